@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Set-up, build and run every test. With CI=true also runs the sanitizer builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+status=0
+(cd build && ctest --output-on-failure -j "$(nproc)") || status=1
+if [ "${CI:-}" = "true" ]; then
+  BUILD_DIR=build-asan bash scripts/build.sh -DFLICK_SANITIZE_ADDRESS=ON -DFLICK_BUILD_BENCH=OFF
+  (cd build-asan && ctest --output-on-failure -j "$(nproc)") || status=1
+  BUILD_DIR=build-tsan bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF
+  (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -L tsan) || status=1
+fi
+exit $status
