@@ -4,40 +4,41 @@
 #include <initializer_list>
 
 #include "field/DrawerUtil.h"
-#include "field/FieldLayout.h"
+#include "app/GamePositions.h"
+#include "app/GameValues.h"
+#include "app/Layout.h"
 
-namespace L = fieldlayout;
 
 Field::Field(const engine::Rect& b, int theme, MarkType /*markType*/) : theme(theme), bounds(b) {
-    wallThickness = b.size.height * L::HEIGHT_RATIO__FIELD_TO_WALL_THICKNESS;
+    wallThickness = b.size.height * Layout::HEIGHT_RATIO__FIELD_TO_WALL_THICKNESS;
 
     // The pitch keeps its proportions and the full height; only the strip's width and height are read.
-    const float fieldWidth = b.size.height * L::getFieldRatio();
+    const float fieldWidth = b.size.height * Layout::getFieldRatio();
     fieldRect = engine::Rect((b.size.width - fieldWidth) / 2, 0, fieldWidth, b.size.height);
 
     const float t = wallThickness;
     playArea = engine::Rect(fieldRect.origin.x + t, fieldRect.origin.y + t, fieldRect.size.width - 2 * t,
                             fieldRect.size.height - 2 * t);
 
-    pointsPerMetre = playArea.size.width / L::BASE_GAME_FIELD_WIDTH;
-    maxPull = playArea.size.width * L::RATIO__FIELD_WIDTH_TO_MAX_PULL;
+    pointsPerMetre = playArea.size.width / Layout::BASE_GAME_FIELD_WIDTH;
+    maxPull = playArea.size.width * Layout::RATIO__FIELD_WIDTH_TO_MAX_PULL;
 
-    const float goalHeight = playArea.size.height * L::HEIGHT_RATIO__FIELD_TO_GOAL;
-    const float goalWidth = goalHeight * L::RATIO__GOAL_WIDTH_TO_HEIGHT;
-    const float outerWidth = playArea.size.width * L::WIDTH_RATIO__FIELD_TO_GOAL_OUTER_AREA;
-    const float outerHeight = playArea.size.height * L::HEIGHT_RATIO__FIELD_TO_GOAL_OUTER_AREA;
-    const float innerWidth = outerWidth * L::WIDTH_RATIO__GOAL_OUTER_AREA_TO_GOAL_INNER_AREA;
-    const float innerHeight = outerHeight * L::HEIGHT_RATIO__GOAL_OUTER_AREA_TO_GOAL_INNER_AREA;
+    const float goalHeight = playArea.size.height * Layout::HEIGHT_RATIO__FIELD_TO_GOAL;
+    const float goalWidth = goalHeight * Layout::RATIO__GOAL_WIDTH_TO_HEIGHT;
+    const float outerWidth = playArea.size.width * Layout::WIDTH_RATIO__FIELD_TO_GOAL_OUTER_AREA;
+    const float outerHeight = playArea.size.height * Layout::HEIGHT_RATIO__FIELD_TO_GOAL_OUTER_AREA;
+    const float innerWidth = outerWidth * Layout::WIDTH_RATIO__GOAL_OUTER_AREA_TO_GOAL_INNER_AREA;
+    const float innerHeight = outerHeight * Layout::HEIGHT_RATIO__GOAL_OUTER_AREA_TO_GOAL_INNER_AREA;
     for (Side s : {LEFT, RIGHT}) goalRect[s] = getGoalAreaRect(goalWidth, goalHeight, s, true);
     for (Side s : {LEFT, RIGHT}) outerAreaRect[s] = getGoalAreaRect(outerWidth, outerHeight, s, false);
     for (Side s : {LEFT, RIGHT}) innerAreaRect[s] = getGoalAreaRect(innerWidth, innerHeight, s, false);
 
     // Both follow the play area's height, not its width.
-    pieceDiameter = playArea.size.height * L::RATIO__FIELD_TO_BUTTON;
-    ballDiameter = playArea.size.height * L::RATIO__FIELD_TO_BALL;
+    pieceDiameter = playArea.size.height * Layout::RATIO__FIELD_TO_BUTTON;
+    ballDiameter = playArea.size.height * Layout::RATIO__FIELD_TO_BALL;
 
-    keeperHeight = goalRect[LEFT].size.height * L::RATIO__GOAL_TO_GOAL_KEEPER;
-    keeperWidth = keeperHeight * L::RATIO__GOAL_KEEPER_HEIGHT_TO_WIDTH;
+    keeperHeight = goalRect[LEFT].size.height * Layout::RATIO__GOAL_TO_GOAL_KEEPER;
+    keeperWidth = keeperHeight * Layout::RATIO__GOAL_KEEPER_HEIGHT_TO_WIDTH;
 }
 
 engine::Rect Field::getFieldAreaRect(Area area, Side side) const {
@@ -78,8 +79,8 @@ engine::Vec2 Field::getBallGoalShootPos(Side side) const {
 }
 
 engine::Vec2 Field::getFaultKickPos(Side side) const {
-    const float fx = side == RIGHT ? 1 - L::FAULT_KICK_X : L::FAULT_KICK_X;
-    return getPosInPlayArea(fx, L::FAULT_KICK_Y);
+    const float fx = side == RIGHT ? 1 - GamePositions::FAULT_KICK_X : GamePositions::FAULT_KICK_X;
+    return getPosInPlayArea(fx, GamePositions::FAULT_KICK_Y);
 }
 
 engine::Vec2 Field::getPosInPlayArea(float fx, float fy) const {
@@ -121,9 +122,9 @@ void Field::addCollision(b2Body* ground) const {
     const b2Vec2 rightBottomLeft = getPosInVexel({gr.getMinX(), gr.getMinY()});
     const b2Vec2 rightBottomRight = getPosInVexel({gr.getMaxX(), gr.getMinY()});
 
-    const float wall = L::FIELD_WALL_RESTITUTION;
-    const float back = L::GOAL_RESTITUTION;
-    const float friction = L::FIELD_WALL_FRICTION;
+    const float wall = GameValues::FIELD_WALL_RESTITUTION;
+    const float back = GameValues::GOAL_RESTITUTION;
+    const float friction = GameValues::FIELD_WALL_FRICTION;
     // Long walls, then the side walls up to the goal mouths, which stay open.
     DrawerUtil::createFixtureEdge(ground, playTopLeft, playTopRight, wall, friction);
     DrawerUtil::createFixtureEdge(ground, playBottomLeft, playBottomRight, wall, friction);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameValues.h"
 #include "field/Field.h"
 
 namespace {
@@ -30,17 +31,17 @@ protected:
         def.type = b2_dynamicBody;
         def.position = pos;
         def.linearVelocity = velocity;
-        def.linearDamping = 5;
-        def.angularDamping = 10;
+        def.linearDamping = GameValues::STRONG_LINEAR_DAMPING;
+        def.angularDamping = GameValues::STRONG_ANGULAR_DAMPING;
         def.bullet = true;
         b2Body* body = world.CreateBody(&def);
         b2CircleShape circle;
         circle.m_radius = ballRadius();
         b2FixtureDef fixture;
         fixture.shape = &circle;
-        fixture.density = 1;
-        fixture.friction = 0.4f;
-        fixture.restitution = 0;
+        fixture.density = GameValues::BALL_DENSITY;
+        fixture.friction = GameValues::BALL_FRICTION;
+        fixture.restitution = GameValues::BALL_RESTITUTION;
         body->CreateFixture(&fixture);
         return body;
     }
