@@ -1,0 +1,25 @@
+#pragma once
+// An action spread over a duration (seconds). step() accumulates elapsed time and calls update() with
+// elapsed / duration; the last step calls update(1.0) exactly, so the action lands on its end values.
+#include "engine/FiniteTimeAction.h"
+
+namespace engine {
+
+class ActionInterval : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+    float getElapsed() const { return elapsed_; }
+    ActionInterval* clone() const override = 0;
+
+protected:
+    ActionInterval() = default;
+    bool initWithDuration(float seconds);
+
+    float elapsed_ = 0.0f;
+    bool firstTick_ = true;
+    bool done_ = false;
+};
+
+}  // namespace engine

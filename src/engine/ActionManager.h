@@ -1,0 +1,49 @@
+#pragma once
+// Runs the actions of all nodes once a frame (after the scheduler). It retains each running action until
+// it is done or removed; adding and removing actions (of any node) from inside an action is safe.
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+
+    /// Starts `action` on `target`; a paused action waits until its target is resumed.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    /// Removes the first action of `target` with this tag.
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+
+    /// Steps every running action by `dt` seconds; finished actions are stopped and dropped.
+    void update(float dt);
+
+private:
+    struct Entry {
+        Action* action;  // retained
+        Node* target;
+        bool paused;
+        bool removed;
+    };
+    std::vector<Entry> entries_;
+    std::vector<Node*> pausedTargets_;
+    bool updating_ = false;
+    void sweep();
+    bool isTargetPaused(const Node* target) const;
+};
+
+}  // namespace engine

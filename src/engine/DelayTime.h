@@ -1,0 +1,19 @@
+#pragma once
+// Does nothing for a duration; used inside sequences.
+#include "engine/ActionInterval.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+    DelayTime* clone() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Delivers touches, keys and custom events to listeners on the game thread. Scene-graph listeners are
+// served front to back (the node drawn last first; among listeners of one node, the newest first), after
+// negative fixed priorities and before positive ones. Adding and removing listeners (also the one being
+// called) during a dispatch is safe: additions take part from the next event on, removals at once.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Event;
+class EventCustom;
+class EventListener;
+class EventListenerCustom;
+class EventTouch;
+class Node;
+class Touch;
+
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+
+    /// Registers (retains) `listener` bound to `node`; it lives until removed or the node is destroyed.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    /// Registers (retains) `listener` with a fixed priority (not 0).
+    void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
+    /// A fixed-priority (1) listener for the custom event `eventName`; returns it.
+    EventListenerCustom* addCustomEventListener(const std::string& eventName,
+                                                const std::function<void(EventCustom*)>& callback);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* target, bool recursive = false);
+    void removeCustomEventListeners(const std::string& eventName);
+    void removeAllEventListeners();
+    /// Stops (resumes) delivery to the listeners bound to `target`.
+    void pauseEventListenersForTarget(Node* target, bool recursive = false);
+    void resumeEventListenersForTarget(Node* target, bool recursive = false);
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    bool hasEventListener(const EventListener* listener) const;
+    size_t getListenerCount() const;
+
+    /// Delivers a keyboard or custom event to the matching listeners.
+    void dispatchEvent(Event* event);
+    /// Raises the custom event `eventName` with `userData` (borrowed).
+    void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+    /// Delivers a touch phase (the backends call this): a beginning touch goes to listeners in order
+    /// until one claims it with swallowing on; later phases go to the listeners that claimed it.
+    void dispatchTouchEvent(EventTouch* event);
+
+private:
+    struct TouchClaim;
+    std::vector<EventListener*> orderedListeners(int type);
+    void collectSceneGraphOrder(Node* node, std::vector<Node*>& order) const;
+    bool isDeliverable(const EventListener* listener) const;
+    void sweep();
+
+    std::vector<EventListener*> listeners_;  // retained
+    std::vector<Node*> pausedTargets_;
+    std::vector<TouchClaim> claims_;
+    unsigned long long nextOrder_ = 0;
+    int dispatching_ = 0;
+    bool enabled_ = true;
+};
+
+}  // namespace engine
