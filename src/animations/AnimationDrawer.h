@@ -1,0 +1,37 @@
+#pragma once
+// Short messages over the game: the big "goal" lettering (blue letters dropping in, yellow copies
+// blinking over them) and the centred warning texts (foul, own goal, period messages), all made of the
+// engine's timed actions.
+#include <array>
+#include <string>
+
+class BaseLayer;
+
+namespace engine {
+class Label;
+class Sprite;
+}  // namespace engine
+
+class AnimationDrawer {
+  public:
+    explicit AnimationDrawer(BaseLayer* layer) : layer(layer) {}
+    virtual ~AnimationDrawer() = default;
+
+    /// Creates the transparent letter sprites for the device language (Portuguese set or English set).
+    void addGoalSprites();
+    void addGoalSpritesEn();
+    void addGoalSpritesPt();
+    /// Plays the goal lettering of the device language; the letters must have been added.
+    void goalAnimation();
+    void goalAnimationEn();
+    void goalAnimationPt();
+    /// Shows `text` centred with its shadow; the foul and own-goal texts shake, others fade and grow.
+    void warningAnimation(const std::string& text);
+
+    engine::Label* textLabel = nullptr;    ///< of the last warning; removed by its own actions
+    engine::Label* shadowLabel = nullptr;  ///< its black shadow
+    BaseLayer* layer;                      ///< not owned
+    /// Blue G, O, A, L, ! then the yellow five; the A pair stays null in the Portuguese set. Children of
+    /// the layer.
+    std::array<engine::Sprite*, 10> letters{};
+};
