@@ -22,6 +22,8 @@ constexpr int32_t GOAL_KEEPER_Z = 0;
 constexpr int32_t GOAL_Z = 0;
 
 /// An X fraction as seen from the given side: mirrored fractions are measured from the far end.
-constexpr float getPosition(float ratio, bool mirrored) { return mirrored ? 1.0f - ratio : ratio; }
+constexpr float getPosition(float ratio, bool mirrored) {
+    return mirrored ? 1.0f - ratio : ratio;
+}
 
 }  // namespace GamePositions

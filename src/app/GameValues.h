@@ -10,7 +10,8 @@ namespace GameValues {
 constexpr int32_t MAX_MOVES_PER_TURN = 3;      ///< flicks in one ordinary turn
 constexpr int32_t MAX_MOVES_PER_PENAULTY = 1;  ///< flicks in a fault kick or a shot on goal
 constexpr int64_t TURN_DURATION_MILLIS = 30000;
-constexpr int64_t KICK_DURATION_MILLIS = 10000;  ///< kicker selection, fault kick, goalkeeper preparation, shot
+constexpr int64_t KICK_DURATION_MILLIS =
+    10000;  ///< kicker selection, fault kick, goalkeeper preparation, shot
 constexpr int64_t BLUETOOTH_START_CHECK_INTERVAL_MILLIS = 100;
 constexpr int32_t NUM_FIELD_PIECES = 3;  ///< per team, goalkeeper not counted
 
@@ -30,7 +31,7 @@ constexpr float FIELD_WALL_RESTITUTION = 1.0f;
 constexpr float GOAL_RESTITUTION = 0.0f;
 
 // Motion.
-constexpr float FIELD_PIECE_MAX_FORCE = 55.0f;  ///< impulse (N s) of a flick pulled to the full pull length
+constexpr float FIELD_PIECE_MAX_FORCE = 55.0f;   ///< impulse (N s) of a flick pulled to the full pull length
 constexpr float FIELD_PIECE_MAX_SPEED = 100.0f;  ///< metres per second; faster bodies get the normal damping
 constexpr float FIELD_PIECE_MIN_SPEED = 1.0f;    ///< metres per second; slower bodies are stopped dead
 constexpr float NORMAL_LINEAR_DAMPING = 2.0f;

@@ -2,8 +2,11 @@
 // The few texts the game draws itself (period and foul banners), in English and Portuguese. UTF-8 bytes.
 #include <string>
 
+#include "app/CurrentLanguage.h"
+#include "engine/LanguageType.h"
+
 class GlobalResources {
-public:
+  public:
     enum Resource : int {
         TEXT_FIRST_PERIOD = 0,
         TEXT_SECOND_PERIOD = 1,
@@ -15,6 +18,11 @@ public:
     };
 
     virtual ~GlobalResources() = default;
+
+    /// The text in the device's language: Portuguese on a Portuguese device, English on every other.
+    static std::string getResource(Resource resource) { return getResource(resource, currentLanguage()); }
+    /// The text in the given language, by the same rule.
+    static std::string getResource(Resource resource, engine::LanguageType language);
 
     /// The English text; any value outside the enumeration gives "NOT FOUND".
     static std::string getResourceEn(Resource resource);

@@ -8,10 +8,12 @@ namespace JavaValues {
 // The game activity and its settings object.
 inline const std::string VT_FLICK_ARENA_CLASS = "com/vtq/flickarena/activities/vexel/VexelGame";
 inline const std::string GAME_PROPERTIES_FIELD = "gameProperties";
-inline const std::string GAME_PROPERTIES_SIGNATURE = "Lcom/vtq/flickarena/models/gameproperties/GameProperties;";
+inline const std::string GAME_PROPERTIES_SIGNATURE =
+    "Lcom/vtq/flickarena/models/gameproperties/GameProperties;";
 inline const std::string GAME_PROPERTIES_CLASS = "com/vtq/flickarena/models/gameproperties/GameProperties";
 inline const std::string MATCH_PROPERTIES_CLASS = "com/vtq/flickarena/models/gameproperties/MatchProperties";
-inline const std::string TRAINING_PROPERTIES_CLASS = "com/vtq/flickarena/models/gameproperties/TrainingProperties";
+inline const std::string TRAINING_PROPERTIES_CLASS =
+    "com/vtq/flickarena/models/gameproperties/TrainingProperties";
 inline const std::string CONNECTED_MATCH_PROPERTIES_CLASS =
     "com/vtq/flickarena/models/gameproperties/ConnectedMatchProperties";
 

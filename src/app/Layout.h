@@ -6,7 +6,7 @@
 namespace Layout {
 
 // The field.
-constexpr float BASE_GAME_FIELD_WIDTH = 14.7f;  ///< play-area width in metres; fixes points-per-metre
+constexpr float BASE_GAME_FIELD_WIDTH = 14.7f;   ///< play-area width in metres; fixes points-per-metre
 constexpr float BASE_GAME_FIELD_HEIGHT = 10.0f;  ///< nominal only: the real height follows from the screen
 constexpr float HEIGHT_RATIO__FIELD_TO_WALL_THICKNESS = 0.04f;
 constexpr float RATIO__WALL_THICKNESS_TO_WALL_LOGO_HEIGHT = 0.6f;
@@ -61,6 +61,8 @@ constexpr float HEIGHT_RATIO__DEVICE_TO_JOYSTICK_BUTTON = 0.125f;
 
 /// Width-to-height ratio of the field rectangle. A fixed value, deliberately not derived from the two
 /// nominal dimensions above.
-constexpr float getFieldRatio() { return 1.47f; }
+constexpr float getFieldRatio() {
+    return 1.47f;
+}
 
 }  // namespace Layout

@@ -10,4 +10,6 @@ MessageHandler& MessageHandler::getInstance() {
     return *instance;
 }
 
-void MessageHandler::sendMessageToAndroid(int code, const std::string& text) { hostBridge().sendMessage(code, text); }
+void MessageHandler::sendMessageToAndroid(int code, const std::string& text) {
+    hostBridge().sendMessage(code, text);
+}

@@ -9,7 +9,7 @@
 class ConnectedMatchLayer;
 
 class MessageHandler {
-public:
+  public:
     /// The one instance, created exactly once even when two threads ask at the same moment. It is never
     /// destroyed, so a host thread may still push while the process exits.
     static MessageHandler& getInstance();
@@ -27,7 +27,7 @@ public:
     MessageHandler(const MessageHandler&) = delete;
     MessageHandler& operator=(const MessageHandler&) = delete;
 
-private:
+  private:
     MessageHandler();
     ~MessageHandler() = default;
 };

@@ -15,9 +15,17 @@ std::string numbered(const std::string& pattern, int n) {
 
 }  // namespace
 
-std::string getFieldPieceCoat(int n) { return numbered(FIELD_PIECE_COAT, n); }
-std::string getFieldPieceUniform(int n) { return numbered(FIELD_PIECE_UNIFORM, n); }
-std::string getGoalKeeper(int n) { return numbered(GOAL_KEEPER, n); }
-std::string getFieldBackground(int n) { return numbered(FIELD_BACKGROUND, n); }
+std::string getFieldPieceCoat(int n) {
+    return numbered(FIELD_PIECE_COAT, n);
+}
+std::string getFieldPieceUniform(int n) {
+    return numbered(FIELD_PIECE_UNIFORM, n);
+}
+std::string getGoalKeeper(int n) {
+    return numbered(GOAL_KEEPER, n);
+}
+std::string getFieldBackground(int n) {
+    return numbered(FIELD_BACKGROUND, n);
+}
 
 }  // namespace Resources

@@ -3,15 +3,12 @@
 // root, plus the colours and volumes shared by the HUD and the field drawing.
 #include <string>
 
+#include "engine/Types.h"
+
 namespace Resources {
 
 /// A colour with four components from 0 to 1 (red, green, blue, alpha).
-struct Color {
-    float r;
-    float g;
-    float b;
-    float a;
-};
+using Color = engine::Color4F;
 
 // Fonts.
 inline const std::string FONT_IMPACT = "fonts/Impact.ttf";
@@ -124,5 +121,9 @@ std::string getFieldPieceUniform(int n);
 std::string getGoalKeeper(int n);
 /// Field background picture (the host's theme).
 std::string getFieldBackground(int n);
+
+/// Loads the effects of release, hit, whistle, goal and own goal, in that order, then the background music,
+/// so that the first flick does not wait for a file. Every game layer calls it when it initialises.
+void preloadSounds();
 
 }  // namespace Resources

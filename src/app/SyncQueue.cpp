@@ -19,7 +19,9 @@ void SyncQueue::lock() {
     }
 }
 
-void SyncQueue::unlock() { sem_post(&semaphore); }
+void SyncQueue::unlock() {
+    sem_post(&semaphore);
+}
 
 void SyncQueue::push(std::unique_ptr<Command> command) {
     if (!command) return;

@@ -10,7 +10,7 @@
 #include "app/Command.h"
 
 class SyncQueue {
-public:
+  public:
     SyncQueue();
     /// Destroys the commands still queued, then the semaphore.
     virtual ~SyncQueue();
@@ -27,7 +27,7 @@ public:
     /// Drops every pending command. The commands are destroyed after the lock is released.
     void clear();
 
-private:
+  private:
     void lock();
     void unlock();
 

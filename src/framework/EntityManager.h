@@ -14,7 +14,7 @@ class BallSprite;
 
 /// An unregistered team was asked for.
 class EntityNotFoundError : public std::out_of_range {
-public:
+  public:
     explicit EntityNotFoundError(int id)
         : std::out_of_range("no entity registered with id " + std::to_string(id)), id(id) {}
     const int id;
@@ -23,7 +23,7 @@ public:
 /// Team needs a member `player` and a static `playerToInt(player)` giving its key.
 template <typename Team, typename Ball>
 class BasicEntityManager {
-public:
+  public:
     BasicEntityManager() = default;
     virtual ~BasicEntityManager() = default;
 
@@ -56,7 +56,7 @@ public:
     /// The match ball, borrowed; null until the match layer adds it.
     Ball* ball = nullptr;
 
-private:
+  private:
     std::map<int, Team*> entityMap;
 };
 

@@ -11,7 +11,7 @@
 /// Team and Ball need HandleMessage(const Telegram&); Team also what the entity manager needs.
 template <typename Team, typename Ball>
 class BasicMessageDispatcher {
-public:
+  public:
     /// entityManager is borrowed and must outlive the dispatcher.
     explicit BasicMessageDispatcher(BasicEntityManager<Team, Ball>* entityManager)
         : entityManager(entityManager) {}
@@ -40,7 +40,7 @@ public:
 
     BasicEntityManager<Team, Ball>* getEntityManager() const { return entityManager; }
 
-private:
+  private:
     BasicEntityManager<Team, Ball>* const entityManager;
 };
 

@@ -10,7 +10,7 @@ class Field;
 
 template <typename T>
 class State {
-public:
+  public:
     State(Field* field, std::string name) : name(std::move(name)), field(field) {}
     virtual ~State() = default;
 

@@ -12,7 +12,7 @@
 
 template <typename T>
 class StateMachine {
-public:
+  public:
     explicit StateMachine(T* owner) : owner(owner) {}
     /// Destroys the current and the previous state (their Exit is not called).
     virtual ~StateMachine() = default;
@@ -64,7 +64,7 @@ public:
     State<T>* getCurrentState() const { return currentState.get(); }
     State<T>* getPreviousState() const { return previousState.get(); }
 
-private:
+  private:
     T* const owner;
     std::unique_ptr<State<T>> currentState;
     std::unique_ptr<State<T>> previousState;

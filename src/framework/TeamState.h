@@ -8,7 +8,7 @@
 class SoccerTeam;
 
 class TeamState : public State<SoccerTeam> {
-public:
+  public:
     TeamState(Field* field, std::string name);
 
     /// Share of the turn used: 0 before the timer starts (negative readings), 1 once timerMillis passes

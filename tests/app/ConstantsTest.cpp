@@ -26,8 +26,12 @@ TEST(GamePositions, MirroringMeasuresFromTheFarEnd) {
         float expected;
     };
     const Case cases[] = {
-        {0.2f, true, 0.8f},   {0.2f, false, 0.2f},  {0.375f, true, 0.625f},
-        {0.0f, true, 1.0f},   {1.0f, true, 0.0f},   {0.5f, true, 0.5f},
+        {0.2f, true, 0.8f},
+        {0.2f, false, 0.2f},
+        {0.375f, true, 0.625f},
+        {0.0f, true, 1.0f},
+        {1.0f, true, 0.0f},
+        {0.5f, true, 0.5f},
         {GamePositions::GOAL_KEEPER_X, true, 0.925f},
     };
     for (const Case& c : cases) {

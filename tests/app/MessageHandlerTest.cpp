@@ -14,7 +14,7 @@
 namespace {
 
 class RecordingBridge : public HostBridge {
-public:
+  public:
     std::unique_ptr<GameProperties> loadGameProperties() override { return nullptr; }
     void sendMessage(int code, const std::string& text) override { messages.emplace_back(code, text); }
     void keyBackClicked() override {}

@@ -51,4 +51,27 @@ TEST(GlobalResources, TextsInBothLanguages) {
     EXPECT_EQ(GlobalResources::getResourcePt(R::TEXT_EXTRA_TIME).size(), 13u);
 }
 
+TEST(GlobalResources, OnlyAPortugueseDeviceGetsPortuguese) {
+    using engine::LanguageType;
+    struct Case {
+        LanguageType language;
+        const char* foul;
+        const char* unknown;
+    };
+    const Case cases[] = {
+        {LanguageType::PORTUGUESE, "FALTA", "NAO ENCONTRADO"},
+        {LanguageType::ENGLISH, "FOUL", "NOT FOUND"},
+        {LanguageType::FRENCH, "FOUL", "NOT FOUND"},
+        {LanguageType::JAPANESE, "FOUL", "NOT FOUND"},
+        {LanguageType::OTHER, "FOUL", "NOT FOUND"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GlobalResources::getResource(GlobalResources::TEXT_FOUL, c.language), c.foul);
+        EXPECT_EQ(GlobalResources::getResource(static_cast<GlobalResources::Resource>(7), c.language),
+                  c.unknown);
+        EXPECT_EQ(GlobalResources::getResource(static_cast<GlobalResources::Resource>(-1), c.language),
+                  c.unknown);
+    }
+}
+
 }  // namespace

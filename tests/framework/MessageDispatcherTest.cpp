@@ -52,7 +52,7 @@ struct Ball {
 };
 
 class Listening : public State<Team> {
-public:
+  public:
     Listening() : State<Team>(nullptr, "Listening") {}
     void Enter(Team*) override {}
     void Execute(Team*) override {}
@@ -65,7 +65,7 @@ public:
 };
 
 class Match : public ::testing::Test {
-protected:
+  protected:
     Match() {
         one.machine.SetInitialState(std::make_unique<Listening>());
         two.machine.SetInitialState(std::make_unique<Listening>());

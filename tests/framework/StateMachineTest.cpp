@@ -22,7 +22,7 @@ struct Owner {
 
 // Records its life on the owner's log under its own label.
 class Recording : public State<Owner> {
-public:
+  public:
     explicit Recording(std::string label, Log* destructions = nullptr)
         : State<Owner>(nullptr, label), label(std::move(label)), destructions(destructions) {}
     ~Recording() override {
@@ -41,15 +41,15 @@ public:
 };
 
 class Waiting : public Recording {
-public:
+  public:
     using Recording::Recording;
 };
 class ConnectedWaiting : public Waiting {
-public:
+  public:
     using Waiting::Waiting;
 };
 class Playing : public Recording {
-public:
+  public:
     using Recording::Recording;
 };
 
@@ -93,8 +93,9 @@ TEST(StateMachine, ChangeOrderAndOneStepHistory) {
 
 // Changes its owner's machine from inside its own operations and then keeps using its own members.
 class SelfChanging : public State<Owner> {
-public:
-    explicit SelfChanging(std::string label) : State<Owner>(nullptr, "SelfChanging"), label(std::move(label)) {}
+  public:
+    explicit SelfChanging(std::string label)
+        : State<Owner>(nullptr, "SelfChanging"), label(std::move(label)) {}
     void Enter(Owner*) override {}
     void Execute(Owner* owner) override {
         owner->machine->ChangeState(std::make_unique<SelfChanging>(label + "+"));
@@ -128,8 +129,8 @@ TEST(StateMachine, ChangeToTheSameClassRunsExitAndEnterAndCountsAsHistory) {
     State<Owner>* first = machine.getCurrentState();
     machine.ChangeState(std::make_unique<Waiting>("waiting 2"));
     EXPECT_NE(machine.getCurrentState(), first);
-    EXPECT_EQ(owner.log, (Log{"Enter playing", "Exit playing", "Enter waiting 1", "Exit waiting 1",
-                              "Enter waiting 2"}));
+    EXPECT_EQ(owner.log,
+              (Log{"Enter playing", "Exit playing", "Enter waiting 1", "Exit waiting 1", "Enter waiting 2"}));
     EXPECT_TRUE(machine.IsInState<Waiting>());
     EXPECT_TRUE(machine.WasInState<Waiting>());
     EXPECT_FALSE(machine.WasInState<Playing>());
@@ -174,8 +175,13 @@ TEST(TeamState, TurnTimeFractionIsClampedToTheBar) {
         float expected;
     };
     const Case cases[] = {
-        {12000, 10000.0f, 1.0f}, {5000, 10000.0f, 0.5f}, {10000, 10000.0f, 1.0f}, {0, 30000.0f, 0.0f},
-        {-1, 30000.0f, 0.0f},    {7500, 30000.0f, 0.25f}, {int64_t{1} << 40, 30000.0f, 1.0f},
+        {12000, 10000.0f, 1.0f},
+        {5000, 10000.0f, 0.5f},
+        {10000, 10000.0f, 1.0f},
+        {0, 30000.0f, 0.0f},
+        {-1, 30000.0f, 0.0f},
+        {7500, 30000.0f, 0.25f},
+        {int64_t{1} << 40, 30000.0f, 1.0f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(TeamState::turnTimeFraction(c.timer, c.duration), c.expected)
@@ -202,7 +208,7 @@ struct FakeTeam {
     Side getSide(bool firstPeriod) const { return firstPeriod == playerOne ? Side::LEFT : Side::RIGHT; }
 };
 class TimedState : public TeamState {
-public:
+  public:
     TimedState() : TeamState(nullptr, "TimedState") {}
     void Enter(SoccerTeam*) override {}
     void Execute(SoccerTeam*) override {}
@@ -225,7 +231,8 @@ TEST(TeamState, UpdateTurnTimeShowsTheBarOnTheSideTheTeamDefendsNow) {
     team.timer = -5;
     state.updateTurnTime(&team, 30000.0f);
 
-    const std::vector<std::pair<Side, float>> expected{{Side::LEFT, 0.5f}, {Side::RIGHT, 1.0f}, {Side::LEFT, 0.0f}};
+    const std::vector<std::pair<Side, float>> expected{
+        {Side::LEFT, 0.5f}, {Side::RIGHT, 1.0f}, {Side::LEFT, 0.0f}};
     EXPECT_EQ(hud.shown, expected);
 }
 
