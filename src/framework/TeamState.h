@@ -18,7 +18,8 @@ class TeamState : public State<SoccerTeam> {
     /// Shows the team's turn timer against durationMillis (milliseconds) on the HUD, on the side the team
     /// defends in the current period. Called at the end of every Execute of a timed team state.
     /// A template only so that this header needs neither the team, the match layer nor the HUD; it is
-    /// always used with SoccerTeam, where team->layer is the match layer and layer->hud its match HUD.
+    /// always used with SoccerTeam, where team->layer is the match layer and layer->hud its match HUD
+    /// (callers include both headers).
     template <typename Team = SoccerTeam>
     void updateTurnTime(Team* team, float durationMillis) const {
         auto* layer = team->layer;
