@@ -1,0 +1,383 @@
+// Pitch backgrounds, walls, wall logo and goal pictures. Every picture is drawn for the case the game
+// names (the bottom wall, the lower-left wall segment and corner, the right goal); the game mirrors
+// them for the others.
+#include <algorithm>
+#include <cmath>
+
+#include "Canvas.h"
+#include "FontFace.h"
+#include "Jobs.h"
+#include "Noise.h"
+
+namespace assetgen {
+namespace {
+
+struct GrassTheme {
+  Rgba light, dark;
+  int stripes;
+  double vignette;  // darkening at the corners, 0..1
+  uint32_t seed;
+};
+
+const GrassTheme THEMES[] = {
+    {hex(0x4f9e3f), hex(0x448f37), 16, 0.22, 11},  // classic afternoon green
+    {hex(0x2f6f36), hex(0x28602f), 16, 0.38, 23},  // evening under floodlights
+    {hex(0x7cc35a), hex(0x6db24e), 12, 0.16, 37},  // light spring grass
+};
+
+// Mown stripes run across the pitch (vertical bands); blades give a fine streaky grain, patches
+// a slow variation, and the corners fall off into a vignette. No markings: the game draws them.
+void paintGrass(const GrassTheme& t, int w, int h, const std::string& path) {
+  Canvas c(w, h);
+  cairo_surface_flush(c.surface());
+  unsigned char* data = cairo_image_surface_get_data(c.surface());
+  int stride = cairo_image_surface_get_stride(c.surface());
+  double stripeW = static_cast<double>(w) / t.stripes;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x) {
+      double s = x / stripeW;
+      double f = s - std::floor(s);
+      // Soft edge between stripes, about 3 px wide.
+      double edge = std::min(f, 1 - f) * stripeW;
+      double k = (static_cast<int>(std::floor(s)) % 2 == 0) ? 0.0 : 1.0;
+      if (edge < 1.5) k = 0.5 + (k - 0.5) * (edge / 1.5);
+      Rgba base = t.light.mixed(t.dark, k);
+      double patches = fractalNoise(x / 90.0, y / 90.0, 3, t.seed) - 0.5;
+      double blades = valueNoise(x / 1.3, y / 6.0, t.seed + 101) - 0.5;
+      double grain = hash2(x, y, t.seed + 202) - 0.5;
+      double lum = 1 + patches * 0.12 + blades * 0.09 + grain * 0.05;
+      double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0);
+      double v = 1 - t.vignette * std::pow(std::min(1.0, (dx * dx + dy * dy) / 2), 1.3);
+      Rgba p = base.scaled(lum * v);
+      auto ch = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+      row[x] = 0xFF000000u | (ch(p.r) << 16) | (ch(p.g) << 8) | ch(p.b);
+    }
+  }
+  cairo_surface_mark_dirty(c.surface());
+  c.savePng(path);
+}
+
+// The side strips beside the pitch of theme 2: a terrace of supporters between two advertising
+// boards. The same picture stands on both sides unmirrored, so it is symmetric left to right.
+void paintBorder(const std::string& path) {
+  const int w = 256, h = 640;
+  Canvas c(w, h);
+  cairo_t* cr = c.cr();
+  // Concrete terrace.
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
+  cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.17, 0.20);
+  cairo_pattern_add_color_stop_rgb(g, 0.5, 0.24, 0.25, 0.29);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.16, 0.17, 0.20);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+  // Crowd: rows of heads and shirts in many colours.
+  const Rgba shirts[] = {hex(0xc62828), hex(0x1565c0), hex(0xf9a825), hex(0xeeeeee), hex(0x2e7d32),
+                         hex(0x6a1b9a), hex(0xef6c00), hex(0x37474f), hex(0xad1457), hex(0x00838f)};
+  const Rgba skins[] = {hex(0xf1c27d), hex(0xe0ac69), hex(0xc68642), hex(0x8d5524), hex(0xffdbac)};
+  for (int col = 0; col < 9; ++col) {
+    double x = 44 + col * 21;
+    // Step edge of the terrace.
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+    cairo_rectangle(cr, x - 11, 0, 2, h);
+    cairo_fill(cr);
+    for (int r = 0; r < 40; ++r) {
+      double y = 8 + r * 16 + (col % 2) * 8 + (hash2(col, r, 5) - 0.5) * 4;
+      double jx = (hash2(col, r, 6) - 0.5) * 5;
+      if (hash2(col, r, 7) < 0.08) continue;  // an empty seat
+      c.setColour(shirts[static_cast<int>(hash2(col, r, 8) * 10) % 10].scaled(0.85));
+      c.roundedRect(x + jx - 7, y - 2, 14, 11, 4);
+      cairo_fill(cr);
+      c.setColour(skins[static_cast<int>(hash2(col, r, 9) * 5) % 5]);
+      c.circle(x + jx, y - 5, 4.2);
+      cairo_fill(cr);
+    }
+  }
+  // Advertising boards along both edges.
+  const Rgba boards[] = {hex(0x0d47a1), hex(0xb71c1c), hex(0x1b5e20), hex(0xf57f17)};
+  for (int side = 0; side < 2; ++side) {
+    double x = side == 0 ? 0 : w - 30;
+    for (int i = 0; i < 8; ++i) {
+      c.setColour(boards[i % 4]);
+      cairo_rectangle(cr, x, i * 80, 30, 80);
+      cairo_fill(cr);
+      cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+      cairo_rectangle(cr, x + 11, i * 80 + 16, 8, 48);
+      cairo_fill(cr);
+      cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+      cairo_rectangle(cr, x, i * 80, 30, 2);
+      cairo_fill(cr);
+    }
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+    cairo_rectangle(cr, side == 0 ? 29 : w - 30, 0, 1, h);
+    cairo_fill(cr);
+  }
+  c.addNoise(0.03, 3);
+  c.savePng(path);
+}
+
+// Padded wall material along `length` pixels; `across` runs from the pitch side (0) outwards.
+Rgba wallShade(double across) {
+  // A bright rim on the pitch side, then a padded dark-blue face darkening outwards.
+  if (across < 0.10) return hex(0xe8eef5).mixed(hex(0xb8c4d2), across / 0.10);
+  if (across < 0.16) return hex(0x6f7f95).mixed(hex(0x2f3d55), (across - 0.10) / 0.06);
+  double t = (across - 0.16) / 0.84;
+  Rgba face = hex(0x2f3d55).mixed(hex(0x1a2233), t);
+  // The pad bulges: lighter in its middle.
+  double bulge = std::sin(t * M_PI) * 0.18;
+  return face.scaled(1 + bulge);
+}
+
+// `vertical` false: a strip whose TOP edge faces the pitch; true: RIGHT edge faces the pitch.
+void paintWall(int w, int h, bool vertical, const std::string& path) {
+  Canvas c(w, h);
+  cairo_surface_flush(c.surface());
+  unsigned char* data = cairo_image_surface_get_data(c.surface());
+  int stride = cairo_image_surface_get_stride(c.surface());
+  int thick = vertical ? w : h;
+  int length = vertical ? h : w;
+  const int seam = 128;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x) {
+      double across = vertical ? (w - 1 - x + 0.5) / thick : (y + 0.5) / thick;
+      int along = vertical ? y : x;
+      Rgba p = wallShade(across);
+      // Seams between pads, not on the rim.
+      int m = along % seam;
+      if (across > 0.16 && (m == 0 || m == seam - 1)) p = p.scaled(0.55);
+      if (across > 0.16 && m == 1) p = p.scaled(1.25);
+      p = p.scaled(1 + (hash2(x, y, 77) - 0.5) * 0.05);
+      (void)length;
+      auto ch = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+      row[x] = 0xFF000000u | (ch(p.r) << 16) | (ch(p.g) << 8) | ch(p.b);
+    }
+  }
+  cairo_surface_mark_dirty(c.surface());
+  c.savePng(path);
+}
+
+// The block outside the bottom-left corner of the pitch: the pads meet at a mitre, the rim runs
+// along its top and right edges (towards the bottom and left walls' rims) and the outer corner is rounded.
+void paintCorner(const std::string& path) {
+  const int s = 64;
+  Canvas c(s, s);
+  cairo_t* cr = c.cr();
+  // Outer corner rounded off.
+  cairo_new_path(cr);
+  cairo_move_to(cr, 0, 0);
+  cairo_line_to(cr, s, 0);
+  cairo_line_to(cr, s, s);
+  cairo_line_to(cr, 18, s);
+  cairo_arc(cr, 18, s - 18, 18, M_PI / 2, M_PI);
+  cairo_close_path(cr);
+  cairo_clip(cr);
+  // Paint by distance from the pitch-side edges: across = distance from the nearest rim (top or right).
+  for (int y = 0; y < s; ++y) {
+    for (int x = 0; x < s; ++x) {
+      double fromTop = (y + 0.5) / s;
+      double fromRight = (s - 1 - x + 0.5) / s;
+      Rgba p = wallShade(std::max(fromTop, fromRight));
+      p = p.scaled(1 + (hash2(x, y, 78) - 0.5) * 0.05);
+      c.setColour(p);
+      cairo_rectangle(cr, x, y, 1, 1);
+      cairo_fill(cr);
+    }
+  }
+  // Mitre seam from the inner corner to the outer one.
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+  cairo_set_line_width(cr, 2);
+  cairo_move_to(cr, s * 0.16, s * 0.84);
+  cairo_line_to(cr, s * 0.84, s * 0.16);
+  cairo_stroke(cr);
+  // A bolt on the block.
+  cairo_pattern_t* g = cairo_pattern_create_radial(s * 0.33, s * 0.6, 1, s * 0.36, s * 0.64, 6);
+  cairo_pattern_add_color_stop_rgb(g, 0, 0.9, 0.92, 0.95);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.35, 0.38, 0.44);
+  cairo_set_source(cr, g);
+  c.circle(s * 0.36, s * 0.64, 5);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  c.savePng(path);
+}
+
+// A "VT" mark in a rounded badge, about 3:1.
+void paintLogo(const Context& ctx, const std::string& path) {
+  const int w = 240, h = 80;
+  Canvas c(w, h);
+  cairo_t* cr = c.cr();
+  c.roundedRect(3, 3, w - 6, h - 6, 30);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(g, 0, 0.98, 0.82, 0.25);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.80, 0.52, 0.05);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_source_rgb(cr, 0.25, 0.15, 0.0);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  c.roundedRect(12, 12, w - 24, h - 24, 22);
+  cairo_set_source_rgb(cr, 0.08, 0.12, 0.22);
+  cairo_fill(cr);
+  // Ball mark on the left.
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  c.circle(48, h / 2.0, 17);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.08, 0.12, 0.22);
+  c.polygon(48, h / 2.0, 7, 5, -M_PI / 2);
+  cairo_fill(cr);
+  for (int i = 0; i < 5; ++i) {
+    double a = -M_PI / 2 + i * 2 * M_PI / 5;
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 48 + 7 * std::cos(a), h / 2.0 + 7 * std::sin(a));
+    cairo_line_to(cr, 48 + 17 * std::cos(a), h / 2.0 + 17 * std::sin(a));
+    cairo_stroke(cr);
+  }
+  // The letters, slanted forward.
+  const FontFace& font = FontFace::get(ctx.impactFont);
+  cairo_set_font_face(cr, font.face());
+  cairo_set_font_size(cr, 50);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, "VT", &ext);
+  cairo_save(cr);
+  double tx = 150, ty = h / 2.0;
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, 1, 0, -0.25, 1, tx, ty);
+  cairo_transform(cr, &m);
+  cairo_move_to(cr, -ext.width / 2 - ext.x_bearing, -ext.height / 2 - ext.y_bearing);
+  cairo_text_path(cr, "VT");
+  cairo_set_source_rgb(cr, 1.0, 0.85, 0.3);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.45, 0.25, 0.0);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  c.savePng(path);
+}
+
+// Goal frame geometry in the goal picture (pixels): the mouth is the LEFT edge, the back the right.
+constexpr int GOAL_W = 160, GOAL_H = 400;
+constexpr double POST_X = 12, TOP_Y = 12, BOTTOM_Y = GOAL_H - 12, BACK_X = GOAL_W - 10;
+
+void goalFramePath(cairo_t* cr) {
+  cairo_move_to(cr, POST_X, TOP_Y);
+  cairo_line_to(cr, BACK_X, TOP_Y + 10);
+  cairo_line_to(cr, BACK_X, BOTTOM_Y - 10);
+  cairo_line_to(cr, POST_X, BOTTOM_Y);
+}
+
+// The right goal seen from above: a diamond-mesh net the ball shows through, side and back frame
+// tubes, and two round posts with the crossbar on the open (left) side.
+void paintGoal(const std::string& path) {
+  Canvas c(GOAL_W, GOAL_H);
+  cairo_t* cr = c.cr();
+  // The net's inside: slightly shaded, deeper towards the back.
+  cairo_new_path(cr);
+  cairo_move_to(cr, POST_X, TOP_Y);
+  cairo_line_to(cr, BACK_X, TOP_Y + 10);
+  cairo_line_to(cr, BACK_X, BOTTOM_Y - 10);
+  cairo_line_to(cr, POST_X, BOTTOM_Y);
+  cairo_close_path(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(POST_X, 0, BACK_X, 0);
+  cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.0);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.22);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_save(cr);
+  cairo_clip(cr);
+  // Diamond mesh.
+  cairo_set_line_width(cr, 1.6);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
+  const double step = 16;
+  for (double d = -GOAL_H; d < GOAL_W + GOAL_H; d += step) {
+    cairo_move_to(cr, d, 0);
+    cairo_line_to(cr, d + GOAL_H, GOAL_H);
+    cairo_move_to(cr, d, GOAL_H);
+    cairo_line_to(cr, d + GOAL_H, 0);
+  }
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  // Side and back tubes.
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  goalFramePath(cr);
+  cairo_set_source_rgba(cr, 0.25, 0.27, 0.3, 1);
+  cairo_set_line_width(cr, 7);
+  cairo_stroke(cr);
+  goalFramePath(cr);
+  cairo_set_source_rgba(cr, 0.82, 0.84, 0.88, 1);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  // Crossbar over the mouth, then the posts.
+  cairo_set_source_rgba(cr, 0.3, 0.3, 0.3, 1);
+  cairo_set_line_width(cr, 9);
+  cairo_move_to(cr, POST_X, TOP_Y);
+  cairo_line_to(cr, POST_X, BOTTOM_Y);
+  cairo_stroke(cr);
+  g = cairo_pattern_create_linear(POST_X - 4, 0, POST_X + 4, 0);
+  cairo_pattern_add_color_stop_rgb(g, 0, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.78, 0.8, 0.84);
+  cairo_set_source(cr, g);
+  cairo_set_line_width(cr, 7);
+  cairo_move_to(cr, POST_X, TOP_Y);
+  cairo_line_to(cr, POST_X, BOTTOM_Y);
+  cairo_stroke(cr);
+  cairo_pattern_destroy(g);
+  for (double y : {TOP_Y, BOTTOM_Y}) {
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    c.circle(POST_X, y, 10.5);
+    cairo_fill(cr);
+    g = cairo_pattern_create_radial(POST_X - 3, y - 3, 1, POST_X, y, 9);
+    cairo_pattern_add_color_stop_rgb(g, 0, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.72, 0.74, 0.78);
+    cairo_set_source(cr, g);
+    c.circle(POST_X, y, 9);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+  }
+  c.savePng(path);
+}
+
+// The goal's shadow on the grass: the frame and a faint net, offset down and to the right, blurred.
+void paintGoalShadow(const std::string& path) {
+  Canvas c(GOAL_W, GOAL_H);
+  cairo_t* cr = c.cr();
+  cairo_translate(cr, 5, 6);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
+  cairo_move_to(cr, POST_X, TOP_Y);
+  cairo_line_to(cr, BACK_X, TOP_Y + 10);
+  cairo_line_to(cr, BACK_X, BOTTOM_Y - 10);
+  cairo_line_to(cr, POST_X, BOTTOM_Y);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
+  cairo_set_line_width(cr, 8);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  goalFramePath(cr);
+  cairo_stroke(cr);
+  cairo_move_to(cr, POST_X, TOP_Y);
+  cairo_line_to(cr, POST_X, BOTTOM_Y);
+  cairo_stroke(cr);
+  c.blur(3);
+  c.savePng(path);
+}
+
+}  // namespace
+
+void addFieldJobs(std::vector<Job>& jobs) {
+  for (int i = 0; i < 3; ++i) {
+    jobs.push_back({"sprites/field/backgrounds/bg_" + std::to_string(i) + ".png",
+                    [i](const Context&, const std::string& p) { paintGrass(THEMES[i], 1280, 640, p); }});
+  }
+  jobs.push_back({"sprites/field/backgrounds/bg_2_border.png", [](const Context&, const std::string& p) { paintBorder(p); }});
+  jobs.push_back({"sprites/field/walls/wall_bottom.png", [](const Context&, const std::string& p) { paintWall(1024, 32, false, p); }});
+  jobs.push_back({"sprites/field/walls/wall_bottom_left.png", [](const Context&, const std::string& p) { paintWall(32, 256, true, p); }});
+  jobs.push_back({"sprites/field/walls/wall_bottom_left_corner.png", [](const Context&, const std::string& p) { paintCorner(p); }});
+  jobs.push_back({"sprites/field/walls/wall_vt_logo.png", [](const Context& c, const std::string& p) { paintLogo(c, p); }});
+  jobs.push_back({"sprites/field/goals/goal_post.png", [](const Context&, const std::string& p) { paintGoal(p); }});
+  jobs.push_back({"sprites/field/goals/shadow_post.png", [](const Context&, const std::string& p) { paintGoalShadow(p); }});
+}
+
+}  // namespace assetgen
