@@ -2,6 +2,8 @@
 // The application object the engine calls: at launch it runs the empty InitialScene, which reads the
 // host's settings record and pushes the game scene its gameMode names. One instance for the library's
 // life; every scene reads the settings through it.
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "app/GameProperties.h"
@@ -13,6 +15,21 @@ class Scene;
 
 class GameApplication : public engine::Application {
   public:
+    /// Builds one game scene; null when its layer cannot initialise.
+    using SceneFactory = std::function<engine::Scene*()>;
+    /// Which scene each game mode starts. Modes without a row of their own start a pass-and-play match.
+    struct SceneTable {
+        SceneFactory passAndPlay;                    ///< mode 3 and every unlisted mode
+        SceneFactory quickGame;                      ///< mode 0
+        SceneFactory bluetooth;                      ///< mode 4
+        std::array<SceneFactory, 5> trainingLevels;  ///< mode 2, trainingId 0 to 4
+        SceneFactory training;                       ///< mode 2, any other trainingId
+    };
+    /// The scenes this build has. A row whose scene is not built yet falls back to a sound stand-in.
+    static SceneTable defaultSceneTable();
+    /// Period length (seconds) of the record made when the host has none to give.
+    static constexpr int32_t DEFAULT_PERIOD_SECONDS = 120;
+
     GameApplication();
     ~GameApplication() override;
 
@@ -32,11 +49,14 @@ class GameApplication : public engine::Application {
     /// The device language as the engine reports it.
     engine::LanguageType getCurrentLanguage() override;
 
-    /// Reads the host's record (through the host bridge) into gameProperties, replacing the old one.
+    /// Reads the host's record (through the host bridge) into gameProperties, replacing the old one. A
+    /// null record keeps the previous one; with none before, a default pass-and-play record is made.
     void loadGameProperties();
     /// A new scene for gameProperties, chosen by gameMode (and trainingId for training).
     engine::Scene* selectGameScene();
 
     /// Settings of the game being played; null until the first launch.
     std::unique_ptr<GameProperties> gameProperties;
+    /// The scene choice selectGameScene reads; a host or a test may replace rows.
+    SceneTable sceneTable = defaultSceneTable();
 };

@@ -4,14 +4,23 @@
 #include <utility>
 
 #include "app/Command.h"
+#include "app/GameApplication.h"
 #include "app/GameEvents.h"
+#include "app/InitialScene.h"
 #include "app/MessageHandler.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Log.h"
 
 namespace {
 
 constexpr int CODE_POP_SCENE = 120;
+
+// The process-wide owner of the one application object.
+std::unique_ptr<GameApplication>& applicationOwner() {
+    static std::unique_ptr<GameApplication> owner;
+    return owner;
+}
 
 // The custom event a control code raises, or null when the code is not one of them.
 const std::string* controlEvent(int code) {
@@ -34,6 +43,23 @@ const std::string* controlEvent(int code) {
 }
 
 }  // namespace
+
+void flickNativeStart() {
+    engine::logLine(engine::LogPriority::DEBUG, "main", "flickNativeStart");
+    // The previous application, if any, goes first: the engine knows one application at a time.
+    applicationOwner().reset();
+    applicationOwner() = std::make_unique<GameApplication>();
+}
+
+void flickNativeReloadEmptyScene() {
+    engine::Scene* scene = InitialScene::scene();
+    if (!scene) return;
+    // A game scene still above the start scene goes too, so that a reload always leaves exactly the
+    // fresh start scene, which then launches the new game above itself.
+    engine::Director* director = engine::Director::getInstance();
+    director->popToRootScene();
+    director->replaceScene(scene);
+}
 
 void flickNativeMessage(int code, const std::string& text) {
     if (const std::string* event = controlEvent(code)) {

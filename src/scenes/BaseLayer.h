@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <box2d/box2d.h>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/Layer.h"
 #include "engine/Types.h"
@@ -82,6 +83,10 @@ class BaseLayer : public engine::Layer {
 
     /// The host's keyBackClicked.
     static void onKeyBackClicked();
+
+    /// Adds this layer's state to `out` for the desktop program's dump (field names never change once
+    /// written; derived layers call the base and add theirs).
+    virtual void describe(nlohmann::ordered_json& out) const;
 
     StateMachine<BaseLayer>* getFSM() const { return stateMachine.get(); }
     Field* getField() const { return field.get(); }

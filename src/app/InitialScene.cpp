@@ -1,0 +1,36 @@
+#include "app/InitialScene.h"
+
+#include "app/GameApplication.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+
+engine::Scene* InitialScene::scene() {
+    auto* layer = new InitialScene();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    scene->addChild(layer);
+    return scene;
+}
+
+bool InitialScene::init() {
+    if (!engine::Layer::init()) return false;
+    // Runs on the first frame after the scene starts; once only, so the scene stays idle when the host
+    // pops the game scene and shows it again.
+    scheduleOnce([this](float dt) { launchGame(dt); }, 0.0f, "launchGame");
+    return true;
+}
+
+void InitialScene::launchGame(float) {
+    GameApplication* application = GameApplication::getInstance();
+    if (!application) return;
+    application->loadGameProperties();
+    if (engine::Scene* game = application->selectGameScene()) {
+        // A push: this scene stays below the game scene.
+        engine::Director::getInstance()->pushScene(game);
+    }
+}
