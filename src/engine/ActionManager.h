@@ -2,6 +2,7 @@
 // Runs the actions of all nodes once a frame (after the scheduler). It retains each running action until
 // it is done or removed; adding and removing actions (of any node) from inside an action is safe.
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -36,14 +37,16 @@ private:
     struct Entry {
         Action* action;  // retained
         Node* target;
-        bool paused;
         bool removed;
+        bool fresh;  // added during the current update
     };
-    std::vector<Entry> entries_;
-    std::vector<Node*> pausedTargets_;
-    bool updating_ = false;
-    void sweep();
     bool isTargetPaused(const Node* target) const;
+    void markRemoved(Entry& entry);
+    void sweep();
+
+    std::vector<Entry> entries_;
+    std::unordered_map<const Node*, bool> paused_;
+    bool updating_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Collects objects whose creator gave up its reference with autorelease(); clear() releases each once.
 // The Director drains the pool at the end of every frame, so a node created and not added anywhere is
 // freed then. Objects autoreleased during clear() wait for the next clear().
+#include <cstddef>
 #include <vector>
 
 namespace engine {

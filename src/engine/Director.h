@@ -27,11 +27,14 @@ class Renderer;
 class Scene;
 class Scheduler;
 class SpriteFrameCache;
+class StatsOverlay;
 class TextureCache;
 
 class Director {
 public:
     static Director* getInstance();
+    /// The director if one exists, else null (never creates one).
+    static Director* getInstanceIfExists() { return instance_; }
     /// Ends every scene, drops all callbacks, actions, listeners and cached textures and closes the
     /// backend; the next getInstance() builds a fresh director. Used between tests and at exit.
     static void destroyInstance();
@@ -119,6 +122,7 @@ private:
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;
     std::unique_ptr<TextureCache> textureCache_;
+    std::unique_ptr<StatsOverlay> statsOverlay_;
     std::vector<Scene*> sceneStack_;  // retained
     Scene* runningScene_ = nullptr;   // retained while running
     std::string lastError_;

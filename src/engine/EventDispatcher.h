@@ -1,6 +1,6 @@
 #pragma once
 // Delivers touches, keys and custom events to listeners on the game thread. Scene-graph listeners are
-// served front to back (the node drawn last first; among listeners of one node, the newest first), after
+// served front to back (the node drawn last first; listeners of one node in the order they were added), after
 // negative fixed priorities and before positive ones. Adding and removing listeners (also the one being
 // called) during a dispatch is safe: additions take part from the next event on, removals at once.
 #include <functional>
@@ -50,10 +50,16 @@ public:
     void dispatchTouchEvent(EventTouch* event);
 
 private:
-    struct TouchClaim;
+    struct TouchClaim {
+        EventListener* listener;  // retained
+        int touchId;
+    };
+    /// Listeners of `type` in delivery order, each retained (the caller releases them).
     std::vector<EventListener*> orderedListeners(int type);
     void collectSceneGraphOrder(Node* node, std::vector<Node*>& order) const;
     bool isDeliverable(const EventListener* listener) const;
+    bool isTargetPaused(const Node* node) const;
+    void forEachInSubtree(Node* target, bool recursive, const std::function<void(Node*)>& function);
     void sweep();
 
     std::vector<EventListener*> listeners_;  // retained

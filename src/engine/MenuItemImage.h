@@ -22,7 +22,7 @@ public:
     void unselected() override;
     void setEnabled(bool enabled) override;
     Sprite* getNormalImage() const { return normal_; }
-    Sprite* getSelectedImage() const { return selected_ ? selectedImage_ : nullptr; }
+    Sprite* getSelectedImage() const { return selectedImage_; }
 
 protected:
     MenuItemImage() = default;

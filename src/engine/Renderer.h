@@ -68,7 +68,7 @@ public:
     int endLayer();
     /// Draws layer `content` onto the current target only where layer `mask` has alpha above
     /// `alphaThreshold` (0..1; a threshold of 1 or more means any non-zero alpha), or, `inverted`, only
-    /// where it has not. Both layers are freed.
+    /// where it has not. Both layers are freed. Only the area something was drawn to is composited.
     void drawMaskedLayer(int content, int mask, float alphaThreshold, bool inverted);
     /// Frees a layer without drawing it.
     void discardLayer(int layer);

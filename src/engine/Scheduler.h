@@ -1,7 +1,7 @@
 #pragma once
 // Runs timed callbacks on the game thread, once a frame: per-frame updates (by priority, lower first),
 // then keyed callbacks in the order they were scheduled. Every callback belongs to a target (normally a
-// node) and a key; scheduling an existing (target, key) again changes its interval. Scheduling and
+// node) and a key; scheduling an existing (target, key) again replaces it (new callback, timing restarts). Scheduling and
 // unscheduling are safe from inside any callback (a callback may unschedule itself or others); new
 // callbacks first run on the next frame. Times are seconds.
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -60,17 +61,17 @@ public:
 private:
     struct Timer;
     struct UpdateEntry;
-    struct TargetState;
-    TargetState* findTarget(void* target) const;
-    TargetState& targetFor(void* target);
+    bool isPaused(void* target) const;
+    void sweep();
 
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<UpdateEntry>> updates_;
-    std::vector<std::unique_ptr<TargetState>> targets_;
+    std::unordered_map<void*, bool> paused_;
     std::vector<std::function<void()>> gameThreadFunctions_;
     std::mutex gameThreadMutex_;
     float timeScale_ = 1.0f;
     bool updating_ = false;
+    bool needsSweep_ = false;
     uint64_t nextSequence_ = 0;
 };
 

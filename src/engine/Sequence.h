@@ -2,6 +2,7 @@
 // Runs actions one after another; its duration is the sum of theirs. Instant actions inside run exactly
 // once, at their place in the order; every action is stepped to its end (update(1.0)) before the next one
 // starts, so a sequence of move, fade and remove lands exactly on the end values.
+#include <cstddef>
 #include <vector>
 
 #include "engine/ActionInterval.h"

@@ -37,6 +37,8 @@ public:
 
     /// The renderer copy, created or refreshed for `renderer` as needed (engine use).
     SDL_Texture* getSDLTexture(Renderer& renderer);
+    /// Drops every texture's copy made for `renderer` (called before that renderer is destroyed).
+    static void dropRendererCopies(SDL_Renderer* renderer);
     /// Sets smooth (linear) or pixelated (nearest) sampling.
     void setAntiAlias(bool smooth) { smooth_ = smooth; }
 
@@ -44,7 +46,6 @@ private:
     Texture2D() = default;
     SDL_Surface* surface_ = nullptr;  // owned, RGBA32
     SDL_Texture* texture_ = nullptr;  // owned
-    uint64_t textureGeneration_ = 0;
     SDL_Renderer* textureRenderer_ = nullptr;
     int width_ = 0;
     int height_ = 0;

@@ -1,0 +1,18 @@
+#include "engine/DelayTime.h"
+
+namespace engine {
+
+DelayTime* DelayTime::create(float duration) {
+    DelayTime* action = new DelayTime();
+    action->initWithDuration(duration);
+    action->autorelease();
+    return action;
+}
+
+DelayTime* DelayTime::clone() const { return create(duration_); }
+
+void DelayTime::startWithTarget(Node* target) { ActionInterval::startWithTarget(target); }
+
+void DelayTime::update(float) {}
+
+}  // namespace engine
