@@ -42,7 +42,7 @@ void writeMp3(const std::string& path, const std::vector<float>& mono) {
   lame_set_mode(lame, MONO);
   lame_set_brate(lame, 128);
   lame_set_quality(lame, 2);
-  lame_set_bWriteVbrTag(lame, 0);
+  lame_set_bWriteVbrTag(lame, 0);  // SDL_mixer would play a tag frame as extra silence before the sound
   if (lame_init_params(lame) < 0) throw std::runtime_error("cannot set up the MP3 encoder for " + path);
   File f = openForWriting(path);
   const int chunk = 8192;

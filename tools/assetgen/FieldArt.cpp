@@ -58,62 +58,71 @@ void paintGrass(const GrassTheme& t, int w, int h, const std::string& path) {
   c.savePng(path);
 }
 
-// The side strips beside the pitch of theme 2: a terrace of supporters between two advertising
-// boards. The same picture stands on both sides unmirrored, so it is symmetric left to right.
+// The side strips beside the pitch of theme 2: the run-off turf around the pitch (the goals and
+// walls stand on it) with a row of advertising boards down the middle. The same picture stands on
+// both sides unmirrored, so it is symmetric left to right.
 void paintBorder(const std::string& path) {
   const int w = 256, h = 640;
   Canvas c(w, h);
   cairo_t* cr = c.cr();
-  // Concrete terrace.
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.17, 0.20);
-  cairo_pattern_add_color_stop_rgb(g, 0.5, 0.24, 0.25, 0.29);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.16, 0.17, 0.20);
-  cairo_set_source(cr, g);
-  cairo_paint(cr);
-  cairo_pattern_destroy(g);
-  // Crowd: rows of heads and shirts in many colours.
-  const Rgba shirts[] = {hex(0xc62828), hex(0x1565c0), hex(0xf9a825), hex(0xeeeeee), hex(0x2e7d32),
-                         hex(0x6a1b9a), hex(0xef6c00), hex(0x37474f), hex(0xad1457), hex(0x00838f)};
-  const Rgba skins[] = {hex(0xf1c27d), hex(0xe0ac69), hex(0xc68642), hex(0x8d5524), hex(0xffdbac)};
-  for (int col = 0; col < 9; ++col) {
-    double x = 44 + col * 21;
-    // Step edge of the terrace.
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
-    cairo_rectangle(cr, x - 11, 0, 2, h);
-    cairo_fill(cr);
-    for (int r = 0; r < 40; ++r) {
-      double y = 8 + r * 16 + (col % 2) * 8 + (hash2(col, r, 5) - 0.5) * 4;
-      double jx = (hash2(col, r, 6) - 0.5) * 5;
-      if (hash2(col, r, 7) < 0.08) continue;  // an empty seat
-      c.setColour(shirts[static_cast<int>(hash2(col, r, 8) * 10) % 10].scaled(0.85));
-      c.roundedRect(x + jx - 7, y - 2, 14, 11, 4);
-      cairo_fill(cr);
-      c.setColour(skins[static_cast<int>(hash2(col, r, 9) * 5) % 5]);
-      c.circle(x + jx, y - 5, 4.2);
-      cairo_fill(cr);
+  cairo_surface_flush(c.surface());
+  unsigned char* data = cairo_image_surface_get_data(c.surface());
+  int stride = cairo_image_surface_get_stride(c.surface());
+  // Darker, unmown turf in narrow bands along the strip.
+  const Rgba turf = hex(0x3d7a35), turfDark = hex(0x356c2e);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x) {
+      double k = ((y / 40) % 2) ? 1.0 : 0.0;
+      Rgba p = turf.mixed(turfDark, k);
+      double lum = 1 + (fractalNoise(x / 50.0, y / 50.0, 3, 91) - 0.5) * 0.14 + (hash2(x, y, 92) - 0.5) * 0.08 +
+                   (valueNoise(x / 1.3, y / 5.0, 93) - 0.5) * 0.08;
+      p = p.scaled(lum);
+      auto ch = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+      row[x] = 0xFF000000u | (ch(p.r) << 16) | (ch(p.g) << 8) | ch(p.b);
     }
   }
-  // Advertising boards along both edges.
-  const Rgba boards[] = {hex(0x0d47a1), hex(0xb71c1c), hex(0x1b5e20), hex(0xf57f17)};
-  for (int side = 0; side < 2; ++side) {
-    double x = side == 0 ? 0 : w - 30;
-    for (int i = 0; i < 8; ++i) {
-      c.setColour(boards[i % 4]);
-      cairo_rectangle(cr, x, i * 80, 30, 80);
-      cairo_fill(cr);
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
-      cairo_rectangle(cr, x + 11, i * 80 + 16, 8, 48);
-      cairo_fill(cr);
-      cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
-      cairo_rectangle(cr, x, i * 80, 30, 2);
-      cairo_fill(cr);
+  cairo_surface_mark_dirty(c.surface());
+  // Advertising boards: a dark frame with coloured panels and white lettering bars, their shadow
+  // falling on the turf to both sides.
+  const double bx = w * 0.40, bw = w * 0.20;
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+  cairo_rectangle(cr, bx - 6, 0, bw + 12, h);
+  cairo_fill(cr);
+  c.setColour(hex(0x15181f));
+  cairo_rectangle(cr, bx - 2, 0, bw + 4, h);
+  cairo_fill(cr);
+  const Rgba boards[] = {hex(0x0d47a1), hex(0xc62828), hex(0x111111), hex(0xf9a825), hex(0x2e7d32), hex(0x6a1b9a)};
+  const double panel = h / 8.0;
+  for (int i = 0; i < 8; ++i) {
+    double y = i * panel;
+    Rgba col = boards[i % 6];
+    cairo_pattern_t* g = cairo_pattern_create_linear(bx, 0, bx + bw, 0);
+    Rgba l = col.scaled(1.25), r = col.scaled(0.8);
+    cairo_pattern_add_color_stop_rgb(g, 0, l.r, l.g, l.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, r.r, r.g, r.b);
+    cairo_set_source(cr, g);
+    cairo_rectangle(cr, bx, y + 2, bw, panel - 4);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    // Lettering runs along the board (it is read turning one's head).
+    cairo_set_source_rgba(cr, 1, 1, 1, i % 6 == 3 ? 0.0 : 0.9);
+    c.roundedRect(bx + bw * 0.32, y + panel * 0.16, bw * 0.36, panel * 0.50, 3);
+    cairo_fill(cr);
+    c.setColour(i % 6 == 3 ? hex(0x111111) : col);
+    for (int k = 0; k < 4; ++k) {
+      cairo_rectangle(cr, bx + bw * 0.32, y + panel * (0.24 + k * 0.11), bw * 0.36, panel * 0.03);
     }
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
-    cairo_rectangle(cr, side == 0 ? 29 : w - 30, 0, 1, h);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    c.circle(bx + bw / 2, y + panel * 0.80, bw * 0.12);
     cairo_fill(cr);
   }
-  c.addNoise(0.03, 3);
+  // Chalk lines of the run-off on both sides.
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+  cairo_rectangle(cr, w * 0.12, 0, 2, h);
+  cairo_rectangle(cr, w * 0.88 - 2, 0, 2, h);
+  cairo_fill(cr);
   c.savePng(path);
 }
 

@@ -134,19 +134,45 @@ Samples airHorn(double length) {
   return s;
 }
 
+// Applause: many short hand claps at random moments, `rate` claps a second following `env`.
+template <typename Env>
+Samples applause(double length, double rate, Env env, uint32_t seed) {
+  Noise noise(seed);
+  Samples s(frames(length));
+  const size_t clapLen = frames(0.025);
+  for (double t = 0; t < length;) {
+    t += -std::log(1 - noise.uniform(0, 0.999)) / rate;
+    size_t at = frames(t);
+    if (at >= s.size()) break;
+    Biquad bp = Biquad::bandPass(noise.uniform(900, 2600), noise.uniform(1.0, 2.5));
+    double gain = env(t) * noise.uniform(0.4, 1.0);
+    double decay = noise.uniform(0.004, 0.009);
+    for (size_t i = 0; i < clapLen && at + i < s.size(); ++i) {
+      double ct = static_cast<double>(i) / SAMPLE_RATE;
+      s[at + i] += static_cast<float>(bp.process(noise.white()) * attackDecay(ct, 0.0008, decay) * gain);
+    }
+  }
+  return s;
+}
+
 Samples goal() {
   const double length = 4.2;
-  Samples cheer = crowd(length, 48, 260, 3, 750, 700, 1150, 1250,
+  Samples cheer = crowd(length, 56, 330, 3, 760, 700, 1700, 1900,
                         [&](double t) {
-                          double rise = std::min(1.0, t / 0.45);
+                          double rise = std::min(1.0, 0.35 + t / 0.3);
                           double fall = t > length - 1.6 ? (length - t) / 1.6 : 1.0;
                           return rise * fall * (0.85 + 0.15 * std::sin(t * 7.3));
                         },
                         42);
   normalise(cheer, 1.0f);
+  Samples claps = applause(length, 260,
+                           [&](double t) { return std::min(1.0, t / 0.3) * (t > length - 1.8 ? (length - t) / 1.8 : 1.0); },
+                           43);
+  normalise(claps, 1.0f);
+  mixInto(cheer, claps, 0, 0.55f);
   Samples horn = airHorn(1.6);
   normalise(horn, 1.0f);
-  mixInto(cheer, horn, frames(0.35), 0.45f);
+  mixInto(cheer, horn, frames(0.25), 0.6f);
   return finish(cheer, 0.01, 0.25);
 }
 
@@ -215,22 +241,23 @@ Samples plasticClick() {
   return finish(s, 0.0003, 0.03);
 }
 
-// A ball struck by a disc: a low thud with a falling pitch and a short leather slap.
+// A ball struck by a disc: a hollow knock (a falling body note and the ball's ringing shell) with
+// a short leather slap on top; kept above 150 Hz so that small speakers play it.
 Samples thud(double pitch, double decay, double slapFreq, uint32_t seed) {
   Noise noise(seed);
-  Samples s(frames(decay * 4 + 0.05));
-  Biquad slap = Biquad::bandPass(slapFreq, 1.5), low = Biquad::lowPass(400);
+  Samples s(frames(decay * 5 + 0.03));
+  Biquad slap = Biquad::bandPass(slapFreq, 1.5), shell = Biquad::bandPass(pitch * 3.1, 8);
   double phase = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     double t = static_cast<double>(i) / SAMPLE_RATE;
-    double f = pitch * (0.65 + 0.35 * std::exp(-t / 0.03));
+    double f = pitch * (0.75 + 0.25 * std::exp(-t / 0.02));
     phase += f / SAMPLE_RATE;
-    double body = std::sin(2 * M_PI * phase) * attackDecay(t, 0.002, decay);
-    double sl = slap.process(noise.white()) * attackDecay(t, 0.0005, 0.008);
-    double rumble = low.process(noise.white()) * attackDecay(t, 0.001, 0.02);
-    s[i] = static_cast<float>(body + sl * 0.8 + rumble * 0.6);
+    double body = std::sin(2 * M_PI * phase) * attackDecay(t, 0.0015, decay);
+    double ring = shell.process(noise.white() * static_cast<float>(attackDecay(t, 0.0005, 0.006))) * 6;
+    double sl = slap.process(noise.white()) * attackDecay(t, 0.0005, 0.007);
+    s[i] = static_cast<float>(body + ring * 0.6 + sl * 0.9);
   }
-  return finish(s, 0.0005, 0.04);
+  return finish(s, 0.0005, 0.03);
 }
 
 // The ball in the net: a rustling swish that sweeps down in brightness.
@@ -263,9 +290,9 @@ void addSoundJobs(std::vector<Job>& jobs) {
   mp3Job(jobs, "endgame", endgame);
   mp3Job(jobs, "button_release", flick);
   mp3Job(jobs, "button_hit_button", plasticClick);
-  mp3Job(jobs, "ballkick1", [] { return thud(105, 0.05, 1500, 21); });
-  mp3Job(jobs, "ballkick2", [] { return thud(92, 0.065, 1250, 22); });
-  mp3Job(jobs, "ballkick3", [] { return thud(122, 0.042, 1800, 23); });
+  mp3Job(jobs, "ballkick1", [] { return thud(200, 0.035, 1500, 21); });
+  mp3Job(jobs, "ballkick2", [] { return thud(175, 0.045, 1250, 22); });
+  mp3Job(jobs, "ballkick3", [] { return thud(230, 0.03, 1800, 23); });
   mp3Job(jobs, "ballgoal1", [] { return swish(0.45, 3800, 1200, 31); });
   mp3Job(jobs, "ballgoal2", [] { return swish(0.6, 3000, 900, 32); });
   jobs.push_back({"sounds/background-music.ogg",
