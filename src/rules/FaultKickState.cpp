@@ -1,0 +1,95 @@
+#include "rules/FaultKickState.h"
+
+#include <memory>
+
+#include "app/GameValues.h"
+#include "engine/MenuItemImage.h"
+#include "hud/MatchHudLayer.h"
+#include "pieces/BallSprite.h"
+#include "pieces/FieldPiece.h"
+#include "pieces/SoccerTeam.h"
+#include "rules/RulesSupport.h"
+#include "rules/TeamPlayingState.h"
+#include "rules/TeamWaitingState.h"
+#include "scenes/MatchLayer.h"
+
+void FaultKickState::Enter(SoccerTeam* team) {
+    MatchLayer* layer = team->layer;
+    team->resetTimer();
+    team->resumeTimer();
+    team->moves = 0;
+    team->forceSleep();
+    if (team->kicker) team->placeKickerForFault();
+    RulesSupport::setVisible(layer->kickButton, false);
+    if (BallSprite* ball = layer->ball) {
+        // Asleep (velocities, forces and sleep time cleared) on the centre spot until the kicker hits it.
+        if (ball->body) ball->body->SetAwake(false);
+        ball->resetPosition();
+    }
+    layer->hud->setMoves(GameValues::MAX_MOVES_PER_PENAULTY);
+}
+
+void FaultKickState::Execute(SoccerTeam* team) {
+    if (!team) return;
+    MatchLayer* layer = team->layer;
+    const float duration = static_cast<float>(GameValues::KICK_DURATION_MILLIS);
+    if (!layer->isGameSleeping()) {
+        updateTurnTime(team, duration);
+        return;
+    }
+    if (team->getTimer() >= GameValues::KICK_DURATION_MILLIS ||
+        team->moves >= GameValues::MAX_MOVES_PER_PENAULTY) {
+        team->moves = 0;
+        layer->clearCollisions();
+        team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
+        team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::FAULT_KICK_ENDED);
+        team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::TURN_ENDED);
+    }
+    updateTurnTime(team, duration);
+}
+
+void FaultKickState::Exit(SoccerTeam* team) {
+    MatchLayer* layer = team->layer;
+    team->resetTimer();
+    team->resetKicker();
+    team->resetFormation(layer->isFirstPeriod());
+    layer->clearCollisions();
+    if (FieldPiece* dragged = team->getButton(team->touchedPieceIndex)) dragged->cancelTouch();
+}
+
+bool FaultKickState::OnMessage(SoccerTeam* team, const Telegram& telegram) {
+    MatchLayer* layer = team->layer;
+    auto* machine = team->getFSM();
+    switch (telegram.type) {
+        case Telegram::GOAL:
+            machine->ChangeState(std::make_unique<TeamWaitingState>(field));
+            team->moves = 0;
+            team->goalScore(layer->isFirstPeriod());
+            team->resetFormation(layer->isFirstPeriod());
+            return true;
+        case Telegram::OWN_GOAL:
+            machine->ChangeState(std::make_unique<TeamPlayingState>(field));
+            team->moves = 0;
+            team->resetFormation(layer->isFirstPeriod());
+            return true;
+        case Telegram::GOAL_KICK: {
+            team->moves = 0;
+            layer->clearCollisions();
+            machine->ChangeState(std::make_unique<TeamWaitingState>(field));
+            // The team that waited during the foul kick takes the goal kick. When it comes later in this
+            // broadcast it is still waiting and takes the turn from the GOAL_KICK itself, with its
+            // goal-kick placement; telling it now would make it play and then, on the same GOAL_KICK,
+            // wait again. When it came earlier it already plays, and the two telegrams change nothing.
+            SoccerTeam* opponent = team->dispatcher->getEntityManager()->getEntityById(
+                SoccerTeam::playerToInt(team->opponentPlayer));
+            if (!opponent->getFSM()->IsInState<TeamWaitingState>()) {
+                team->dispatcher->DispatchMessage(team->player, team->opponentPlayer,
+                                                  Telegram::FAULT_KICK_ENDED);
+                team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::TURN_ENDED);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}

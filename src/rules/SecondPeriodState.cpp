@@ -1,0 +1,119 @@
+#include "rules/SecondPeriodState.h"
+
+#include <memory>
+
+#include "animations/SchedulerAnimation.h"
+#include "app/GameValues.h"
+#include "app/MessageHandler.h"
+#include "engine/Clock.h"
+#include "hud/MatchHudLayer.h"
+#include "pieces/BallSprite.h"
+#include "pieces/FieldPiece.h"
+#include "pieces/SoccerTeam.h"
+#include "rules/BallStoppedState.h"
+#include "rules/ConnectedStateNames.h"
+#include "rules/RulesSupport.h"
+#include "rules/TeamPlayingState.h"
+#include "scenes/MatchLayer.h"
+
+void SecondPeriodState::Enter(BaseLayer* layer) {
+    auto* match = dynamic_cast<MatchLayer*>(layer);
+    if (!match) return;
+
+    periodSeconds = RulesSupport::periodSeconds(match);
+    match->unPauseGame();
+    if (match->animationScheduler) match->animationScheduler->scheduleAnimation(ANIMATION_SECOND_PERIOD);
+    if (match->hud) match->hud->setTime(periodSeconds);
+    clockPaused = false;
+    lastTick = engine::Clock::nowMicros();
+    elapsedSeconds = 0;
+
+    if (!ball || !team1 || !team2) return;
+
+    // The layer's machine is already in this state, so isFirstPeriod() is false from here on.
+    team1->resetFormation(false);
+    team2->resetFormation(false);
+    ball->resetPosition();
+
+    if (match->hud) {
+        match->hud->setPeriod(2);
+        match->hud->swapTeams();
+    }
+    match->moveStarted = false;
+    for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i) {
+        for (SoccerTeam* team : {team1, team2}) {
+            if (FieldPiece* piece = team->getButton(i)) piece->touchEnabled = true;
+        }
+    }
+
+    if (!RulesSupport::isConnectedMode(RulesSupport::gameMode(match))) {
+        // The side that did not kick off the first period starts the second; the other keeps waiting.
+        SoccerTeam* starter = team1->startedFirstPeriod ? team2 : team1;
+        starter->getFSM()->ChangeState(std::make_unique<TeamPlayingState>(field));
+        ball->getFSM()->ChangeState(std::make_unique<BallStoppedState>(field));
+    }
+    // A connected match puts the ball and both teams, by the record's isServer, into their connected
+    // second-period states (stopped or sleeping ball, waiting, playing or sleeping teams). Those states
+    // arrive with the connected match; until then no connected match is launched and nothing changes here.
+}
+
+void SecondPeriodState::Execute(BaseLayer* layer) {
+    auto* match = dynamic_cast<MatchLayer*>(layer);
+    if (!match) return;
+    const int mode = RulesSupport::gameMode(match);
+    if (!RulesSupport::hasPeriodClock(mode) || clockPaused) return;
+
+    const int remaining = RulesSupport::advancePeriodClock(*this);
+    if (match->hud) match->hud->setTime(remaining);
+    if (remaining > 0) return;
+
+    const bool connected = RulesSupport::isConnectedMode(mode);
+    SoccerTeam* first = team1 ? team1 : match->getTeam1();
+    SoccerTeam* second = team2 ? team2 : match->getTeam2();
+    bool aTeamPlays = false;
+    for (SoccerTeam* team : {first, second}) {
+        if (!team) continue;
+        auto* machine = team->getFSM();
+        aTeamPlays = aTeamPlays || (connected ? machine->IsInState<ConnectedMatchMyTeamPlayingState>()
+                                              : machine->IsInState<TeamPlayingState>());
+    }
+    if (!aTeamPlays || !match->isGameSleeping()) return;
+
+    if (connected) MessageHandler::getInstance().sendMessageToAndroid(350, "1");
+    treatSecondPeriodEnded(match);
+}
+
+void SecondPeriodState::Exit(BaseLayer*) {}
+
+bool SecondPeriodState::OnMessage(BaseLayer* layer, const Telegram& telegram) {
+    switch (telegram.type) {
+        case Telegram::SECOND_PERIOD_ENDED:
+            treatSecondPeriodEnded(layer);
+            return true;
+        case Telegram::GAME_PAUSED:
+            clockPaused = true;
+            return true;
+        case Telegram::GAME_RESUMED:
+            // The paused interval does not count.
+            clockPaused = false;
+            lastTick = engine::Clock::nowMicros();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SecondPeriodState::treatSecondPeriodEnded(BaseLayer* layer) {
+    auto* match = dynamic_cast<MatchLayer*>(layer);
+    // The match ends once: a second end (the peer's message crossing our own) changes nothing.
+    if (!match || match->matchEnded) return;
+    if (match->hud) match->hud->setTime(0);
+    match->pauseGame();
+    match->matchEnded = true;
+    if (match->animationScheduler) match->animationScheduler->scheduleAnimation(ANIMATION_END_OF_PERIOD);
+    match->unscheduleUpdate();
+    match->unschedule("updateFSM");
+    BaseLayer::onKeyBackClicked();
+    // The machine stays in this state; nothing advances it any more.
+    if (State<BaseLayer>* current = match->getFSM()->getCurrentState()) current->Exit(match);
+}

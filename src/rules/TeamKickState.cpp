@@ -1,0 +1,75 @@
+#include "rules/TeamKickState.h"
+
+#include <memory>
+
+#include "app/GameValues.h"
+#include "engine/MenuItemImage.h"
+#include "hud/MatchHudLayer.h"
+#include "pieces/FieldPiece.h"
+#include "pieces/SoccerTeam.h"
+#include "rules/RulesSupport.h"
+#include "rules/TeamGKPreparingState.h"
+#include "rules/TeamPlayingState.h"
+#include "rules/TeamWaitingState.h"
+#include "scenes/MatchLayer.h"
+
+void TeamKickState::Enter(SoccerTeam* team) {
+    MatchLayer* layer = team->layer;
+    layer->foulCheckArmed = true;
+    layer->clearCollisions();
+    RulesSupport::setVisible(layer->kickButton, false);
+    layer->hud->setMoves(GameValues::MAX_MOVES_PER_PENAULTY);
+    team->resetTimer();
+    team->resumeTimer();
+    team->moves = 0;
+}
+
+void TeamKickState::Execute(SoccerTeam* team) {
+    if (!team) return;
+    const float duration = static_cast<float>(GameValues::KICK_DURATION_MILLIS);
+    if (!team->layer->isGameSleeping()) {
+        updateTurnTime(team, duration);
+        return;
+    }
+    if (team->getTimer() >= GameValues::KICK_DURATION_MILLIS ||
+        team->moves >= GameValues::MAX_MOVES_PER_PENAULTY) {
+        team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
+        team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::TURN_ENDED);
+        team->moves = 0;
+    }
+    updateTurnTime(team, duration);
+}
+
+void TeamKickState::Exit(SoccerTeam* team) {
+    team->resetTimer();
+    team->resetKicker();
+    if (FieldPiece* dragged = team->getButton(team->touchedPieceIndex)) dragged->cancelTouch();
+}
+
+bool TeamKickState::OnMessage(SoccerTeam* team, const Telegram& telegram) {
+    MatchLayer* layer = team->layer;
+    auto* machine = team->getFSM();
+    switch (telegram.type) {
+        case Telegram::FAULT:
+            machine->ChangeState(std::make_unique<TeamGKPreparingState>(field));
+            return true;
+        case Telegram::GOAL:
+            machine->ChangeState(std::make_unique<TeamWaitingState>(field));
+            team->moves = 0;
+            team->goalScore(layer->isFirstPeriod());
+            team->resetFormation(layer->isFirstPeriod());
+            return true;
+        case Telegram::OWN_GOAL:
+            machine->ChangeState(std::make_unique<TeamPlayingState>(field));
+            team->moves = 0;
+            team->resetFormation(layer->isFirstPeriod());
+            return true;
+        case Telegram::GOAL_KICK:
+            machine->ChangeState(std::make_unique<TeamWaitingState>(field));
+            team->moves = 0;
+            team->resetFormation(layer->isFirstPeriod());
+            return true;
+        default:
+            return false;
+    }
+}
