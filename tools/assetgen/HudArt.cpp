@@ -320,64 +320,74 @@ void plate(Canvas& c, double x, double y, double w, double h, double radius) {
   cairo_pattern_destroy(g);
 }
 
-// Match scoreboard (3:1): two crest bays at 15 % and 85 % of its width, the score window in the
-// middle, and a lighter strip along the bottom for the clock, moves and period.
+// A recessed panel on a plate.
+void recess(Canvas& c, double x, double y, double w, double h, double radius, double darkness) {
+  cairo_t* cr = c.cr();
+  c.roundedRect(x, y, w, h, radius);
+  cairo_set_source_rgba(cr, 0, 0, 0, darkness);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
+void gloss(Canvas& c, double w, double h) {
+  cairo_t* cr = c.cr();
+  c.roundedRect(14, 10, w - 28, h * 0.34, 30);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 10, 0, 10 + h * 0.34);
+  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.13);
+  cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.0);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+// Match scoreboard (3:1), laid out for what the HUD puts on it: crests at 15 % and 85 % of its
+// width, the clock in a tab near the top, the scores around "VS" in the middle band, moves and
+// period in a strip along the bottom.
 void paintScoreboard(const std::string& path) {
   const int w = 600, h = 200;
   Canvas c(w, h);
   cairo_t* cr = c.cr();
   plate(c, 2, 2, w - 4, h - 6, 40);
-  // Info strip.
-  c.roundedRect(150, h - 62, w - 300, 46, 14);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.10);
-  cairo_fill(cr);
-  // Score window.
-  c.roundedRect(170, 26, w - 340, 104, 18);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
-  // Crest bays.
+  recess(c, w * 0.33, h * 0.05, w * 0.34, h * 0.23, 12, 0.25);  // clock
+  recess(c, w * 0.29, h * 0.31, w * 0.42, h * 0.38, 16, 0.5);   // scores
+  recess(c, w * 0.30, h * 0.72, w * 0.40, h * 0.21, 12, 0.25);  // moves and period
   for (double fx : {0.15, 0.85}) {
-    cairo_pattern_t* g = cairo_pattern_create_radial(w * fx, h * 0.5, 10, w * fx, h * 0.5, 66);
-    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.18);
-    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.02);
+    const double r = h * 0.23;
+    cairo_pattern_t* g = cairo_pattern_create_radial(w * fx, h * 0.5, 6, w * fx, h * 0.5, r);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.2);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.03);
     cairo_set_source(cr, g);
-    c.circle(w * fx, h * 0.5, 66);
+    c.circle(w * fx, h * 0.5, r);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     cairo_set_source_rgba(cr, 0.85, 0.65, 0.15, 0.9);
     cairo_set_line_width(cr, 3);
-    c.circle(w * fx, h * 0.5, 66);
+    c.circle(w * fx, h * 0.5, r);
     cairo_stroke(cr);
   }
-  // Gloss.
-  c.roundedRect(14, 12, w - 28, h * 0.36, 30);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 12, 0, 12 + h * 0.36);
-  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.14);
-  cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.0);
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  gloss(c, w, h);
   c.savePng(path);
 }
 
-// Training board (7:2): the clock near the top, a recessed row for the five attempt marks.
+// Training board (16:5): the clock in a tab near the top, a recessed row for the five attempt marks below.
 void paintTrainingBoard(const std::string& path) {
-  const int w = 700, h = 200;
+  const int w = 640, h = 200;
   Canvas c(w, h);
   cairo_t* cr = c.cr();
   plate(c, 2, 2, w - 4, h - 6, 40);
-  c.roundedRect(24, 78, w - 48, 100, 22);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
-  c.roundedRect(w / 2.0 - 110, 14, 220, 52, 16);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.1);
+  recess(c, w * 0.35, h * 0.05, w * 0.30, h * 0.26, 12, 0.25);
+  recess(c, w * 0.035, h * 0.34, w * 0.93, h * 0.59, 20, 0.45);
+  // Slot dividers between the five marks.
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+  for (int i = 1; i < 5; ++i) {
+    double x = w / 2.0 - w * 0.95 / 2 + i * w * 0.95 / 5;
+    cairo_rectangle(cr, x - 1, h * 0.38, 2, h * 0.51);
+  }
   cairo_fill(cr);
+  (void)cr;
+  gloss(c, w, h);
   c.savePng(path);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Catalogue.h"
+#include "FontFace.h"
 #include "Jobs.h"
 
 using namespace assetgen;
@@ -51,6 +52,16 @@ int main(int argc, char** argv) {
   if (ctx.impactFont.empty()) return usage("no --impact-font given");
   if (ctx.displayFont.empty()) return usage("no --display-font given");
   if (ctx.letterFont.empty()) ctx.letterFont = ctx.impactFont;
+
+  // Fonts first: without them half of the pictures cannot be drawn, so say so once.
+  for (const std::string* font : {&ctx.impactFont, &ctx.displayFont, &ctx.letterFont}) {
+    try {
+      FontFace::get(*font);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "assetgen: %s\n", e.what());
+      return 1;
+    }
+  }
 
   if (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) == 0) {
     std::fprintf(stderr, "assetgen: SDL_image cannot start: %s\n", IMG_GetError());
