@@ -53,6 +53,16 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
     return createWithSurface(surface);
 }
 
+bool Texture2D::writePNG(const std::string& path, const uint8_t* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0 || path.empty()) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
 Texture2D::~Texture2D() {
     liveTextures().erase(this);
     if (texture_) SDL_DestroyTexture(texture_);

@@ -25,6 +25,8 @@ public:
     /// From straight-alpha RGBA bytes, rows from the top.
     static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height);
     ~Texture2D() override;
+    /// Writes straight-alpha RGBA bytes (rows from the top) as a PNG file. False when it cannot be written.
+    static bool writePNG(const std::string& path, const uint8_t* rgba, int width, int height);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
