@@ -1,45 +1,18 @@
 #include "app/NativeEntries.h"
 
 #include <memory>
-#include <utility>
 
-#include "app/Command.h"
 #include "app/GameApplication.h"
-#include "app/GameEvents.h"
 #include "app/InitialScene.h"
-#include "app/MessageHandler.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 
 namespace {
-
-constexpr int CODE_POP_SCENE = 120;
 
 // The process-wide owner of the one application object.
 std::unique_ptr<GameApplication>& applicationOwner() {
     static std::unique_ptr<GameApplication> owner;
     return owner;
-}
-
-// The custom event a control code raises, or null when the code is not one of them.
-const std::string* controlEvent(int code) {
-    switch (code) {
-        case 1:
-            return &GameEvents::READY;
-        case 20:
-            return &GameEvents::OPPONENT_IMAGE_LOADED;
-        case 100:
-            return &GameEvents::PAUSE;
-        case 101:
-            return &GameEvents::RESUME;
-        case 102:
-            return &GameEvents::RESTART;
-        case 103:
-            return &GameEvents::NEXT_TRAINING;
-        default:
-            return nullptr;
-    }
 }
 
 }  // namespace
@@ -59,23 +32,4 @@ void flickNativeReloadEmptyScene() {
     engine::Director* director = engine::Director::getInstance();
     director->popToRootScene();
     director->replaceScene(scene);
-}
-
-void flickNativeMessage(int code, const std::string& text) {
-    if (const std::string* event = controlEvent(code)) {
-        // Every listener registered for the name hears it at once; the text is not read.
-        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(*event);
-        return;
-    }
-    if (code == CODE_POP_SCENE) {
-        // The game scene goes and the empty start scene below it shows again. A stray code with no game
-        // scene above the start scene is ignored: popping the last scene would end the whole program.
-        engine::Director* director = engine::Director::getInstance();
-        if (director->getSceneStackDepth() > 1) director->popScene();
-        return;
-    }
-    auto command = std::make_unique<Command>();
-    command->code = code;
-    split(text, ';', command->items);
-    MessageHandler::getInstance().queue->push(std::move(command));
 }

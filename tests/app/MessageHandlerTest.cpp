@@ -8,23 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/HostBridge.h"
 #include "app/MessageHandler.h"
+#include "support/RecordingHost.h"
 
 namespace {
-
-class RecordingBridge : public HostBridge {
-  public:
-    std::unique_ptr<GameProperties> loadGameProperties() override { return nullptr; }
-    void sendMessage(int code, const std::string& text) override { messages.emplace_back(code, text); }
-    void keyBackClicked() override {}
-    void showStatistics(const std::array<int, 12>&, bool) override {}
-    void showDescription(int) override {}
-    void showResult(int, bool) override {}
-    void achievementsPersistency(int, int, int) override {}
-
-    std::vector<std::pair<int, std::string>> messages;
-};
 
 TEST(MessageHandler, FirstCallsFromSeveralThreadsShareOneInstance) {
     std::array<MessageHandler*, 8> seen{};
@@ -40,15 +27,21 @@ TEST(MessageHandler, FirstCallsFromSeveralThreadsShareOneInstance) {
 }
 
 TEST(MessageHandler, SendGoesToTheInstalledHostAndIsSilentWithoutOne) {
-    RecordingBridge host;
-    setHostBridge(&host);
-    MessageHandler::getInstance().sendMessageToAndroid(330, "1.000000;2.000000;");
-    MessageHandler::getInstance().sendMessageToAndroid(10, "");
-    setHostBridge(nullptr);
-    MessageHandler::getInstance().sendMessageToAndroid(1000, "false");  // the silent bridge drops it
+    std::vector<std::pair<int, std::string>> sent;
+    {
+        RecordingHost host;
+        MessageHandler::getInstance().sendMessageToAndroid(330, "1.000000;2.000000;");
+        MessageHandler::getInstance().sendMessageToAndroid(10, "");
+        for (const RecordingHost::Call& call : host.calls) {
+            EXPECT_EQ(call.name, "sendMessage");
+            sent.emplace_back(call.code, call.text);
+        }
+    }
+    // The host is gone: the silent bridge takes the message and nothing happens.
+    MessageHandler::getInstance().sendMessageToAndroid(1000, "false");
 
     const std::vector<std::pair<int, std::string>> expected{{330, "1.000000;2.000000;"}, {10, ""}};
-    EXPECT_EQ(host.messages, expected);
+    EXPECT_EQ(sent, expected);
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+// The host's message entry, kept apart from the start and reload entries so that it links without the
+// application object and its scenes.
+#include <memory>
+#include <utility>
+
+#include "app/Command.h"
+#include "app/GameEvents.h"
+#include "app/MessageHandler.h"
+#include "app/NativeEntries.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+
+namespace {
+
+constexpr int CODE_POP_SCENE = 120;
+
+// The custom event a control code raises, or null when the code is not one of them.
+const std::string* controlEvent(int code) {
+    switch (code) {
+        case 1:
+            return &GameEvents::READY;
+        case 20:
+            return &GameEvents::OPPONENT_IMAGE_LOADED;
+        case 100:
+            return &GameEvents::PAUSE;
+        case 101:
+            return &GameEvents::RESUME;
+        case 102:
+            return &GameEvents::RESTART;
+        case 103:
+            return &GameEvents::NEXT_TRAINING;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+void flickNativeMessage(int code, const std::string& text) {
+    if (const std::string* event = controlEvent(code)) {
+        // Every listener registered for the name hears it at once; the text is not read.
+        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(*event);
+        return;
+    }
+    if (code == CODE_POP_SCENE) {
+        // The game scene goes and the empty start scene below it shows again. A stray code with no game
+        // scene above the start scene is ignored: popping the last scene would end the whole program.
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getSceneStackDepth() > 1) director->popScene();
+        return;
+    }
+    auto command = std::make_unique<Command>();
+    command->code = code;
+    split(text, ';', command->items);
+    MessageHandler::getInstance().queue->push(std::move(command));
+}
