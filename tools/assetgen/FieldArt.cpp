@@ -129,9 +129,9 @@ void paintBorder(const std::string& path) {
 // Padded wall material along `length` pixels; `across` runs from the pitch side (0) outwards.
 Rgba wallShade(double across) {
   // A bright rim on the pitch side, then a padded dark-blue face darkening outwards.
-  if (across < 0.10) return hex(0xe8eef5).mixed(hex(0xb8c4d2), across / 0.10);
-  if (across < 0.16) return hex(0x6f7f95).mixed(hex(0x2f3d55), (across - 0.10) / 0.06);
-  double t = (across - 0.16) / 0.84;
+  if (across < 0.16) return hex(0xf0f4f8).mixed(hex(0xa9b8cb), across / 0.16);
+  if (across < 0.24) return hex(0x5d6f88).mixed(hex(0x2f3d55), (across - 0.16) / 0.08);
+  double t = (across - 0.24) / 0.76;
   Rgba face = hex(0x2f3d55).mixed(hex(0x1a2233), t);
   // The pad bulges: lighter in its middle.
   double bulge = std::sin(t * M_PI) * 0.18;
@@ -155,8 +155,8 @@ void paintWall(int w, int h, bool vertical, const std::string& path) {
       Rgba p = wallShade(across);
       // Seams between pads, not on the rim.
       int m = along % seam;
-      if (across > 0.16 && (m == 0 || m == seam - 1)) p = p.scaled(0.55);
-      if (across > 0.16 && m == 1) p = p.scaled(1.25);
+      if (across > 0.24 && (m == 0 || m == seam - 1)) p = p.scaled(0.55);
+      if (across > 0.24 && m == 1) p = p.scaled(1.25);
       p = p.scaled(1 + (hash2(x, y, 77) - 0.5) * 0.05);
       (void)length;
       auto ch = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
