@@ -126,7 +126,13 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
                       {corners[1], color, Vec2(u1, v1)},
                       {corners[2], color, Vec2(u1, v0)},
                       {corners[3], color, Vec2(u0, v0)}};
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    // SDL 2.26's software renderer crashes on a large axis-aligned textured quad split along its
+    // bottom-left to top-right diagonal (a full-screen background, for one), so the quad is always split
+    // along the diagonal that runs from top-left to bottom-right on screen, mirrored sprites included.
+    static const int alongFirst[6] = {0, 1, 2, 0, 2, 3};
+    static const int alongSecond[6] = {0, 1, 3, 1, 2, 3};
+    const Vec2 diagonal = corners[2] - corners[0];
+    const int* indices = diagonal.x * diagonal.y < 0.0f ? alongFirst : alongSecond;
     drawTriangles(quad, 4, indices, 6, texture, blend);
 }
 
