@@ -5,6 +5,11 @@
 
 #include "engine/Types.h"
 
+namespace engine {
+class DrawNode;
+class Node;
+}  // namespace engine
+
 class Field {
 public:
     /// The two ends of the pitch; also indexes every per-side rectangle.
@@ -47,6 +52,30 @@ public:
 
     /// Adds the twelve edges of walls and goal pockets to the static ground body.
     void addCollision(b2Body* ground) const;
+
+    /// Draws the whole pitch into `layer`: background, walls, markings, then the goals above everything
+    /// that moves.
+    void draw(engine::Node* layer) const;
+    /// The theme's background; theme 2 covers only the play area and adds border strips beside it.
+    void addBackground(engine::Node* layer) const;
+    /// Long walls, side-wall segments, corners and the ten logos, all pictures mirrored from their
+    /// bottom or bottom-left versions.
+    void addWalls(engine::Node* layer) const;
+    /// The white markings on draw nodes: lines, centre circle and spot, corner arcs, boxes, marks, arcs.
+    void drawMarksGrass(engine::Node* layer) const;
+    /// The two goal pictures, at z order 200 (left) and 201 (right).
+    void addGoalPosts(engine::Node* layer) const;
+    /// Segments of radius 1.5 points along the bottom, left, right and top edges of `r`.
+    void drawPerimeterLines(engine::DrawNode* node, const engine::Rect& r, const engine::Color4F& colour) const;
+    /// The vertical line through the centre of `r`: one segment, or 16 dashes at 40 % alpha.
+    void drawMiddleLine(engine::DrawNode* node, const engine::Rect& r, bool solid,
+                        const engine::Color4F& colour) const;
+    /// Three sides of each of the four boxes (the fourth is the touch line) and the two ball marks of
+    /// radius `markRadius` points.
+    void drawMarksGrassGoals(engine::DrawNode* node, const engine::Color4F& colour, float markRadius) const;
+    /// Darkens everything below the HUD except the small box opposite `side`: drawing it for RIGHT
+    /// leaves the left small box lit.
+    void drawGoalKeeperArea(engine::DrawNode* node, Side side) const;
 
     /// Corners of `r` counter-clockwise from the bottom-left one.
     static void getRectEdges(const engine::Rect& r, engine::Vec2 out[4]);
