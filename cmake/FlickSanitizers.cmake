@@ -9,3 +9,12 @@ if(FLICK_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+
+# Build tools that run during the build (the asset generator) stay uninstrumented: their libraries are not
+# ours to check, and a sanitizer report there would stop every build.
+function(flick_no_sanitize target)
+  if(FLICK_SANITIZE_ADDRESS OR FLICK_SANITIZE_THREAD)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    target_link_options(${target} PRIVATE -fno-sanitize=all)
+  endif()
+endfunction()
