@@ -94,11 +94,7 @@ bool isRound(const std::string& p) {
 
 void checkPicture(const std::string& path, const Picture& pic) {
   const int w = pic.w, h = pic.h;
-  // Backgrounds, wall strips and the default player picture are opaque; every other picture is
-  // drawn over something and needs its alpha channel.
-  bool opaque = contains(path, "backgrounds/") || endsWith(path, "wall_bottom.png") ||
-                endsWith(path, "wall_bottom_left.png") || endsWith(path, "user_default.png");
-  if (endsWith(path, ".png") && !opaque && !pic.hasAlpha) fault(path, "PNG without an alpha channel");
+  if (endsWith(path, ".png") && !pic.hasAlpha) fault(path, "PNG without an alpha channel");
   if (isRound(path)) {
     for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
       if (pic.alpha(x, y) != 0) fault(path, "round picture with an opaque corner");

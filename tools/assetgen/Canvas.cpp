@@ -155,12 +155,32 @@ void makeParentDirs(const std::string& path) {
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
 }
 
+// Every PNG is written with an alpha channel, opaque pictures included (cairo would drop it for
+// those): one pixel format for all of them.
 void Canvas::savePng(const std::string& path) const {
   makeParentDirs(path);
   cairo_surface_flush(surface_);
-  if (cairo_surface_write_to_png(surface_, path.c_str()) != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error("cannot write " + path);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) throw std::runtime_error("cannot make a picture for " + path + ": " + SDL_GetError());
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  for (int y = 0; y < height_; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(data + y * stride);
+    auto* out = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < width_; ++x) {
+      // Cairo keeps colour multiplied by alpha; PNG wants it straight.
+      uint32_t p = in[x];
+      uint32_t a = p >> 24;
+      auto straight = [a](uint32_t c) { return static_cast<uint8_t>(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+      out[4 * x + 0] = straight((p >> 16) & 0xFF);
+      out[4 * x + 1] = straight((p >> 8) & 0xFF);
+      out[4 * x + 2] = straight(p & 0xFF);
+      out[4 * x + 3] = static_cast<uint8_t>(a);
+    }
   }
+  int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) throw std::runtime_error("cannot write " + path + ": " + IMG_GetError());
 }
 
 void Canvas::saveJpg(const std::string& path, int quality) const {
