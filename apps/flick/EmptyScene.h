@@ -1,0 +1,9 @@
+#pragma once
+// What the program shows before a game scene is started: an empty dark-green field.
+#include "engine/Scene.h"
+
+class EmptyScene : public engine::Scene {
+public:
+    static EmptyScene* create();
+    bool init() override;
+};

@@ -1,0 +1,257 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+bool splitPair(const std::string& text, char separator, std::string& first, std::string& second) {
+    size_t at = text.find(separator);
+    if (at == std::string::npos || text.find(separator, at + 1) != std::string::npos) return false;
+    first = text.substr(0, at);
+    second = text.substr(at + 1);
+    return !first.empty() && !second.empty();
+}
+
+}  // namespace
+
+bool parseInt(const std::string& text, int& value) {
+    if (text.empty()) return false;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (*begin == '+') ++begin;
+    auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool parseUint64(const std::string& text, uint64_t& value) {
+    if (text.empty() || text[0] == '-') return false;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool parseFloat(const std::string& text, float& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double d = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(d) || std::fabs(d) > 1e30) return false;
+    value = float(d);
+    return true;
+}
+
+std::string usageText() {
+    return R"(Usage: flick [OPTIONS]
+Plays the table-football game in a window, or with --headless without one.
+
+Game:
+  --mode pass-and-play|training|bluetooth|quick   game mode (default pass-and-play)
+  --drill N              training drill number
+  --away                 play the away side
+  --period SECONDS       length of one period (more than 0)
+  --theme N              field theme number
+  --teams A,B            team (coat) numbers of the two sides
+  --uniforms A,B         uniform numbers of the two sides
+  --names A,B            player names of the two sides
+  --pictures A,B         player picture files of the two sides
+Connection (two programs; the listening side is the server):
+  --listen PORT          wait for the peer on PORT
+  --connect HOST:PORT    connect to a listening peer
+Platform:
+  --size WxH             window size in points (default 1280x720)
+  --lang en|pt           device language (default en)
+  --seed N               fix the random seed (reproducible runs)
+  --mute                 no sound (what is played is still recorded)
+  --assets DIR           asset directory (default: $FLICK_ASSETS or the build's assets)
+Headless only:
+  --headless             run without a window: fixed 1/30 s frames, software drawing
+  --frames N             frames to run (default: up to the script's last frame, else 1)
+  --script FILE          input script, one event a line: FRAME EVENT ARGS ('#' starts a comment)
+                         events: down X Y | move X Y | up X Y | cancel | key back|backspace |
+                                 screenshot FILE | quit   (X, Y in points from the bottom-left)
+  --screenshot FILE      write the last frame as PNG
+  --trace FILE|-         write the trace (one JSON object a line) to FILE or standard output
+  --help                 show this text
+)";
+}
+
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+    using Handler = std::function<bool(const std::string& value)>;
+    struct Option {
+        bool takesValue;
+        Handler handle;
+    };
+    auto fail = [&](const std::string& message) {
+        error = message;
+        return false;
+    };
+    auto positiveInt = [&](const std::string& name, const std::string& text, int min, int max, int& out) {
+        int value = 0;
+        if (!parseInt(text, value) || value < min || value > max)
+            return fail("option " + name + " needs a whole number from " + std::to_string(min) + " to " +
+                        std::to_string(max) + ", not '" + text + "'");
+        out = value;
+        return true;
+    };
+    auto intPair = [&](const std::string& name, const std::string& text, std::optional<std::pair<int, int>>& out) {
+        std::string a, b;
+        int x = 0, y = 0;
+        if (!splitPair(text, ',', a, b) || !parseInt(a, x) || !parseInt(b, y))
+            return fail("option " + name + " needs two whole numbers A,B, not '" + text + "'");
+        out = std::make_pair(x, y);
+        return true;
+    };
+    auto textPair = [&](const std::string& name, const std::string& text,
+                        std::optional<std::pair<std::string, std::string>>& out) {
+        std::string a, b;
+        if (!splitPair(text, ',', a, b)) return fail("option " + name + " needs two values A,B, not '" + text + "'");
+        out = std::make_pair(a, b);
+        return true;
+    };
+
+    std::map<std::string, Option> table = {
+        {"--help", {false, [&](const std::string&) { return options.help = true; }}},
+        {"--headless", {false, [&](const std::string&) { return options.headless = true; }}},
+        {"--away", {false, [&](const std::string&) { return options.away = true; }}},
+        {"--mute", {false, [&](const std::string&) { return options.mute = true; }}},
+        {"--mode", {true, [&](const std::string& v) {
+             static const std::map<std::string, int> modes = {
+                 {"pass-and-play", 3}, {"training", 2}, {"bluetooth", 4}, {"quick", 0}};
+             auto it = modes.find(v);
+             if (it == modes.end())
+                 return fail("option --mode needs pass-and-play, training, bluetooth or quick, not '" + v + "'");
+             options.mode = v;
+             options.gameMode = it->second;
+             return true;
+         }}},
+        {"--drill", {true, [&](const std::string& v) {
+             int n = 0;
+             if (!positiveInt("--drill", v, -1, 1000, n)) return false;
+             options.drill = n;
+             return true;
+         }}},
+        {"--period", {true, [&](const std::string& v) {
+             int n = 0;
+             if (!positiveInt("--period", v, 1, 24 * 3600, n)) return false;
+             options.periodSeconds = n;
+             return true;
+         }}},
+        {"--theme", {true, [&](const std::string& v) {
+             int n = 0;
+             if (!positiveInt("--theme", v, 0, 1000, n)) return false;
+             options.theme = n;
+             return true;
+         }}},
+        {"--teams", {true, [&](const std::string& v) { return intPair("--teams", v, options.teams); }}},
+        {"--uniforms", {true, [&](const std::string& v) { return intPair("--uniforms", v, options.uniforms); }}},
+        {"--names", {true, [&](const std::string& v) { return textPair("--names", v, options.names); }}},
+        {"--pictures", {true, [&](const std::string& v) { return textPair("--pictures", v, options.pictures); }}},
+        {"--listen", {true, [&](const std::string& v) {
+             int port = 0;
+             if (!positiveInt("--listen", v, 1, 65535, port)) return false;
+             options.listenPort = port;
+             return true;
+         }}},
+        {"--connect", {true, [&](const std::string& v) {
+             size_t colon = v.rfind(':');
+             int port = 0;
+             if (colon == std::string::npos || colon == 0 || !parseInt(v.substr(colon + 1), port) || port < 1 ||
+                 port > 65535)
+                 return fail("option --connect needs HOST:PORT with a port from 1 to 65535, not '" + v + "'");
+             options.connectHost = v.substr(0, colon);
+             options.connectPort = port;
+             return true;
+         }}},
+        {"--size", {true, [&](const std::string& v) {
+             std::string w, h;
+             int width = 0, height = 0;
+             if (!splitPair(v, 'x', w, h) || !parseInt(w, width) || !parseInt(h, height) || width < 16 ||
+                 height < 16 || width > 8192 || height > 8192)
+                 return fail("option --size needs WxH with each side from 16 to 8192, not '" + v + "'");
+             options.size = engine::Size(float(width), float(height));
+             return true;
+         }}},
+        {"--lang", {true, [&](const std::string& v) {
+             if (v == "en") {
+                 options.language = engine::LanguageType::ENGLISH;
+             } else if (v == "pt") {
+                 options.language = engine::LanguageType::PORTUGUESE;
+             } else {
+                 return fail("option --lang needs en or pt, not '" + v + "'");
+             }
+             return true;
+         }}},
+        {"--seed", {true, [&](const std::string& v) {
+             uint64_t seed = 0;
+             if (!parseUint64(v, seed)) return fail("option --seed needs a whole number of 0 or more, not '" + v + "'");
+             options.seed = seed;
+             return true;
+         }}},
+        {"--assets", {true, [&](const std::string& v) {
+             if (v.empty()) return fail("option --assets needs a directory");
+             options.assets = v;
+             return true;
+         }}},
+        {"--frames", {true, [&](const std::string& v) {
+             int n = 0;
+             if (!positiveInt("--frames", v, 0, 100000000, n)) return false;
+             options.frames = n;
+             return true;
+         }}},
+        {"--script", {true, [&](const std::string& v) {
+             if (v.empty()) return fail("option --script needs a file");
+             options.script = v;
+             return true;
+         }}},
+        {"--screenshot", {true, [&](const std::string& v) {
+             if (v.empty()) return fail("option --screenshot needs a file");
+             options.screenshot = v;
+             return true;
+         }}},
+        {"--trace", {true, [&](const std::string& v) {
+             if (v.empty()) return fail("option --trace needs a file or -");
+             options.trace = v;
+             return true;
+         }}},
+    };
+
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        size_t eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        auto it = table.find(arg);
+        if (it == table.end()) return fail("unknown option '" + arg + "'");
+        if (it->second.takesValue) {
+            if (!inlineValue) {
+                if (i + 1 >= argc) return fail("option " + arg + " needs a value");
+                value = argv[++i];
+            }
+        } else if (inlineValue) {
+            return fail("option " + arg + " takes no value");
+        }
+        if (!it->second.handle(value)) return false;
+    }
+    if (options.help) return true;
+
+    if (!options.headless) {
+        for (auto [set, name] : {std::make_pair(options.frames.has_value(), "--frames"),
+                                 std::make_pair(options.script.has_value(), "--script"),
+                                 std::make_pair(options.screenshot.has_value(), "--screenshot"),
+                                 std::make_pair(options.trace.has_value(), "--trace")})
+            if (set) return fail(std::string("option ") + name + " works only with --headless");
+    }
+    if (options.listenPort && options.connectHost)
+        return fail("options --listen and --connect exclude each other: one side listens, the other connects");
+    return true;
+}

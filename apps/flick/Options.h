@@ -1,0 +1,57 @@
+#pragma once
+// The desktop program's command line: every option is parsed, checked and stored here, for the runner
+// and for the host screens, peer transport and trace that use them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/LanguageType.h"
+#include "engine/Types.h"
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+
+    // Game.
+    std::string mode = "pass-and-play";  ///< pass-and-play, training, bluetooth or quick
+    int gameMode = 3;                    ///< the settings record's gameMode for `mode`
+    std::optional<int> drill;            ///< training drill number
+    bool away = false;                   ///< play the away side (training and connected modes)
+    std::optional<int> periodSeconds;    ///< length of one period
+    std::optional<int> theme;
+    std::optional<std::pair<int, int>> teams;
+    std::optional<std::pair<int, int>> uniforms;
+    std::optional<std::pair<std::string, std::string>> names;
+    std::optional<std::pair<std::string, std::string>> pictures;
+
+    // Peer connection (the listening side is the server).
+    std::optional<int> listenPort;
+    std::optional<std::string> connectHost;
+    std::optional<int> connectPort;
+
+    // Platform.
+    engine::Size size{1280, 720};  ///< window size in points
+    engine::LanguageType language = engine::LanguageType::ENGLISH;
+    std::optional<uint64_t> seed;
+    bool mute = false;
+    std::optional<std::string> assets;
+
+    // Headless runs only.
+    std::optional<int> frames;
+    std::optional<std::string> script;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> trace;  ///< a file, or "-" for standard output
+};
+
+/// Parses argv[1..]. On failure returns false with `error` naming the option and what is wrong.
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+
+/// The text printed by --help.
+std::string usageText();
+
+/// Strict number parsing: the whole text must be a decimal integer within the type's range.
+bool parseInt(const std::string& text, int& value);
+bool parseUint64(const std::string& text, uint64_t& value);
+/// A finite decimal number.
+bool parseFloat(const std::string& text, float& value);

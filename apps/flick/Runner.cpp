@@ -1,0 +1,143 @@
+#include "Runner.h"
+
+#include <iostream>
+#include <memory>
+
+#include "EmptyScene.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/Random.h"
+#include "engine/WindowBackend.h"
+
+using namespace engine;
+
+Runner::Runner(const Options& options) : options_(options) {
+    launch = [](Runner&, std::string& error) {
+        Scene* scene = EmptyScene::create();
+        if (!scene) {
+            error = "the empty scene could not be built";
+            return false;
+        }
+        Director::getInstance()->runWithScene(scene);
+        return true;
+    };
+}
+
+void Runner::fail(const std::string& message) {
+    std::cerr << "flick: " << message << "\n";
+    failed_ = true;
+}
+
+bool Runner::applyPlatformOptions(std::string& error) {
+    if (options_.assets) {
+        if (!FileUtils::getInstance()->isDirectoryExist(*options_.assets)) {
+            error = "asset directory '" + *options_.assets + "' does not exist";
+            return false;
+        }
+        FileUtils::getInstance()->setAssetRoot(*options_.assets);
+    }
+    Director::getInstance()->setCurrentLanguage(options_.language);
+    if (options_.seed) Random::setFixedSeed(*options_.seed);
+    AudioEngine::getInstance()->setMuted(options_.mute);
+    return true;
+}
+
+int Runner::run() {
+    if (options_.script) {
+        std::string error;
+        if (!script_.load(*options_.script, error)) {
+            std::cerr << "flick: " << error << "\n";
+            return 1;
+        }
+    }
+    std::string error;
+    if (!applyPlatformOptions(error)) {
+        std::cerr << "flick: " << error << "\n";
+        return 1;
+    }
+    int status = options_.headless ? runHeadless() : runWindow();
+    Director::destroyInstance();
+    AudioEngine::destroyInstance();
+    return status;
+}
+
+int Runner::runHeadless() {
+    Director* director = Director::getInstance();
+    if (!director->setBackend(std::make_unique<HeadlessBackend>(options_.size))) {
+        std::cerr << "flick: " << director->getLastError() << "\n";
+        return 1;
+    }
+    director->setAnimationInterval(1.0f / 30.0f);
+    std::string error;
+    if (!launch(*this, error)) {
+        std::cerr << "flick: " << error << "\n";
+        return 1;
+    }
+    int frames = options_.frames ? *options_.frames : std::max(1, script_.lastFrame() + 1);
+    const std::vector<ScriptEvent>& events = script_.events();
+    size_t next = 0;
+    for (frame_ = 0; frame_ < frames && !quit_ && !failed_; ++frame_) {
+        while (next < events.size() && events[next].frame == frame_ && !quit_) events[next++].apply(*this);
+        if (quit_) break;
+        director->stepFrame();
+        for (auto& hook : afterFrame) hook(*this, frame_);
+        if (director->isEnded()) break;
+    }
+    if (next < events.size() && !quit_ && !failed_)
+        std::cerr << "flick: warning: script line " << events[next].line << " (frame " << events[next].frame
+                  << ") lies beyond the last frame " << frames - 1 << " and was not applied\n";
+    if (options_.screenshot && !failed_) screenshot(*options_.screenshot);
+    return failed_ ? 1 : 0;
+}
+
+int Runner::runWindow() {
+    Director* director = Director::getInstance();
+    if (!director->setBackend(std::make_unique<WindowBackend>(options_.size, "Flick"))) {
+        std::cerr << "flick: " << director->getLastError() << " (try --headless)\n";
+        return 1;
+    }
+    director->setAnimationInterval(1.0f / 30.0f);
+    std::string error;
+    if (!launch(*this, error)) {
+        std::cerr << "flick: " << error << "\n";
+        return 1;
+    }
+    if (afterFrame.empty()) {
+        director->run();
+    } else {
+        // Same loop as Director::run, with the per-frame hooks.
+        for (frame_ = 0; !director->isEnded() && !director->getBackend()->quitRequested() && !failed_; ++frame_) {
+            director->mainLoop();
+            for (auto& hook : afterFrame) hook(*this, frame_);
+        }
+    }
+    return failed_ ? 1 : 0;
+}
+
+namespace {
+HeadlessBackend* headless() {
+    return dynamic_cast<HeadlessBackend*>(Director::getInstance()->getBackend());
+}
+}  // namespace
+
+void Runner::touchDown(float x, float y) {
+    if (auto* b = headless()) b->injectTouchDown(x, y);
+}
+void Runner::touchMove(float x, float y) {
+    if (auto* b = headless()) b->injectTouchMove(x, y);
+}
+void Runner::touchUp(float x, float y) {
+    if (auto* b = headless()) b->injectTouchUp(x, y);
+}
+void Runner::touchCancel() {
+    if (auto* b = headless()) b->injectTouchCancel();
+}
+void Runner::key(KeyCode code) {
+    if (auto* b = headless()) b->injectKey(code);
+}
+
+void Runner::screenshot(const std::string& path) {
+    if (!Director::getInstance()->saveScreenshot(path)) fail("cannot write the screenshot '" + path + "'");
+}
