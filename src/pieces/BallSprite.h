@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "framework/StateMachine.h"
 #include "pieces/BaseEntity.h"
 
@@ -49,6 +51,10 @@ class BallSprite : public BaseEntity {
     StateMachine<BallSprite>* getFSM() const { return stateMachine.get(); }
     /// The parent seen as a match layer; null in training scenes.
     MatchLayer* getMatchLayer() const;
+
+    /// Adds the ball to the desktop program's dump: "state" (class of the current state), "x", "y"
+    /// (screen points), "awake", "faultOccurred". Field names never change once written.
+    void describe(nlohmann::ordered_json& out) const;
 
     b2CircleShape circle;                                    ///< radius in metres
     engine::Sprite* shadow = nullptr;                        ///< child of the layer; borrowed

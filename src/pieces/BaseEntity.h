@@ -36,6 +36,14 @@ class BaseEntity : public engine::Sprite {
 
     entity_type getEntityType() const { return entityType; }
 
+    /// Stops the body at once, as Box2D does for a body set not awake: awake flag cleared, sleep time,
+    /// velocities, force and torque zeroed. Nothing without a body.
+    void stopBody();
+    /// Speed of the body, metres per second; 0 without a body.
+    float bodySpeed() const;
+    /// Moves the body to p (metres) keeping its angle; nothing without a body.
+    void moveBodyTo(const b2Vec2& p);
+
     /// The entity stored as a body's user data, null for a body without one. Bodies store their entity
     /// as reinterpret_cast<uintptr_t>(static_cast<BaseEntity*>(entity)).
     static BaseEntity* fromBody(b2Body* b) {

@@ -1,0 +1,143 @@
+#include "pieces/BallSprite.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameValues.h"
+#include "app/Resources.h"
+#include "engine/Sprite.h"
+#include "field/Field.h"
+#include "framework/Telegram.h"
+#include "pieces/FieldPiece.h"
+#include "pieces/SoccerTeam.h"
+#include "rules/ConnectedStateNames.h"
+#include "rules/TeamWaitingState.h"
+#include "scenes/BaseLayer.h"
+#include "scenes/MatchLayer.h"
+
+namespace {
+
+bool isWaiting(const SoccerTeam* team) {
+    if (!team || !team->stateMachine) return false;
+    return team->stateMachine->IsInState<TeamWaitingState>() ||
+           team->stateMachine->IsInState<ConnectedMatchTeamWaitingState>();
+}
+
+}  // namespace
+
+BallSprite::BallSprite(Field* f)
+    : BaseEntity(BALL, f),
+      minSpeed(GameValues::FIELD_PIECE_MIN_SPEED),
+      stateMachine(std::make_unique<StateMachine<BallSprite>>(this)) {}
+
+BallSprite::~BallSprite() = default;
+
+BallSprite* BallSprite::spriteWithImage(const std::string& path, Field* field) {
+    auto* ball = new BallSprite(field);
+    if (!ball->init() || !ball->setTexture(path) || ball->getContentSize().height <= 0.0f) {
+        ball->release();
+        return nullptr;
+    }
+    ball->setScale(field->ballDiameter / ball->getContentSize().height);
+    ball->autorelease();
+    return ball;
+}
+
+void BallSprite::initPhysics() { initPhysics(dynamic_cast<BaseLayer*>(getParent())); }
+
+void BallSprite::initPhysics(BaseLayer* layer) {
+    if (!layer || !layer->getWorld() || body) return;
+
+    bodyDef.userData.pointer = userDataPointer();
+    bodyDef.type = b2_dynamicBody;
+    bodyDef.allowSleep = true;
+    bodyDef.position = field->getPosInVexel(getPosition());
+    body = layer->getWorld()->CreateBody(&bodyDef);
+
+    // The physical ball is exactly as wide as its picture.
+    circle.m_radius = field->getDistanceInVexel(getContentSize().width * getScaleX() / 2.0f);
+
+    fixtureDef.shape = &circle;
+    fixtureDef.density = GameValues::BALL_DENSITY;
+    fixtureDef.restitution = GameValues::BALL_RESTITUTION;
+    fixtureDef.friction = GameValues::BALL_FRICTION;
+
+    shadow = engine::Sprite::create(Resources::BALL_SHADOW);
+    if (shadow) {
+        shadow->setScale(getScaleX(), getScaleY());
+        shadow->setPosition(getPosition());
+        layer->addChild(shadow, 1);
+    }
+    if (getParent() == layer) layer->reorderChild(this, 2);
+    else setLocalZOrder(2);
+
+    body->CreateFixture(&fixtureDef);
+    body->SetBullet(true);
+    body->SetLinearDamping(GameValues::STRONG_LINEAR_DAMPING);
+    body->SetAngularDamping(GameValues::STRONG_ANGULAR_DAMPING);
+}
+
+void BallSprite::update(float) {
+    if (!body || !isVisible()) return;
+    // A ball slower than minSpeed is stopped dead, so the ball states can read "at rest" off the body.
+    if (bodySpeed() < minSpeed) stopBody();
+    setPositionInDevice(body->GetPosition());
+}
+
+void BallSprite::resetPosition() { setPositionInVexel(field->getBallStartingPos()); }
+
+void BallSprite::setGoalKickPosition() {
+    MatchLayer* layer = getMatchLayer();
+    if (!layer) return;
+    const engine::Rect& left = field->outerAreaRect[Field::LEFT];
+    const engine::Rect& right = field->outerAreaRect[Field::RIGHT];
+    // The field-side corner of the large box in front of the waiting team's goal: upper on the left,
+    // lower on the right.
+    const engine::Vec2 a(left.getMaxX(), left.getMaxY());
+    const engine::Vec2 b(right.getMinX(), right.getMinY());
+    const bool first = layer->isFirstPeriod();
+    if (isWaiting(layer->team1)) {
+        setPositionInVexel(first ? a : b);
+    } else if (isWaiting(layer->team2)) {
+        setPositionInVexel(first ? b : a);
+    }
+}
+
+float BallSprite::getRadius() const { return circle.m_radius; }
+
+void BallSprite::setPosition(const engine::Vec2& p) {
+    engine::Sprite::setPosition(p);
+    if (shadow) shadow->setPosition(p);
+}
+
+void BallSprite::setPositionInVexel(const engine::Vec2& p) {
+    setPosition(p);
+    moveBodyTo(field->getPosInVexel(p));
+}
+
+void BallSprite::setPositionInDevice(const b2Vec2& p) {
+    setPosition(field->getPosInDevice(p));
+    moveBodyTo(p);
+}
+
+bool BallSprite::isConflictingWithMe(BaseEntity* other) {
+    if (!other || other->getEntityType() != FIELD_PIECE || !body || !other->body) return false;
+    auto* piece = static_cast<FieldPiece*>(other);
+    const float d = (body->GetPosition() - other->body->GetPosition()).Length();
+    return d < piece->getVexelRadius() + getRadius();
+}
+
+bool BallSprite::HandleMessage(const Telegram& telegram) {
+    return stateMachine ? stateMachine->HandleMessage(telegram) : false;
+}
+
+MatchLayer* BallSprite::getMatchLayer() const { return dynamic_cast<MatchLayer*>(getParent()); }
+
+void BallSprite::describe(nlohmann::ordered_json& out) const {
+    const State<BallSprite>* state = stateMachine ? stateMachine->getCurrentState() : nullptr;
+    out["state"] = state ? state->name : std::string();
+    const engine::Vec2 p = body ? field->getPosInDevice(body->GetPosition()) : getPosition();
+    out["x"] = p.x;
+    out["y"] = p.y;
+    out["awake"] = body ? body->IsAwake() : false;
+    out["faultOccurred"] = faultOccurred;
+}

@@ -1,0 +1,16 @@
+#include "pieces/BaseEntity.h"
+
+BaseEntity::BaseEntity(entity_type type, Field* f) : field(f), entityType(type) {}
+
+// The body belongs to the world, which the layer destroys before it releases its children.
+BaseEntity::~BaseEntity() = default;
+
+void BaseEntity::stopBody() {
+    if (body) body->SetAwake(false);
+}
+
+float BaseEntity::bodySpeed() const { return body ? body->GetLinearVelocity().Length() : 0.0f; }
+
+void BaseEntity::moveBodyTo(const b2Vec2& p) {
+    if (body) body->SetTransform(p, body->GetAngle());
+}
