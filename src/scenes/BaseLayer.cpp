@@ -1,0 +1,159 @@
+#include "scenes/BaseLayer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "animations/AnimationDrawer.h"
+#include "animations/SchedulerAnimation.h"
+#include "app/GameApplication.h"
+#include "app/HostBridge.h"
+#include "app/Layout.h"
+#include "app/Resources.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
+#include "engine/MenuItem.h"
+#include "engine/Random.h"
+#include "pieces/FieldEntity.h"
+#include "rules/FloatingMenu.h"
+
+namespace {
+
+// Floating buttons and their menus sit above everything else of the game.
+constexpr int FLOATING_BUTTON_Z = 300;
+// The goalkeeper-area overlays: above the pitch and the pieces, below the goals (200) and the buttons.
+constexpr int GOAL_KEEPER_AREA_Z = 9;
+constexpr float OVERLAY_LINE_WIDTH = 2.0f;
+
+}  // namespace
+
+BaseLayer::BaseLayer() = default;
+
+BaseLayer::~BaseLayer() {
+    // The ground body's entity was made with new and never autoreleased: this is its one reference.
+    if (fieldEntity) fieldEntity->release();
+}
+
+bool BaseLayer::init() {
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    audio->setEffectsVolume(Resources::MAX_EFFECT_VOLUME);
+    audio->setBackgroundMusicVolume(Resources::MAX_MUSIC_VOLUME);
+    animationScheduler = std::make_unique<SchedulerAnimation>();
+
+    if (!engine::Layer::init()) return false;
+    scheduleOnce([this](float dt) { onFinishedDelayToStartGame(dt); }, DELAY_TO_START_GAME,
+                 "onFinishedDelayToStartGame");
+
+    moveStarted = false;
+    animationDrawer = std::make_unique<AnimationDrawer>(this);
+    matchEnded = false;
+    application = GameApplication::getInstance();
+    breakSeconds = 0;
+    groundBody = nullptr;
+
+    initPhysics();
+
+    entityManager = std::make_unique<EntityManager>();
+    messageDispatcher = std::make_unique<MessageDispatcher>(entityManager.get());
+    stateMachine = std::make_unique<StateMachine<BaseLayer>>(this);
+
+    setKeyboardEnabled(true);
+
+    winSize = engine::Director::getInstance()->getWinSize();
+    const float hudHeight = winSize.height * Layout::HUD_HEIGHT;
+    hudRect = engine::Rect(0.0f, winSize.height - hudHeight, winSize.width, hudHeight);
+
+    b2BodyDef groundDef;
+    groundBody = world->CreateBody(&groundDef);
+
+    const GameProperties* properties = application ? application->gameProperties.get() : nullptr;
+    addField(properties ? properties->theme : 0, Field::DEFAULT_MARKS);
+
+    fieldEntity = new FieldEntity(field.get());
+    groundBody->GetUserData().pointer = fieldEntity->userDataPointer();
+
+    Resources::preloadSounds();
+    drawGoalKeeperAreas();
+    return true;
+}
+
+void BaseLayer::onKeyReleased(engine::KeyCode keyCode, engine::Event*) {
+    if (keyCode == engine::KeyCode::BACK || keyCode == engine::KeyCode::BACKSPACE) onKeyBackClicked();
+}
+
+void BaseLayer::pauseGame() { paused = true; }
+
+void BaseLayer::unPauseGame() { paused = false; }
+
+void BaseLayer::onFinishedDelayToStartGame(float) { startDelayElapsed = true; }
+
+void BaseLayer::initPhysics() { world = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f)); }
+
+void BaseLayer::addField(int theme, Field::MarkType mark) {
+    // Everything below the HUD band.
+    const engine::Rect rect(0.0f, 0.0f, winSize.width, winSize.height - hudRect.size.height);
+    field = std::make_unique<Field>(rect, theme, mark);
+    field->draw(this);
+    field->addCollision(groundBody);
+}
+
+void BaseLayer::addButton(engine::MenuItem* item, FloatingMenu* menu, int tag) {
+    if (!item || !menu) return;
+    item->setTag(tag);
+    // A quarter of the screen high, whatever the picture's size.
+    const float pictureHeight = item->getContentSize().height;
+    const float scale =
+        pictureHeight > 0.0f ? winSize.height * Layout::HEIGHT_RATIO__DEVICE_TO_FLOATING_BUTTON / pictureHeight
+                             : 1.0f;
+    item->setScale(scale);
+    item->setLocalZOrder(FLOATING_BUTTON_Z);
+    // Bottom-right corner of the screen (the menu spans the screen from the origin).
+    const engine::Size scaled = item->getBoundingBox().size;
+    item->setPosition(winSize.width - scaled.width / 2.0f, scaled.height / 2.0f);
+    menu->addChild(item);
+    menu->dispatcher = messageDispatcher.get();
+    menu->baseScale = scale;
+    addChild(menu, FLOATING_BUTTON_Z);
+}
+
+void BaseLayer::drawGoalKeeperAreas() {
+    goalKeeperAreaRight = engine::DrawNode::create(OVERLAY_LINE_WIDTH);
+    drawGoalKeeperArea(goalKeeperAreaRight, Field::RIGHT);
+    addChild(goalKeeperAreaRight, GOAL_KEEPER_AREA_Z);
+    goalKeeperAreaRight->setVisible(false);
+
+    goalKeeperAreaLeft = engine::DrawNode::create(OVERLAY_LINE_WIDTH);
+    drawGoalKeeperArea(goalKeeperAreaLeft, Field::LEFT);
+    addChild(goalKeeperAreaLeft, GOAL_KEEPER_AREA_Z);
+    goalKeeperAreaLeft->setVisible(false);
+}
+
+void BaseLayer::drawGoalKeeperArea(engine::DrawNode* node, Field::Side side) {
+    if (node && field) field->drawGoalKeeperArea(node, side);
+}
+
+void BaseLayer::updateFSM(float) {
+    if (stateMachine) stateMachine->Update();
+}
+
+void BaseLayer::breakTime(float) { ++breakSeconds; }
+
+bool BaseLayer::HandleMessage(const Telegram& telegram) {
+    return stateMachine ? stateMachine->HandleMessage(telegram) : false;
+}
+
+void BaseLayer::onKeyBackClicked() { hostBridge().keyBackClicked(); }
+
+void BaseLayer::describe(nlohmann::ordered_json& out) const {
+    const State<BaseLayer>* state = stateMachine ? stateMachine->getCurrentState() : nullptr;
+    out["layerState"] = state ? state->name : "";
+    out["paused"] = paused;
+    out["startDelayElapsed"] = startDelayElapsed;
+    out["matchEnded"] = matchEnded;
+    out["breakSeconds"] = breakSeconds;
+    out["theme"] = field ? field->theme : 0;
+}
+
+int randomize() {
+    engine::Random::seedFromSystem();
+    return engine::Random::rand() % 100 + 1;
+}
