@@ -6,8 +6,8 @@
 #include "engine/Sprite.h"
 
 namespace {
-constexpr float DOT_RADIUS = 1.5f;      // points
-constexpr float DOT_STEP = 0.01f;       // radians between two dots
+constexpr float DOT_RADIUS = 1.5f;  // points
+constexpr float DOT_STEP = 0.01f;   // radians between two dots
 }  // namespace
 
 void DrawerUtil::createFixtureEdge(b2Body* body, const b2Vec2& start, const b2Vec2& end, float restitution,
@@ -27,8 +27,8 @@ void DrawerUtil::createFixtureEdge(b2Body* body, const b2Vec2& start, const b2Ve
     body->CreateFixture(&def);
 }
 
-engine::Sprite* DrawerUtil::addSprite(engine::Node* layer, const std::string& path, float scaleX, float scaleY,
-                                      float x, float y) {
+engine::Sprite* DrawerUtil::addSprite(engine::Node* layer, const std::string& path, float scaleX,
+                                      float scaleY, float x, float y) {
     engine::Sprite* sprite = engine::Sprite::create(path);
     if (!sprite) return nullptr;
     sprite->setScale(scaleX, scaleY);
@@ -48,8 +48,8 @@ void DrawerUtil::createCircle(engine::DrawNode* node, float radius, float fromAn
     drawDottedArc(node, 1.01f * radius, fromAngle, toAngle, colour);
 }
 
-void DrawerUtil::drawArc(engine::DrawNode* node, float radius, float fromAngle, float toAngle, float x, float y,
-                         const engine::Color4F& colour) {
+void DrawerUtil::drawArc(engine::DrawNode* node, float radius, float fromAngle, float toAngle, float x,
+                         float y, const engine::Color4F& colour) {
     node->setPosition(x, y);
     drawDottedArc(node, 1.02f * radius, fromAngle, toAngle, colour);
 }

@@ -13,7 +13,7 @@ class Sprite;
 }  // namespace engine
 
 class DrawerUtil {
-public:
+  public:
     /// Attaches an edge fixture from `start` to `end` (physics metres) to `body`: density 0, no sensor,
     /// default filter. Note the order: restitution before friction.
     static void createFixtureEdge(b2Body* body, const b2Vec2& start, const b2Vec2& end, float restitution,
@@ -35,10 +35,10 @@ public:
     static void createCircle(engine::DrawNode* node, float radius, float fromAngle, float toAngle,
                              const engine::Color4F& colour);
     /// Moves the node to (x, y) and draws dots as createCircle does, at 1.02 x `radius`.
-    static void drawArc(engine::DrawNode* node, float radius, float fromAngle, float toAngle, float x, float y,
-                        const engine::Color4F& colour);
+    static void drawArc(engine::DrawNode* node, float radius, float fromAngle, float toAngle, float x,
+                        float y, const engine::Color4F& colour);
 
-private:
+  private:
     static void drawDottedArc(engine::DrawNode* node, float radius, float fromAngle, float toAngle,
                               const engine::Color4F& colour);
 };

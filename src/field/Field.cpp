@@ -3,7 +3,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "field/DrawerUtil.h"
 #include "app/GamePositions.h"
 #include "app/GameValues.h"
 #include "app/Layout.h"
@@ -11,7 +10,7 @@
 #include "engine/DrawNode.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
-
+#include "field/DrawerUtil.h"
 
 Field::Field(const engine::Rect& b, int theme, MarkType /*markType*/) : theme(theme), bounds(b) {
     wallThickness = b.size.height * Layout::HEIGHT_RATIO__FIELD_TO_WALL_THICKNESS;
@@ -68,7 +67,9 @@ engine::Rect Field::getGoalAreaRect(float width, float height, Side side, bool i
     return engine::Rect(x, y, width, height);
 }
 
-engine::Vec2 Field::getBallStartingPos() const { return engine::Vec2(playArea.getMidX(), playArea.getMidY()); }
+engine::Vec2 Field::getBallStartingPos() const {
+    return engine::Vec2(playArea.getMidX(), playArea.getMidY());
+}
 
 engine::Vec2 Field::getGoalKeeperStartingPos(Side side) const {
     const engine::Rect& r = innerAreaRect[side == RIGHT ? RIGHT : LEFT];
@@ -92,9 +93,13 @@ engine::Vec2 Field::getPosInPlayArea(float fx, float fy) const {
                         playArea.getMinY() + fy * playArea.size.height);
 }
 
-float Field::getDistanceInDevice(float metres) const { return metres * pointsPerMetre; }
+float Field::getDistanceInDevice(float metres) const {
+    return metres * pointsPerMetre;
+}
 
-float Field::getDistanceInVexel(float points) const { return points / pointsPerMetre; }
+float Field::getDistanceInVexel(float points) const {
+    return points / pointsPerMetre;
+}
 
 engine::Vec2 Field::getPosInDevice(const b2Vec2& p) const {
     return engine::Vec2(p.x * pointsPerMetre + playArea.getMinX(), p.y * pointsPerMetre + playArea.getMinY());
@@ -323,7 +328,8 @@ void Field::drawMarksGrass(engine::Node* layer) const {
     }
 }
 
-void Field::drawPerimeterLines(engine::DrawNode* node, const engine::Rect& r, const engine::Color4F& colour) const {
+void Field::drawPerimeterLines(engine::DrawNode* node, const engine::Rect& r,
+                               const engine::Color4F& colour) const {
     const engine::Vec2 bl(r.getMinX(), r.getMinY()), br(r.getMaxX(), r.getMinY());
     const engine::Vec2 tl(r.getMinX(), r.getMaxY()), tr(r.getMaxX(), r.getMaxY());
     node->drawSegment(bl, br, LINE_RADIUS, colour);
@@ -347,7 +353,8 @@ void Field::drawMiddleLine(engine::DrawNode* node, const engine::Rect& r, bool s
     }
 }
 
-void Field::drawMarksGrassGoals(engine::DrawNode* node, const engine::Color4F& colour, float markRadius) const {
+void Field::drawMarksGrassGoals(engine::DrawNode* node, const engine::Color4F& colour,
+                                float markRadius) const {
     const struct {
         const engine::Rect* box;
         bool left;
@@ -363,7 +370,8 @@ void Field::drawMarksGrassGoals(engine::DrawNode* node, const engine::Color4F& c
         node->drawSegment({r.getMinX(), r.getMaxY()}, {r.getMaxX(), r.getMaxY()}, LINE_RADIUS, colour);
         node->drawSegment({facing, r.getMinY()}, {facing, r.getMaxY()}, LINE_RADIUS, colour);
     }
-    const float markOffset = Layout::RATIO_GOAL_OUTER_AREA_WIDTH_TO_BALL_MARK * outerAreaRect[LEFT].size.width;
+    const float markOffset =
+        Layout::RATIO_GOAL_OUTER_AREA_WIDTH_TO_BALL_MARK * outerAreaRect[LEFT].size.width;
     DrawerUtil::createFilledCircle(node, markRadius, playArea.getMinX() + markOffset,
                                    outerAreaRect[LEFT].getMidY(), colour, false, colour);
     DrawerUtil::createFilledCircle(node, markRadius, playArea.getMaxX() - markOffset,
@@ -376,10 +384,10 @@ void Field::drawGoalKeeperArea(engine::DrawNode* node, Side side) const {
     const engine::Rect& r = innerAreaRect[RIGHT];
     const float across = r.getMaxX() - l.getMinX();
     const engine::Rect shades[] = {
-        engine::Rect(0, 0, l.getMinX(), b.size.height),                               // left of the boxes
-        engine::Rect(r.getMaxX(), 0, b.size.width - r.getMaxX(), b.size.height),      // right of them
-        engine::Rect(l.getMinX(), 0, across, l.getMinY()),                            // below them
-        engine::Rect(l.getMinX(), l.getMaxY(), across, l.getMinY()),                  // above them
+        engine::Rect(0, 0, l.getMinX(), b.size.height),                           // left of the boxes
+        engine::Rect(r.getMaxX(), 0, b.size.width - r.getMaxX(), b.size.height),  // right of them
+        engine::Rect(l.getMinX(), 0, across, l.getMinY()),                        // below them
+        engine::Rect(l.getMinX(), l.getMaxY(), across, l.getMinY()),              // above them
         engine::Rect(l.getMaxX(), l.getMinY(), r.getMinX() - l.getMaxX(), l.size.height),  // between
         innerAreaRect[side == RIGHT ? RIGHT : LEFT],
     };

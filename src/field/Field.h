@@ -11,7 +11,7 @@ class Node;
 }  // namespace engine
 
 class Field {
-public:
+  public:
     /// The two ends of the pitch; also indexes every per-side rectangle.
     enum Side { LEFT = 0, RIGHT = 1 };
     /// The rectangles in front of and inside each goal.
@@ -66,7 +66,8 @@ public:
     /// The two goal pictures, at z order 200 (left) and 201 (right).
     void addGoalPosts(engine::Node* layer) const;
     /// Segments of radius 1.5 points along the bottom, left, right and top edges of `r`.
-    void drawPerimeterLines(engine::DrawNode* node, const engine::Rect& r, const engine::Color4F& colour) const;
+    void drawPerimeterLines(engine::DrawNode* node, const engine::Rect& r,
+                            const engine::Color4F& colour) const;
     /// The vertical line through the centre of `r`: one segment, or 16 dashes at 40 % alpha.
     void drawMiddleLine(engine::DrawNode* node, const engine::Rect& r, bool solid,
                         const engine::Color4F& colour) const;
@@ -90,16 +91,16 @@ public:
     // Fixed by the constructor. Rectangles and lengths in screen points.
     int theme;
     engine::Rect bounds;
-    engine::Rect fieldRect;      ///< the whole pitch, walls included
+    engine::Rect fieldRect;  ///< the whole pitch, walls included
     float wallThickness;
-    engine::Rect playArea;       ///< inside the walls
-    engine::Rect goalRect[2];    ///< by Side, just outside the play area
+    engine::Rect playArea;     ///< inside the walls
+    engine::Rect goalRect[2];  ///< by Side, just outside the play area
     engine::Rect outerAreaRect[2];
     engine::Rect innerAreaRect[2];  ///< the goalkeeper's box
     float pointsPerMetre;
-    float maxPull;               ///< longest pull of a flick
+    float maxPull;  ///< longest pull of a flick
     float pieceDiameter;
     float ballDiameter;
-    float keeperWidth;           ///< goalkeeper extent along x
-    float keeperHeight;          ///< goalkeeper extent along y
+    float keeperWidth;   ///< goalkeeper extent along x
+    float keeperHeight;  ///< goalkeeper extent along y
 };

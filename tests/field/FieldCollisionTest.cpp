@@ -19,7 +19,7 @@ constexpr float kStep = 1.0f / 30;
 // A pitch in a zero-gravity world with the field's edges on a static body at the physics origin, and a
 // ball made like the game's (density 1, friction 0.4, restitution 0, damping 5 / 10, bullet).
 class EnclosureTest : public ::testing::Test {
-protected:
+  protected:
     EnclosureTest() : field(engine::Rect(0, 0, 1280, 612), 0, Field::DEFAULT_MARKS), world(b2Vec2(0, 0)) {
         b2BodyDef groundDef;
         ground = world.CreateBody(&groundDef);
@@ -90,7 +90,8 @@ TEST_F(EnclosureTest, TwelveEdgesInOrderWithTheirMaterials) {
     };
     // Box2D lists a body's fixtures newest first.
     std::vector<b2Fixture*> fixtures;
-    for (b2Fixture* fx = ground->GetFixtureList(); fx; fx = fx->GetNext()) fixtures.insert(fixtures.begin(), fx);
+    for (b2Fixture* fx = ground->GetFixtureList(); fx; fx = fx->GetNext())
+        fixtures.insert(fixtures.begin(), fx);
     ASSERT_EQ(fixtures.size(), 12u);
     for (int i = 0; i < 12; ++i) {
         b2Fixture* fx = fixtures[i];
@@ -154,7 +155,8 @@ TEST_F(EnclosureTest, BallPressedAlongTheSideWallFallsIntoTheGoalPastTheCorner) 
     for (int i = 0; i < 120 && !entered; ++i) {
         ball->ApplyForceToCenter(b2Vec2(-3 * ball->GetMass(), 0), true);
         step(1);
-        EXPECT_GE(ball->GetPosition().x, -r) << "the ball slides along the wall below the goal at frame " << i;
+        EXPECT_GE(ball->GetPosition().x, -r)
+            << "the ball slides along the wall below the goal at frame " << i;
         entered = ball->GetPosition().x < 0;
         if (!entered) {
             EXPECT_LT(ball->GetPosition().y, goal.upperBound.y) << "frame " << i;
@@ -188,7 +190,9 @@ TEST_F(EnclosureTest, WallsAndGoalSidesReturnTheBall) {
         {"right wall above the goal", {width - 1.5f, height - 1}, {20, 0}},
         {"right wall below the goal", {width - 1.5f, 1}, {20, 0}},
         {"upper side of the left goal", {(left.lowerBound.x + left.upperBound.x) / 2, height / 2}, {0, 20}},
-        {"lower side of the right goal", {(right.lowerBound.x + right.upperBound.x) / 2, height / 2}, {0, -20}},
+        {"lower side of the right goal",
+         {(right.lowerBound.x + right.upperBound.x) / 2, height / 2},
+         {0, -20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wall);

@@ -39,10 +39,14 @@ struct Picture {
     int width, height;
 };
 std::vector<Picture> fieldPictures() {
-    return {{Resources::getFieldBackground(0), 64, 32}, {Resources::getFieldBackground(1), 64, 32},
-            {Resources::getFieldBackground(2), 48, 32}, {kBorderPicture, 16, 32},
-            {Resources::FIELD_WALL_BOTTOM, 40, 8},      {Resources::FIELD_WALL_BOTTOM_LEFT, 8, 40},
-            {Resources::FIELD_WALL_BOTTOM_LEFT_CORNER, 8, 8}, {Resources::FIELD_WALL_LOGO, 24, 8},
+    return {{Resources::getFieldBackground(0), 64, 32},
+            {Resources::getFieldBackground(1), 64, 32},
+            {Resources::getFieldBackground(2), 48, 32},
+            {kBorderPicture, 16, 32},
+            {Resources::FIELD_WALL_BOTTOM, 40, 8},
+            {Resources::FIELD_WALL_BOTTOM_LEFT, 8, 40},
+            {Resources::FIELD_WALL_BOTTOM_LEFT_CORNER, 8, 8},
+            {Resources::FIELD_WALL_LOGO, 24, 8},
             {Resources::GOAL, 20, 40}};
 }
 
@@ -52,14 +56,17 @@ void useFixturePicturesIfAssetsAreMissing() {
     for (const Picture& p : fieldPictures()) complete = complete && files->isFileExist(p.path);
     if (complete) return;
 
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "flick-field-fixture-pictures";
-    const engine::Color4F colours[] = {{0.2f, 0.55f, 0.25f, 1}, {0.1f, 0.35f, 0.15f, 1}, {0.4f, 0.7f, 0.3f, 1},
-                                       {0.3f, 0.3f, 0.35f, 1},  {0.5f, 0.1f, 0.1f, 1},  {0.45f, 0.1f, 0.1f, 1},
-                                       {0.2f, 0.2f, 0.2f, 1},   {0.9f, 0.8f, 0.1f, 1},  {0.85f, 0.85f, 0.9f, 1}};
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / "flick-field-fixture-pictures";
+    const engine::Color4F colours[] = {
+        {0.2f, 0.55f, 0.25f, 1}, {0.1f, 0.35f, 0.15f, 1}, {0.4f, 0.7f, 0.3f, 1},
+        {0.3f, 0.3f, 0.35f, 1},  {0.5f, 0.1f, 0.1f, 1},   {0.45f, 0.1f, 0.1f, 1},
+        {0.2f, 0.2f, 0.2f, 1},   {0.9f, 0.8f, 0.1f, 1},   {0.85f, 0.85f, 0.9f, 1}};
     int i = 0;
     for (const Picture& p : fieldPictures()) {
         engine::Director* director = engine::Director::getInstance();
-        ASSERT_TRUE(director->setBackend(std::make_unique<engine::HeadlessBackend>(engine::Size(p.width, p.height))));
+        ASSERT_TRUE(
+            director->setBackend(std::make_unique<engine::HeadlessBackend>(engine::Size(p.width, p.height))));
         engine::Scene* scene = engine::Scene::create();
         engine::DrawNode* fill = engine::DrawNode::create();
         fill->drawSolidRect(engine::Vec2(0, 0), engine::Vec2(p.width, p.height), colours[i++]);
@@ -76,7 +83,7 @@ void useFixturePicturesIfAssetsAreMissing() {
 
 // A headless director at 1280 x 720 running one scene; the field is drawn straight into the scene.
 class FieldDrawingTest : public HeadlessFixture {
-protected:
+  protected:
     static void SetUpTestSuite() { useFixturePicturesIfAssetsAreMissing(); }
 
     void SetUp() override {
@@ -89,10 +96,14 @@ protected:
 
     // The scene's sprites grouped by the asset path of their picture.
     std::map<std::string, std::vector<engine::Sprite*>> spritesByPicture() const {
-        const std::string pictures[] = {Resources::getFieldBackground(0), Resources::getFieldBackground(1),
-                                        Resources::getFieldBackground(2), kBorderPicture,
-                                        Resources::FIELD_WALL_BOTTOM, Resources::FIELD_WALL_BOTTOM_LEFT,
-                                        Resources::FIELD_WALL_BOTTOM_LEFT_CORNER, Resources::FIELD_WALL_LOGO,
+        const std::string pictures[] = {Resources::getFieldBackground(0),
+                                        Resources::getFieldBackground(1),
+                                        Resources::getFieldBackground(2),
+                                        kBorderPicture,
+                                        Resources::FIELD_WALL_BOTTOM,
+                                        Resources::FIELD_WALL_BOTTOM_LEFT,
+                                        Resources::FIELD_WALL_BOTTOM_LEFT_CORNER,
+                                        Resources::FIELD_WALL_LOGO,
                                         Resources::GOAL};
         std::map<std::string, std::vector<engine::Sprite*>> out;
         for (engine::Node* child : scene->getChildren()) {
@@ -274,7 +285,9 @@ TEST_F(FieldDrawingTest, CirclesAreChainsOfDotsAndTheDashedLineHasSixteenDashes)
         size_t dots;
     };
     // One dot every 0.01 rad, both ends included.
-    const Case cases[] = {{0, 2 * engine::PI, 629}, {0, engine::PI / 2, 158}, {engine::PI, 1.5f * engine::PI, 158},
+    const Case cases[] = {{0, 2 * engine::PI, 629},
+                          {0, engine::PI / 2, 158},
+                          {engine::PI, 1.5f * engine::PI, 158},
                           {1.5f * engine::PI, 2.5f * engine::PI, 315}};
     for (const Case& c : cases) {
         engine::DrawNode* circle = engine::DrawNode::create();
@@ -341,9 +354,12 @@ TEST_F(FieldDrawingTest, OverlayLeavesOnlyTheOtherSmallBoxLit) {
     const engine::Rect& l = field.innerAreaRect[Field::LEFT];
     const engine::Rect& r = field.innerAreaRect[Field::RIGHT];
     // Probe points: inside each small box, and in each darkened band around them.
-    const engine::Vec2 inLeft(l.getMidX() + 10, l.getMidY() + 40), inRight(r.getMidX() - 10, r.getMidY() + 40);
-    const engine::Vec2 bands[] = {{100, 306},                        {1200, 306},
-                                  {600, l.getMinY() / 2},            {600, l.getMaxY() + l.getMinY() / 2},
+    const engine::Vec2 inLeft(l.getMidX() + 10, l.getMidY() + 40),
+        inRight(r.getMidX() - 10, r.getMidY() + 40);
+    const engine::Vec2 bands[] = {{100, 306},
+                                  {1200, 306},
+                                  {600, l.getMinY() / 2},
+                                  {600, l.getMaxY() + l.getMinY() / 2},
                                   {l.getMaxX() + 200, l.getMidY() + 40}};
     auto brightness = [this](const engine::Vec2& p) {
         const engine::Color4B c = pixelAt(p.x, p.y);
@@ -369,10 +385,59 @@ TEST_F(FieldDrawingTest, OverlayLeavesOnlyTheOtherSmallBoxLit) {
             EXPECT_NEAR(right, litRight, 3);
             EXPECT_LT(left, litLeft / 2);
         }
-        for (size_t i = 0; i < litBands.size(); ++i) EXPECT_LT(brightness(bands[i]), litBands[i] / 2 + 2) << i;
+        for (size_t i = 0; i < litBands.size(); ++i)
+            EXPECT_LT(brightness(bands[i]), litBands[i] / 2 + 2) << i;
         if (const char* dir = std::getenv("FLICK_FIELD_SCREENSHOTS"))
-            director->saveScreenshot(std::string(dir) + (leftLit ? "/overlay_left_lit.png" : "/overlay_right_lit.png"));
+            director->saveScreenshot(std::string(dir) +
+                                     (leftLit ? "/overlay_left_lit.png" : "/overlay_right_lit.png"));
         overlay->removeFromParent();
+    }
+}
+
+TEST_F(FieldDrawingTest, MarkingsSitWhereTheWorkedExamplePutsThem) {
+    // Markings alone on the empty screen. Radii for 1280 x 612: spot and ball marks 8.507, centre circle
+    // 85.068 (dots at 1.01 x), corner arcs 12.760 and box arcs 49.339 (dots at 1.02 x); left mark at
+    // x = 315.721. Dots and lines are 1.5 points in radius, so a probe on the nominal curve is lit and
+    // probes 4 points to either side are not.
+    const Field field(kBounds, 0, Field::DEFAULT_MARKS);
+    field.drawMarksGrass(scene);
+    step(1);
+    const engine::Vec2 centre(640, 306);
+    struct Probe {
+        std::string what;
+        engine::Vec2 at;
+        bool lit;
+    };
+    const float circle = 1.01f * 85.068f, corner = 1.02f * 12.760f, boxArc = 1.02f * 49.339f;
+    const float diag = std::sqrt(0.5f);
+    const engine::Vec2 bottomLeft(214.66f, 24.48f), topRight(1065.34f, 587.52f);
+    const Probe probes[] = {
+        {"centre spot", {640 + 8.507f - 1, 306}, true},
+        {"beyond the centre spot", {640 + 8.507f + 2, 306}, false},
+        {"centre circle", {centre.x + circle, 306}, true},
+        {"inside the centre circle", {centre.x + circle - 4, 306}, false},
+        {"outside the centre circle", {centre.x + circle + 4, 306}, false},
+        {"centre circle at 45 degrees", {centre.x + circle * diag, 306 + circle * diag}, true},
+        {"left ball mark", {315.721f, 306}, true},
+        {"left ball mark edge", {315.721f + 8.507f - 1, 306}, true},
+        {"beyond the left ball mark", {315.721f + 8.507f + 2, 306}, false},
+        {"right ball mark", {1280 - 315.721f, 306}, true},
+        {"bottom-left corner arc", {bottomLeft.x + corner * diag, bottomLeft.y + corner * diag}, true},
+        {"inside the bottom-left corner arc",
+         {bottomLeft.x + (corner - 4) * diag, bottomLeft.y + (corner - 4) * diag},
+         false},
+        {"top-right corner arc", {topRight.x - corner * diag, topRight.y - corner * diag}, true},
+        {"left box arc", {367.782f + boxArc, 306}, true},
+        {"inside the left box arc", {367.782f + boxArc - 4, 306}, false},
+        {"right box arc", {912.218f - boxArc, 306}, true},
+        {"right box arc does not bulge into the box",
+         {912.218f + boxArc * 0.866f, 306 + boxArc * 0.5f},
+         false},
+        {"right box arc at 30 degrees", {912.218f - boxArc * 0.866f, 306 + boxArc * 0.5f}, true},
+    };
+    for (const Probe& p : probes) {
+        const engine::Color4B c = pixelAt(p.at.x, p.at.y);
+        EXPECT_EQ(c.r > 200 && c.g > 200 && c.b > 200, p.lit) << p.what << " at " << p.at.x << "," << p.at.y;
     }
 }
 

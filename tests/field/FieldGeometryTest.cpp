@@ -53,10 +53,12 @@ TEST(FieldGeometry, ReproducesTheWorkedExampleFor1280x612) {
     add(rectRows("playArea", f.playArea, 214.66f, 24.48f, 850.68f, 563.04f, D2));
     add(rectRows("goalRect[LEFT]", f.goalRect[Field::LEFT], 135.834f, 207.468f, 78.826f, 197.064f, D3));
     add(rectRows("goalRect[RIGHT]", f.goalRect[Field::RIGHT], 1065.34f, 207.468f, 78.826f, 197.064f, D3));
-    add(rectRows("outerAreaRect[LEFT]", f.outerAreaRect[Field::LEFT], 214.66f, 120.197f, 153.122f, 371.606f, D3));
-    add(rectRows("outerAreaRect[RIGHT]", f.outerAreaRect[Field::RIGHT], 912.218f, 120.197f, 153.122f, 371.606f,
+    add(rectRows("outerAreaRect[LEFT]", f.outerAreaRect[Field::LEFT], 214.66f, 120.197f, 153.122f, 371.606f,
                  D3));
-    add(rectRows("innerAreaRect[LEFT]", f.innerAreaRect[Field::LEFT], 214.66f, 183.370f, 68.905f, 245.260f, D3));
+    add(rectRows("outerAreaRect[RIGHT]", f.outerAreaRect[Field::RIGHT], 912.218f, 120.197f, 153.122f,
+                 371.606f, D3));
+    add(rectRows("innerAreaRect[LEFT]", f.innerAreaRect[Field::LEFT], 214.66f, 183.370f, 68.905f, 245.260f,
+                 D3));
     add(rectRows("innerAreaRect[RIGHT]", f.innerAreaRect[Field::RIGHT], 996.435f, 183.370f, 68.905f, 245.260f,
                  D3));
     for (const Expected& e : rows) EXPECT_NEAR(e.actual, e.value, e.tolerance) << e.name;
@@ -202,9 +204,9 @@ TEST(FieldHelpers, BorderIsOutsideForStrictAndInsideForBorderedContainment) {
         bool bordered;
     };
     const Case cases[] = {
-        {{25, 40}, true, true},   {{10, 40}, false, true},  {{40, 40}, false, true},
-        {{25, 20}, false, true},  {{25, 60}, false, true},  {{10, 20}, false, true},
-        {{40, 60}, false, true},  {{9.99f, 40}, false, false}, {{25, 60.01f}, false, false},
+        {{25, 40}, true, true},  {{10, 40}, false, true},     {{40, 40}, false, true},
+        {{25, 20}, false, true}, {{25, 60}, false, true},     {{10, 20}, false, true},
+        {{40, 60}, false, true}, {{9.99f, 40}, false, false}, {{25, 60.01f}, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Field::isPosInsideRect(c.p, r), c.strict) << c.p.x << "," << c.p.y;
@@ -219,9 +221,9 @@ TEST(FieldHelpers, RectInsideRectIsStrictOnEveryEdge) {
         bool inside;
     };
     const Case cases[] = {
-        {engine::Rect(1, 1, 98, 48), true},  {outer, false},
-        {engine::Rect(0, 1, 50, 10), false}, {engine::Rect(1, 0, 50, 10), false},
-        {engine::Rect(1, 1, 99, 10), false}, {engine::Rect(1, 1, 10, 49), false},
+        {engine::Rect(1, 1, 98, 48), true},      {outer, false},
+        {engine::Rect(0, 1, 50, 10), false},     {engine::Rect(1, 0, 50, 10), false},
+        {engine::Rect(1, 1, 99, 10), false},     {engine::Rect(1, 1, 10, 49), false},
         {engine::Rect(-5, -5, 200, 200), false},
     };
     for (const Case& c : cases)
