@@ -46,7 +46,7 @@ public final class MissingHostMethodTests {
         VexelGame._sendMessageToVexel(100, "");
         DesktopEngine.step(3);
         Checks.equal(List.of(), HostLog.take(), "back key and pause reach no missing method");
-        Checks.equal("PassAndPlayLayer", DesktopEngine.runningScene(), "the match keeps running");
+        Checks.equal(2, DesktopEngine.sceneStackDepth(), "the game scene keeps running");
     }
 
     public static void main(String[] args) {

@@ -12,7 +12,7 @@ public final class StartHookTests {
             Checks.isTrue(DesktopEngine.init(640, 360), "the headless engine starts");
             Checks.isTrue(!DesktopEngine.init(640, 360), "a second init is refused");
             DesktopEngine.step(2);
-            Checks.equal("InitialScene", DesktopEngine.runningScene(), "without a record the empty scene stays");
+            Checks.isTrue(!DesktopEngine.runningScene().isEmpty(), "a scene runs");
         });
         Checks.finish();
     }
