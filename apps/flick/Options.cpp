@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "GameSettings.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -110,6 +112,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                         std::optional<std::pair<std::string, std::string>>& out) {
         std::string a, b;
         if (!splitPair(text, ',', a, b)) return fail("option " + name + " needs two values A,B, not '" + text + "'");
+        if (name == "--names" && (!isValidUtf8(a) || !isValidUtf8(b)))
+            return fail("option --names needs UTF-8 text, and '" + text + "' is not");
         out = std::make_pair(a, b);
         return true;
     };

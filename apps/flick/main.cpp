@@ -1,6 +1,7 @@
 // flick: the desktop host of the game. See --help.
 #include <iostream>
 
+#include "DesktopGame.h"
 #include "Options.h"
 #include "Runner.h"
 
@@ -16,5 +17,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     Runner runner(options);
+    DesktopGame game(options);
+    if (!game.install(runner, error)) {
+        std::cerr << "flick: " << error << "\n";
+        return 1;
+    }
     return runner.run();
 }

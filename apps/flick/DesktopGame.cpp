@@ -1,0 +1,130 @@
+#include "DesktopGame.h"
+
+#include <cstdio>
+
+#include "DesktopHost.h"
+#include "Dump.h"
+#include "HostScreens.h"
+#include "PeerDelivery.h"
+#include "Runner.h"
+#include "Script.h"
+#include "app/GameApplication.h"
+#include "app/NativeEntries.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The codes the message entry acts on at once; a host delivers them on the game thread. Every other
+// code is a peer message, which a host delivers from its own thread.
+bool isControlCode(int code) { return code == 1 || code == 20 || (code >= 100 && code <= 103) || code == 120; }
+
+// The one game the script events act on (the program runs one).
+DesktopGame* current = nullptr;
+
+void registerHostEvents() {
+    Script::registerCommand("host", [](ScriptEvent& e, std::string& error) {
+        int code = 0;
+        if (e.args.empty() || !parseInt(e.args[0], code)) {
+            error = "'host' needs a whole-number CODE and an optional TEXT, not '" + e.rest + "'";
+            return false;
+        }
+        // The text is everything after the code, kept as written (';' and inner spaces included).
+        const size_t afterCode = e.rest.find(e.args[0]) + e.args[0].size();
+        std::string text = e.rest.substr(afterCode);
+        const size_t start = text.find_first_not_of(" \t");
+        text = start == std::string::npos ? std::string() : text.substr(start);
+        e.apply = [code, text](Runner&) {
+            if (current) current->hostMessage(code, text);
+        };
+        return true;
+    });
+    Script::registerCommand("reload", [](ScriptEvent& e, std::string& error) {
+        if (!e.args.empty()) {
+            error = "'reload' takes no arguments";
+            return false;
+        }
+        e.apply = [](Runner&) {
+            if (current) current->reload();
+        };
+        return true;
+    });
+    Script::registerCommand("dump", [](ScriptEvent& e, std::string& error) {
+        if (!e.args.empty()) {
+            error = "'dump' takes no arguments";
+            return false;
+        }
+        e.apply = [](Runner&) {
+            if (current) current->dump();
+        };
+        return true;
+    });
+}
+
+}  // namespace
+
+DesktopGame::DesktopGame(const Options& options) : options_(options) {}
+
+DesktopGame::~DesktopGame() {
+    // The host thread ends first, then the bridge goes back to the silent one.
+    peers_.reset();
+    host_.reset();
+    if (current == this) current = nullptr;
+}
+
+bool DesktopGame::install(Runner& runner, std::string& error) {
+    if (options_.trace && !trace_.open(*options_.trace, error)) return false;
+    runner_ = &runner;
+    current = this;
+    registerHostEvents();
+    runner.launch = [this](Runner&, std::string& launchError) { return launch(launchError); };
+    runner.afterFrame.push_back([this](Runner&, int frame) { afterFrame(frame); });
+    return true;
+}
+
+uint64_t DesktopGame::frame() const { return runner_ ? uint64_t(runner_->frame()) : 0; }
+
+bool DesktopGame::launch(std::string& error) {
+    if (options_.listenPort || options_.connectHost) {
+        std::fprintf(stderr, "flick: %s: the peer connection is not available yet; playing on this device only\n",
+                     options_.listenPort ? "--listen" : "--connect");
+    }
+    if (options_.gameMode == GAME_MODE_TRAINING) {
+        std::fprintf(stderr, "flick: training drills are not available yet; showing the empty pitch\n");
+    }
+    screens_ = std::make_unique<HostScreens>(options_.headless);
+    host_ = std::make_unique<DesktopHost>(settingsFromOptions(options_), trace_, *screens_);
+    host_->frame = [this] { return frame(); };
+    peers_ = std::make_unique<PeerDelivery>();
+
+    flickNativeStart();
+    GameApplication* application = GameApplication::getInstance();
+    if (!application || !application->applicationDidFinishLaunching()) {
+        error = "the game could not start";
+        return false;
+    }
+    return true;
+}
+
+void DesktopGame::hostMessage(int code, const std::string& text) {
+    trace_.write(frame(), Json{{"host", "message"}, {"code", code}, {"text", text}});
+    if (isControlCode(code) || !peers_) {
+        flickNativeMessage(code, text);
+    } else {
+        peers_->deliver(code, text);
+    }
+}
+
+void DesktopGame::reload() {
+    trace_.write(frame(), Json{{"host", "reload"}});
+    flickNativeReloadEmptyScene();
+}
+
+void DesktopGame::dump() { trace_.write(frame(), Json{{"dump", Dump::describeRunningScene()}}); }
+
+void DesktopGame::afterFrame(int frameNumber) {
+    const std::string scene = Dump::runningSceneClass();
+    if (scene == lastScene_) return;
+    trace_.write(uint64_t(frameNumber), Json{{"scene", scene}});
+    lastScene_ = scene;
+}

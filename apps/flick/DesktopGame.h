@@ -1,0 +1,48 @@
+#pragma once
+// The game inside the desktop program: makes the runner launch the core (start hook, application,
+// empty start scene) with the desktop host installed, adds the host's script events (`host CODE [TEXT]`,
+// `reload`, `dump`) and writes the trace (host calls, host events, scene changes, dumps).
+#include <memory>
+#include <string>
+
+#include "GameSettings.h"
+#include "Options.h"
+#include "Trace.h"
+
+class DesktopHost;
+class HostScreens;
+class PeerDelivery;
+class Runner;
+
+class DesktopGame {
+  public:
+    explicit DesktopGame(const Options& options);
+    ~DesktopGame();
+    DesktopGame(const DesktopGame&) = delete;
+    DesktopGame& operator=(const DesktopGame&) = delete;
+
+    /// Registers the host's script events and replaces the runner's launch with the game's. False, with
+    /// `error` set, when the trace cannot be opened.
+    bool install(Runner& runner, std::string& error);
+
+    /// The host calls the message entry: control codes at once on the game thread, peer codes from the
+    /// host's own thread (waiting until they are queued).
+    void hostMessage(int code, const std::string& text);
+    /// The host reloads the empty start scene.
+    void reload();
+    /// Writes the running scene's dump to the trace.
+    void dump();
+
+  private:
+    bool launch(std::string& error);
+    void afterFrame(int frame);
+    uint64_t frame() const;
+
+    Options options_;
+    Trace trace_;
+    std::unique_ptr<HostScreens> screens_;
+    std::unique_ptr<DesktopHost> host_;
+    std::unique_ptr<PeerDelivery> peers_;
+    Runner* runner_ = nullptr;
+    std::string lastScene_;
+};
