@@ -55,7 +55,7 @@ std::string describe(const GameProperties* record) {
     const auto* match = dynamic_cast<const MatchProperties*>(record);
     const auto* training = dynamic_cast<const TrainingProperties*>(record);
     const auto* connected = dynamic_cast<const ConnectedMatchProperties*>(record);
-    const char* cls = connected ? "ConnectedMatchProperties"
+    const char* cls = connected  ? "ConnectedMatchProperties"
                       : training ? "TrainingProperties"
                       : match    ? "MatchProperties"
                                  : "GameProperties";
@@ -80,7 +80,9 @@ std::string describe(const GameProperties* record) {
     return out.str();
 }
 
-jstring toJava(JNIEnv* env, const std::string& utf8) { return env->NewStringUTF(ModifiedUtf8::fromUtf8(utf8).c_str()); }
+jstring toJava(JNIEnv* env, const std::string& utf8) {
+    return env->NewStringUTF(ModifiedUtf8::fromUtf8(utf8).c_str());
+}
 
 engine::HeadlessBackend* headlessBackend() {
     return dynamic_cast<engine::HeadlessBackend*>(engine::Director::getInstance()->getBackend());
@@ -149,14 +151,14 @@ JNIEXPORT jstring JNICALL Java_com_vtq_flickarena_engine_DesktopEngine_gamePrope
     return toJava(env, application ? describe(application->gameProperties.get()) : std::string());
 }
 
-JNIEXPORT jstring JNICALL Java_com_vtq_flickarena_engine_DesktopEngine_readGameProperties(JNIEnv* env, jclass) {
+JNIEXPORT jstring JNICALL Java_com_vtq_flickarena_engine_DesktopEngine_readGameProperties(JNIEnv* env,
+                                                                                          jclass) {
     std::unique_ptr<GameProperties> record = hostBridge().loadGameProperties();
     return record ? toJava(env, describe(record.get())) : nullptr;
 }
 
-JNIEXPORT jboolean JNICALL Java_com_vtq_flickarena_engine_DesktopEngine_callHost(JNIEnv* env, jclass, jstring call,
-                                                                                 jintArray values, jstring text,
-                                                                                 jboolean onNewThread) {
+JNIEXPORT jboolean JNICALL Java_com_vtq_flickarena_engine_DesktopEngine_callHost(
+    JNIEnv* env, jclass, jstring call, jintArray values, jstring text, jboolean onNewThread) {
     if (!call || !values) return JNI_FALSE;
     const char* callChars = env->GetStringUTFChars(call, nullptr);
     if (!callChars) return JNI_FALSE;
@@ -176,8 +178,9 @@ JNIEXPORT jboolean JNICALL Java_com_vtq_flickarena_engine_DesktopEngine_callHost
         const char* name;
         size_t values;
     };
-    static const HostCall known[] = {{"sendMessage", 1},    {"keyBackClicked", 0}, {"showStatistics", 13},
-                                     {"showDescription", 1}, {"showResult", 2},     {"achievementsPersistency", 3}};
+    static const HostCall known[] = {{"sendMessage", 1},     {"keyBackClicked", 0},
+                                     {"showStatistics", 13}, {"showDescription", 1},
+                                     {"showResult", 2},      {"achievementsPersistency", 3}};
     bool accepted = false;
     for (const HostCall& k : known) accepted = accepted || (name == k.name && v.size() >= k.values);
     if (!accepted) return JNI_FALSE;

@@ -18,9 +18,13 @@ thread_local AttachedThread attachedThread;
 
 }  // namespace
 
-void JniEnvironment::setVm(JavaVM* vm) { savedVm.store(vm); }
+void JniEnvironment::setVm(JavaVM* vm) {
+    savedVm.store(vm);
+}
 
-JavaVM* JniEnvironment::vm() { return savedVm.load(); }
+JavaVM* JniEnvironment::vm() {
+    return savedVm.load();
+}
 
 JNIEnv* JniEnvironment::current() {
     JavaVM* vm = savedVm.load();

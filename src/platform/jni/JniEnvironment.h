@@ -4,7 +4,7 @@
 #include <jni.h>
 
 class JniEnvironment {
-public:
+  public:
     /// Remembers the VM (JNI_OnLoad). Null forgets it.
     static void setVm(JavaVM* vm);
     static JavaVM* vm();
@@ -21,7 +21,7 @@ public:
 /// A local reference released when the holder goes out of scope.
 template <typename T>
 class LocalRef {
-public:
+  public:
     LocalRef(JNIEnv* env, T ref) : env(env), ref(ref) {}
     ~LocalRef() {
         if (ref) env->DeleteLocalRef(ref);
@@ -32,7 +32,7 @@ public:
     T get() const { return ref; }
     explicit operator bool() const { return ref != nullptr; }
 
-private:
+  private:
     JNIEnv* env;
     T ref;
 };

@@ -121,7 +121,8 @@ TrainingProperties* JniHostBridge::buildTrainingProperties(JNIEnv* env, jclass c
     return record;
 }
 
-ConnectedMatchProperties* JniHostBridge::buildConnectedMatchProperties(JNIEnv* env, jclass cls, jobject object,
+ConnectedMatchProperties* JniHostBridge::buildConnectedMatchProperties(JNIEnv* env, jclass cls,
+                                                                       jobject object,
                                                                        ConnectedMatchProperties* record) {
     buildMatchProperties(env, cls, object, record);
     record->isServer = getBooleanFromObject(env, cls, JavaValues::CONNECTED_MATCH_IS_SERVER_FIELD, object);
@@ -142,7 +143,8 @@ bool JniHostBridge::getBooleanFromObject(JNIEnv* env, jclass cls, const std::str
     return env->GetBooleanField(object, field) != 0;
 }
 
-std::string JniHostBridge::getStringFromObject(JNIEnv* env, jclass cls, const std::string& name, jobject object) {
+std::string JniHostBridge::getStringFromObject(JNIEnv* env, jclass cls, const std::string& name,
+                                               jobject object) {
     if (env->ExceptionCheck()) return {};
     jmethodID getter = env->GetMethodID(cls, name.c_str(), JavaValues::STRING_SIG.c_str());
     if (!getter) return {};
@@ -156,17 +158,19 @@ std::string JniHostBridge::getStringFromObject(JNIEnv* env, jclass cls, const st
 }
 
 void JniHostBridge::sendMessage(int code, const std::string& text) {
-    withStaticMethod(JavaValues::VT_FLICK_ARENA_CLASS, JavaValues::SEND_MESSAGE_TO_JAVA_METHOD,
-                     JavaValues::SEND_MESSAGE_TO_JAVA_METHOD_PARAM, [&](JNIEnv* env, jclass cls, jmethodID method) {
-                         LocalRef<jstring> string(env, env->NewStringUTF(ModifiedUtf8::fromUtf8(text).c_str()));
-                         if (!string) return;
-                         env->CallStaticVoidMethod(cls, method, static_cast<jint>(code), string.get());
-                     });
+    withStaticMethod(
+        JavaValues::VT_FLICK_ARENA_CLASS, JavaValues::SEND_MESSAGE_TO_JAVA_METHOD,
+        JavaValues::SEND_MESSAGE_TO_JAVA_METHOD_PARAM, [&](JNIEnv* env, jclass cls, jmethodID method) {
+            LocalRef<jstring> string(env, env->NewStringUTF(ModifiedUtf8::fromUtf8(text).c_str()));
+            if (!string) return;
+            env->CallStaticVoidMethod(cls, method, static_cast<jint>(code), string.get());
+        });
 }
 
 void JniHostBridge::keyBackClicked() {
-    withStaticMethod(JavaValues::VT_FLICK_ARENA_CLASS, JavaValues::KEY_BACK_CLICKED_METHOD, JavaValues::VOID_NO_PARAMS,
-                     [](JNIEnv* env, jclass cls, jmethodID method) { env->CallStaticVoidMethod(cls, method); });
+    withStaticMethod(
+        JavaValues::VT_FLICK_ARENA_CLASS, JavaValues::KEY_BACK_CLICKED_METHOD, JavaValues::VOID_NO_PARAMS,
+        [](JNIEnv* env, jclass cls, jmethodID method) { env->CallStaticVoidMethod(cls, method); });
 }
 
 void JniHostBridge::showStatistics(const std::array<int, 12>& v, bool running) {
@@ -181,7 +185,8 @@ void JniHostBridge::showStatistics(const std::array<int, 12>& v, bool running) {
 
 void JniHostBridge::showDescription(int trainingId) {
     withStaticMethod(JavaValues::VT_FLICK_ARENA_TRAINING_CLASS, JavaValues::SHOW_DESCRIPTION_METHOD,
-                     JavaValues::SHOW_DESCRIPTION_METHOD_PARAM_CODE, [&](JNIEnv* env, jclass cls, jmethodID method) {
+                     JavaValues::SHOW_DESCRIPTION_METHOD_PARAM_CODE,
+                     [&](JNIEnv* env, jclass cls, jmethodID method) {
                          env->CallStaticVoidMethod(cls, method, static_cast<jint>(trainingId));
                      });
 }
@@ -198,7 +203,8 @@ void JniHostBridge::showResult(int value, bool result) {
 
 void JniHostBridge::achievementsPersistency(int trainingId, int medal, int theme) {
     withStaticMethod(JavaValues::ACHIEVEMENTS_CLASS, JavaValues::ACHIEVEMENTS_METHOD,
-                     JavaValues::ACHIEVEMENTS_METHOD_PARAM_CODE, [&](JNIEnv* env, jclass cls, jmethodID method) {
+                     JavaValues::ACHIEVEMENTS_METHOD_PARAM_CODE,
+                     [&](JNIEnv* env, jclass cls, jmethodID method) {
                          env->CallStaticVoidMethod(cls, method, static_cast<jint>(trainingId),
                                                    static_cast<jint>(medal), static_cast<jint>(theme));
                      });

@@ -10,7 +10,7 @@
 #include "app/HostBridge.h"
 
 class JniHostBridge final : public HostBridge {
-public:
+  public:
     /// Reads VexelGame.gameProperties field by field through the class its gameMode names. Null when
     /// there is no VM, the static field is missing or null, the object is not of the class its gameMode
     /// names, or any field or getter cannot be read.
@@ -23,7 +23,7 @@ public:
     void showResult(int value, bool result) override;
     void achievementsPersistency(int trainingId, int medal, int theme) override;
 
-private:
+  private:
     // Each builder fills `record` from `object` through `cls` and returns it. The readers below stop
     // touching the VM once a read has failed: the failure stays pending as a Java exception, which
     // loadGameProperties checks once at the end.

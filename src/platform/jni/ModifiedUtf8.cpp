@@ -24,7 +24,9 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // Reads one UTF-8 sequence of at most three bytes at s[i] (modified UTF-8 never uses four), advancing i.
 // Returns REPLACEMENT and advances one byte when the sequence is broken. Overlong forms are accepted only
@@ -49,8 +51,12 @@ char32_t readModifiedUnit(const unsigned char* s, size_t& i) {
     return REPLACEMENT;
 }
 
-bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isHighSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char32_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 }  // namespace
 
@@ -94,7 +100,8 @@ std::string ModifiedUtf8::fromUtf8(const std::string& utf8) {
             c = (char32_t(b0 & 0x1F) << 6) | (s[i + 1] & 0x3F);
             length = 2;
         } else if ((b0 & 0xF0) == 0xE0 && i + 2 < n && isContinuation(s[i + 1]) && isContinuation(s[i + 2])) {
-            const char32_t v = (char32_t(b0 & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+            const char32_t v =
+                (char32_t(b0 & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
             if (v >= 0x800 && !isHighSurrogate(v) && !isLowSurrogate(v)) {
                 c = v;
                 length = 3;

@@ -7,7 +7,7 @@
 #include <string>
 
 class ModifiedUtf8 {
-public:
+  public:
     /// Modified UTF-8 from the JVM to standard UTF-8. Surrogate pairs become one four-byte character,
     /// C0 80 becomes a zero byte; an unpaired surrogate or a broken sequence becomes U+FFFD.
     static std::string toUtf8(const char* modified);

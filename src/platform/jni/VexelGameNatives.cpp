@@ -40,8 +40,10 @@ JNIEXPORT void JNICALL Java_com_vtq_flickarena_activities_vexel_VexelGame_reload
     flickNativeReloadEmptyScene();
 }
 
-JNIEXPORT void JNICALL Java_com_vtq_flickarena_activities_vexel_VexelGame__1sendMessageToVexel(JNIEnv* env, jclass,
-                                                                                           jint code, jstring text) {
+JNIEXPORT void JNICALL Java_com_vtq_flickarena_activities_vexel_VexelGame__1sendMessageToVexel(JNIEnv* env,
+                                                                                               jclass,
+                                                                                               jint code,
+                                                                                               jstring text) {
     std::string utf8;
     if (text) {
         const char* chars = env->GetStringUTFChars(text, nullptr);
