@@ -40,9 +40,10 @@ DrawNode* DrawNode::create(float defaultLineWidth) {
 bool DrawNode::init() { return Node::init(); }
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
-    vertices_.push_back({a, color});
-    vertices_.push_back({b, color});
-    vertices_.push_back({c, color});
+    Color4B bytes(color);
+    vertices_.push_back({a, bytes});
+    vertices_.push_back({b, bytes});
+    vertices_.push_back({c, bytes});
 }
 
 void DrawNode::addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Color4F& color) {
@@ -173,14 +174,19 @@ void DrawNode::clear() { vertices_.clear(); }
 void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
     if (vertices_.empty() || getDisplayedOpacity() == 0) return;
     const Color3B& tint = getDisplayedColor();
-    float opacity = getDisplayedOpacity() / 255.0f;
+    unsigned opacity = getDisplayedOpacity();
+    bool plain = tint == Color3B::WHITE && opacity == 255;
     scratch_.resize(vertices_.size());
     for (size_t i = 0; i < vertices_.size(); ++i) {
         const LocalVertex& v = vertices_[i];
         Vertex& out = scratch_[i];
         out.position = transform.apply(v.position);
-        out.color = Color4B(Color4F(v.color.r * tint.r / 255.0f, v.color.g * tint.g / 255.0f,
-                                    v.color.b * tint.b / 255.0f, v.color.a * opacity));
+        if (plain) {
+            out.color = v.color;
+        } else {
+            out.color = Color4B(uint8_t((v.color.r * tint.r + 127) / 255), uint8_t((v.color.g * tint.g + 127) / 255),
+                                uint8_t((v.color.b * tint.b + 127) / 255), uint8_t((v.color.a * opacity + 127) / 255));
+        }
         out.texCoord = Vec2::ZERO;
     }
     renderer.drawTriangles(scratch_.data(), int(scratch_.size()), nullptr, 0, nullptr, blend_);

@@ -64,7 +64,7 @@ private:
 
     struct LocalVertex {
         Vec2 position;
-        Color4F color;
+        Color4B color;
     };
     std::vector<LocalVertex> vertices_;  // triangles, three vertices each, node space
     std::vector<Vertex> scratch_;         // transformed copy, reused every frame

@@ -65,6 +65,36 @@ struct Renderer::Impl {
     }
 };
 
+// Two triangles of one colour that exactly cover an axis-aligned rectangle are filled as a rectangle,
+// which the software renderer does far faster than triangles.
+bool Renderer::fillAsRect(const std::vector<SDL_Vertex>& v, bool opaque, BlendMode blend) {
+    float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+    for (const SDL_Vertex& p : v) {
+        if (p.color.r != v[0].color.r || p.color.g != v[0].color.g || p.color.b != v[0].color.b ||
+            p.color.a != v[0].color.a)
+            return false;
+        minX = std::min(minX, p.position.x);
+        maxX = std::max(maxX, p.position.x);
+        minY = std::min(minY, p.position.y);
+        maxY = std::max(maxY, p.position.y);
+    }
+    for (const SDL_Vertex& p : v)
+        if ((p.position.x != minX && p.position.x != maxX) || (p.position.y != minY && p.position.y != maxY)) return false;
+    auto area = [&](int i) {
+        const SDL_FPoint &a = v[size_t(i)].position, &b = v[size_t(i) + 1].position, &c = v[size_t(i) + 2].position;
+        return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    };
+    float rectArea = (maxX - minX) * (maxY - minY);
+    if (rectArea <= 0.0f || std::fabs(area(0) + area(3) - rectArea) > rectArea * 1e-4f) return false;
+    if (area(0) <= 0.0f || area(3) <= 0.0f) return false;
+    SDL_SetRenderDrawBlendMode(impl_->renderer, opaque && blend == BlendMode::ALPHA ? SDL_BLENDMODE_NONE : toSDL(blend));
+    SDL_SetRenderDrawColor(impl_->renderer, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
+    SDL_FRect rect{minX, minY, maxX - minX, maxY - minY};
+    SDL_RenderFillRectF(impl_->renderer, &rect);
+    ++drawCalls_;
+    return true;
+}
+
 Renderer::Renderer(SDL_Renderer* renderer, const Size& sizeInPoints)
     : impl_(std::make_unique<Impl>()), size_(sizeInPoints), generation_(nextGeneration++) {
     impl_->renderer = renderer;
@@ -95,7 +125,9 @@ void Renderer::drawTriangles(const Vertex* vertices, int vertexCount, const int*
     auto& out = impl_->vertices;
     out.resize(size_t(vertexCount));
     float h = float(impl_->height);
+    bool opaque = true;
     for (int i = 0; i < vertexCount; ++i) {
+        opaque = opaque && vertices[i].color.a == 255;
         const Vertex& v = vertices[i];
         SDL_Vertex& s = out[size_t(i)];
         s.position.x = v.position.x;
@@ -105,10 +137,14 @@ void Renderer::drawTriangles(const Vertex* vertices, int vertexCount, const int*
         s.tex_coord.y = v.texCoord.y;
         impl_->track(s.position.x, s.position.y);
     }
+    if (!sdlTexture && !indices && vertexCount == 6 && fillAsRect(out, opaque, blend)) return;
     if (sdlTexture) {
         SDL_SetTextureBlendMode(sdlTexture, toSDL(blend));
     } else {
-        SDL_SetRenderDrawBlendMode(impl_->renderer, toSDL(blend));
+        // Opaque shapes overwrite: the same picture, and the software renderer then fills triangles in
+        // place instead of blending each one through a temporary surface.
+        SDL_SetRenderDrawBlendMode(impl_->renderer, opaque && blend == BlendMode::ALPHA ? SDL_BLENDMODE_NONE
+                                                                                       : toSDL(blend));
     }
     SDL_RenderGeometry(impl_->renderer, sdlTexture, out.data(), vertexCount, indices, indices ? indexCount : 0);
     ++drawCalls_;
@@ -118,6 +154,32 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
                                 const Color4B& color, BlendMode blend, bool flipX, bool flipY) {
     if (!texture || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0) return;
     float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
+    // An upright, unmirrored quad is a plain (scaled) copy of the picture.
+    bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y && corners[0].x == corners[3].x &&
+                   corners[1].x == corners[2].x && corners[1].x > corners[0].x && corners[3].y > corners[0].y;
+    if (upright && !flipX && !flipY) {
+        SDL_Texture* sdlTexture = texture->getSDLTexture(*this);
+        if (!sdlTexture) return;
+        SDL_SetTextureBlendMode(sdlTexture, toSDL(blend));
+        SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(sdlTexture, color.a);
+        SDL_Rect source{int(std::lround(sourceRect.getMinX())), int(std::lround(sourceRect.getMinY())),
+                        int(std::lround(sourceRect.size.width)), int(std::lround(sourceRect.size.height))};
+        // Whole pixels: an unscaled picture then takes the software renderer's plain blit.
+        int left = int(std::lround(corners[0].x));
+        int top = int(std::lround(float(impl_->height) - corners[3].y));
+        SDL_Rect dest{left, top, int(std::lround(corners[1].x)) - left,
+                      int(std::lround(float(impl_->height) - corners[0].y)) - top};
+        if (std::fabs((corners[1].x - corners[0].x) - float(source.w)) < 0.01f) dest.w = source.w;
+        if (std::fabs((corners[3].y - corners[0].y) - float(source.h)) < 0.01f) dest.h = source.h;
+        SDL_RenderCopy(impl_->renderer, sdlTexture, &source, &dest);
+        SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdlTexture, 255);
+        impl_->track(float(dest.x), float(dest.y));
+        impl_->track(float(dest.x + dest.w), float(dest.y + dest.h));
+        ++drawCalls_;
+        return;
+    }
     float u0 = sourceRect.getMinX() / w, u1 = sourceRect.getMaxX() / w;
     float v0 = sourceRect.getMinY() / h, v1 = sourceRect.getMaxY() / h;  // v0 top, v1 bottom
     if (flipX) std::swap(u0, u1);

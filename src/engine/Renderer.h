@@ -10,6 +10,7 @@
 #include "engine/Types.h"
 
 struct SDL_Renderer;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -81,6 +82,7 @@ public:
     void resetStats() { drawCalls_ = 0; }
 
 private:
+    bool fillAsRect(const std::vector<::SDL_Vertex>& vertices, bool opaque, BlendMode blend);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Size size_;
