@@ -219,4 +219,13 @@ TEST_F(LaunchTest, LanguageIsTheDirectors) {
     EXPECT_EQ(GameApplication::getInstance(), application.get());
 }
 
+TEST(NativeStart, WritesOneDebugLineTaggedMainAndCreatesTheApplication) {
+    for (int start = 0; start < 2; ++start) {
+        ::testing::internal::CaptureStderr();
+        flickNativeStart();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "D/main: flickNativeStart\n");
+        EXPECT_NE(GameApplication::getInstance(), nullptr);
+    }
+}
+
 }  // namespace
