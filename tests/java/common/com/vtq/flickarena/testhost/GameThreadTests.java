@@ -107,6 +107,11 @@ public final class GameThreadTests {
                 Checks.equal(List.of(c.recorded), HostLog.take(), c.name + " reaches the host" + where);
             }
         }
+        // A native thread the bridge attached is detached again when it ends: no Java thread is left over.
+        int threadsBefore = Thread.getAllStackTraces().size();
+        for (int i = 0; i < 20; ++i) DesktopEngine.callHost("showDescription", new int[] {i}, "", true);
+        HostLog.take();
+        Checks.equal(threadsBefore, Thread.getAllStackTraces().size(), "attached native threads are detached");
         Checks.isTrue(!DesktopEngine.callHost("showStatistics", new int[] {1, 2}, "", false),
                 "too few values are refused");
         Checks.isTrue(!DesktopEngine.callHost("noSuchCall", new int[] {}, "", false), "unknown call refused");
