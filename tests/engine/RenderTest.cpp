@@ -160,6 +160,37 @@ TEST_F(RenderTest, ClippingNodeShowsChildrenOnlyInsideTheStencil) {
     }
 }
 
+TEST_F(RenderTest, SpriteStencilClipsToItsOpaquePixels) {
+    // Left half transparent, right half opaque: only the right half of the child shows.
+    std::string mask = picture("mask.png", 100, 100, Color4B(255, 255, 255, 0), WHITE);
+    ClippingNode* clip = ClippingNode::create(Sprite::create(mask));
+    clip->getStencil()->setPosition(400, 300);
+    DrawNode* fill = DrawNode::create();
+    fill->drawSolidRect(Vec2(300, 200), Vec2(500, 400), Color4F(0, 0, 1, 1));
+    clip->addChild(fill);
+    scene->addChild(clip);
+    step();
+    EXPECT_PRED3(colorNear, pixel(430, 300), BLUE, 8);
+    EXPECT_PRED3(colorNear, pixel(370, 300), BLACK, 8) << "transparent stencil pixels do not cover";
+    EXPECT_PRED3(colorNear, pixel(470, 380), BLACK, 8) << "outside the stencil sprite";
+}
+
+TEST_F(RenderTest, BarProgressGrowsFromItsMidpoint) {
+    std::string path = picture("bar.png", 100, 20, GREEN, GREEN);
+    ProgressTimer* bar = ProgressTimer::create(Sprite::create(path));
+    bar->setType(ProgressTimer::Type::BAR);
+    bar->setMidpoint(Vec2(0.0f, 0.5f));
+    bar->setBarChangeRate(Vec2(1.0f, 0.0f));
+    bar->setPercentage(30.0f);
+    bar->setPosition(300, 300);  // covers x 250..350
+    scene->addChild(bar);
+    step();
+    EXPECT_PRED3(colorNear, pixel(255, 300), GREEN, 8);
+    EXPECT_PRED3(colorNear, pixel(275, 300), GREEN, 8);
+    EXPECT_PRED3(colorNear, pixel(285, 300), BLACK, 8);
+    EXPECT_PRED3(colorNear, pixel(345, 300), BLACK, 8);
+}
+
 TEST_F(RenderTest, RadialProgressRevealsClockwiseFromTwelve) {
     std::string path = picture("green.png", 100, 100, GREEN, GREEN);
     struct Case {
