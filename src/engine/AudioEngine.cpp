@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 
 namespace engine {
@@ -76,6 +78,11 @@ bool AudioEngine::ensureDevice() {
     if (impl_->open) return true;
     if (impl_->attempted) return false;
     impl_->attempted = true;
+    // Headless runs have nobody listening: they use SDL's silent output (no probing of sound cards and
+    // no driver noise) unless SDL_AUDIODRIVER asks for a real one.
+    Director* director = Director::getInstanceIfExists();
+    if (director && director->isHeadless() && !std::getenv("SDL_AUDIODRIVER"))
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
