@@ -68,8 +68,8 @@ Scene* buildScene() {
         if (!label) continue;
         label->enableOutline(Color4B::BLACK, 2);
         label->setPosition(80.0f + (i % 10) * 120.0f, 40.0f + (i / 10) * 240.0f);
-        label->runAction(RepeatForever::create(Sequence::create(MoveBy::create(1.0f, Vec2(10, 0)),
-                                                                MoveBy::create(1.0f, Vec2(-10, 0)), nullptr)));
+        label->runAction(RepeatForever::create(Sequence::create(
+            MoveBy::create(1.0f, Vec2(10, 0)), MoveBy::create(1.0f, Vec2(-10, 0)), nullptr)));
         scene->addChild(label, 10);
     }
     for (int i = 0; i < 59; ++i) {

@@ -5,13 +5,13 @@
 namespace engine {
 
 class ActionEase : public ActionInterval {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void stop() override;
     ~ActionEase() override;
     ActionInterval* getInnerAction() const { return inner_; }
 
-protected:
+  protected:
     ActionEase() = default;
     bool initWithAction(ActionInterval* action, float rate);
     ActionInterval* inner_ = nullptr;  // retained

@@ -12,6 +12,8 @@ void ActionInstant::step(float) {
     update(1.0f);
 }
 
-bool ActionInstant::isDone() const { return done_; }
+bool ActionInstant::isDone() const {
+    return done_;
+}
 
 }  // namespace engine

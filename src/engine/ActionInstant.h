@@ -5,13 +5,13 @@
 namespace engine {
 
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
     ActionInstant* clone() const override = 0;
 
-protected:
+  protected:
     ActionInstant() = default;
     bool done_ = false;
 };

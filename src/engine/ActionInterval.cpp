@@ -5,7 +5,7 @@ namespace engine {
 namespace {
 // Accumulated frame times within this many seconds of the duration count as the end.
 constexpr double END_EPSILON = 1e-6;
-}
+}  // namespace
 
 bool ActionInterval::initWithDuration(float seconds) {
     duration_ = seconds > 0.0f ? seconds : 0.0f;
@@ -34,6 +34,8 @@ void ActionInterval::step(float dt) {
     update(t);
 }
 
-bool ActionInterval::isDone() const { return done_; }
+bool ActionInterval::isDone() const {
+    return done_;
+}
 
 }  // namespace engine

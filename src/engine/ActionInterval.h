@@ -7,14 +7,14 @@
 namespace engine {
 
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
     float getElapsed() const { return float(elapsed_); }
     ActionInterval* clone() const override = 0;
 
-protected:
+  protected:
     ActionInterval() = default;
     bool initWithDuration(float seconds);
 

@@ -83,7 +83,9 @@ size_t ActionManager::getNumberOfRunningActions() const {
     return size_t(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; }));
 }
 
-void ActionManager::pauseTarget(Node* target) { paused_[target] = true; }
+void ActionManager::pauseTarget(Node* target) {
+    paused_[target] = true;
+}
 
 void ActionManager::resumeTarget(Node* target) {
     auto it = paused_.find(target);

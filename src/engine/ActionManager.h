@@ -11,7 +11,7 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
 
@@ -33,7 +33,7 @@ public:
     /// Steps every running action by `dt` seconds; finished actions are stopped and dropped.
     void update(float dt);
 
-private:
+  private:
     struct Entry {
         Action* action;  // retained
         Node* target;

@@ -6,14 +6,20 @@ namespace engine {
 
 Application* Application::instance_ = nullptr;
 
-Application::Application() { instance_ = this; }
+Application::Application() {
+    instance_ = this;
+}
 
 Application::~Application() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-Application* Application::getInstance() { return instance_; }
+Application* Application::getInstance() {
+    return instance_;
+}
 
-LanguageType Application::getCurrentLanguage() { return Director::getInstance()->getCurrentLanguage(); }
+LanguageType Application::getCurrentLanguage() {
+    return Director::getInstance()->getCurrentLanguage();
+}
 
 }  // namespace engine

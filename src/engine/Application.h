@@ -7,7 +7,7 @@
 namespace engine {
 
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
 
@@ -23,7 +23,7 @@ public:
     /// The device language, as the host reported it to the Director.
     virtual LanguageType getCurrentLanguage();
 
-private:
+  private:
     static Application* instance_;
 };
 

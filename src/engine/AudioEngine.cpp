@@ -18,8 +18,12 @@ AudioEngine* instance = nullptr;
 constexpr int CHANNELS = 32;
 
 // Volumes outside 0..1 (or not numbers) are clamped (or silent).
-float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-int mixVolume(float volume) { return int(std::lround(clampVolume(volume) * MIX_MAX_VOLUME)); }
+float clampVolume(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+int mixVolume(float volume) {
+    return int(std::lround(clampVolume(volume) * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 struct AudioEngine::Impl {
@@ -96,7 +100,9 @@ bool AudioEngine::ensureDevice() {
     return true;
 }
 
-bool AudioEngine::isSilent() const { return muted_ || !impl_->open; }
+bool AudioEngine::isSilent() const {
+    return muted_ || !impl_->open;
+}
 
 void AudioEngine::setMuted(bool muted) {
     muted_ = muted;
@@ -215,7 +221,9 @@ void AudioEngine::resumeBackgroundMusic() {
     if (impl_->open) Mix_ResumeMusic();
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() const { return impl_->musicPlaying && !impl_->musicPaused; }
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return impl_->musicPlaying && !impl_->musicPaused;
+}
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
@@ -225,7 +233,8 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
     if (!impl_->open) return;
-    for (int c = 0; c < CHANNELS; ++c) Mix_Volume(c, mixVolume(effectsVolume_ * (impl_->ownerOf[c] ? impl_->gainOf[c] : 1.0f)));
+    for (int c = 0; c < CHANNELS; ++c)
+        Mix_Volume(c, mixVolume(effectsVolume_ * (impl_->ownerOf[c] ? impl_->gainOf[c] : 1.0f)));
 }
 
 }  // namespace engine

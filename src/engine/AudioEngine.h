@@ -2,8 +2,8 @@
 // Plays sound effects and one looped background music on SDL_mixer (MP3 and OGG). When no audio device
 // can be opened, or while muted, it runs silently, but it always keeps a log of what was asked to play
 // (path, kind, loop, pitch, pan, gain), which tests read. Headless runs play into SDL's silent output
-// unless the environment variable SDL_AUDIODRIVER names a real one. Volumes are 0..1. Pitch is recorded; SDL_mixer
-// plays every effect at its own pitch.
+// unless the environment variable SDL_AUDIODRIVER names a real one. Volumes are 0..1. Pitch is recorded;
+// SDL_mixer plays every effect at its own pitch.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +12,7 @@
 namespace engine {
 
 class AudioEngine {
-public:
+  public:
     enum class Kind { EFFECT, MUSIC };
     /// One request to play.
     struct PlayRecord {
@@ -68,7 +68,7 @@ public:
 
     ~AudioEngine();
 
-private:
+  private:
     AudioEngine();
     bool ensureDevice();
 

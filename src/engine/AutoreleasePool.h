@@ -10,7 +10,7 @@ namespace engine {
 class Ref;
 
 class AutoreleasePool {
-public:
+  public:
     /// The process-wide pool.
     static AutoreleasePool& getInstance();
 
@@ -20,7 +20,7 @@ public:
     bool contains(const Ref* object) const;
     size_t size() const { return objects_.size(); }
 
-private:
+  private:
     std::vector<Ref*> objects_;
 };
 

@@ -11,7 +11,7 @@ class EventDispatcher;
 class Renderer;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     /// Opens the backend; false with `error` set on failure.

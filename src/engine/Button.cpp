@@ -71,8 +71,10 @@ bool Button::loadTextureDisabled(const std::string& image) {
 void Button::layoutPictures() {
     Vec2 centre(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
     Sprite* shown = normal_;
-    if (!enabled_ && disabled_) shown = disabled_;
-    else if (enabled_ && highlighted_ && pressed_) shown = pressed_;
+    if (!enabled_ && disabled_)
+        shown = disabled_;
+    else if (enabled_ && highlighted_ && pressed_)
+        shown = pressed_;
     for (Sprite* sprite : {normal_, pressed_, disabled_}) {
         if (!sprite) continue;
         sprite->setPosition(centre);
@@ -149,7 +151,9 @@ void Button::onTouchCancelled(Touch*, Event*) {
     if (touchCallback_) touchCallback_(this, TouchEventType::CANCELED);
 }
 
-void Button::onEnter() { Node::onEnter(); }
+void Button::onEnter() {
+    Node::onEnter();
+}
 
 void Button::onExit() {
     setHighlighted(false);

@@ -18,7 +18,7 @@ class Touch;
 enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
 
 class Button : public Node {
-public:
+  public:
     using TouchEventType = engine::TouchEventType;
     using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
 
@@ -60,10 +60,10 @@ public:
     void onExit() override;
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-protected:
+  protected:
     Button() = default;
 
-private:
+  private:
     bool onTouchBegan(Touch* touch, Event* event);
     void onTouchMoved(Touch* touch, Event* event);
     void onTouchEnded(Touch* touch, Event* event);

@@ -9,7 +9,9 @@ CallFunc* CallFunc::create(const std::function<void()>& function) {
     return action;
 }
 
-CallFunc* CallFunc::clone() const { return create(function_); }
+CallFunc* CallFunc::clone() const {
+    return create(function_);
+}
 
 void CallFunc::update(float) {
     if (function_) {

@@ -7,12 +7,12 @@
 namespace engine {
 
 class CallFunc : public ActionInstant {
-public:
+  public:
     static CallFunc* create(const std::function<void()>& function);
     CallFunc* clone() const override;
     void update(float t) override;
 
-private:
+  private:
     std::function<void()> function_;
 };
 

@@ -8,7 +8,7 @@
 namespace engine {
 
 class ClippingNode : public Node {
-public:
+  public:
     static ClippingNode* create();
     /// Retains `stencil`.
     static ClippingNode* create(Node* stencil);
@@ -29,10 +29,10 @@ public:
     void onExit() override;
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
 
-protected:
+  protected:
     ClippingNode() = default;
 
-private:
+  private:
     Node* stencil_ = nullptr;  // retained
     float alphaThreshold_ = 1.0f;
     bool inverted_ = false;

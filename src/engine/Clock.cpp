@@ -17,21 +17,31 @@ int64_t systemNanos() {
     using namespace std::chrono;
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
-int64_t nowNanos() { return manual ? manualNanos.load() : systemNanos(); }
+int64_t nowNanos() {
+    return manual ? manualNanos.load() : systemNanos();
+}
 }  // namespace
 
-int64_t Clock::nowMicros() { return nowNanos() / 1000; }
+int64_t Clock::nowMicros() {
+    return nowNanos() / 1000;
+}
 
-int64_t Clock::nowMillis() { return nowNanos() / 1000000; }
+int64_t Clock::nowMillis() {
+    return nowNanos() / 1000000;
+}
 
-void Clock::useSystemClock() { manual = false; }
+void Clock::useSystemClock() {
+    manual = false;
+}
 
 void Clock::useManualClock(int64_t startMillis) {
     setMillis(startMillis);
     manual = true;
 }
 
-bool Clock::isManual() { return manual; }
+bool Clock::isManual() {
+    return manual;
+}
 
 void Clock::setMillis(int64_t millis) {
     std::lock_guard<std::mutex> lock(manualMutex);

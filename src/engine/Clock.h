@@ -7,7 +7,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     /// Current time in milliseconds (an arbitrary but fixed origin).
     static int64_t nowMillis();
     /// Current time in microseconds.

@@ -9,9 +9,13 @@ DelayTime* DelayTime::create(float duration) {
     return action;
 }
 
-DelayTime* DelayTime::clone() const { return create(duration_); }
+DelayTime* DelayTime::clone() const {
+    return create(duration_);
+}
 
-void DelayTime::startWithTarget(Node* target) { ActionInterval::startWithTarget(target); }
+void DelayTime::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+}
 
 void DelayTime::update(float) {}
 

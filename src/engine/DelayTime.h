@@ -6,14 +6,13 @@
 namespace engine {
 
 class DelayTime : public ActionInterval {
-public:
+  public:
     static DelayTime* create(float duration);
     DelayTime* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
-
+  private:
 };
 
 }  // namespace engine

@@ -94,7 +94,9 @@ bool Director::setBackend(std::unique_ptr<Backend> backend) {
     return true;
 }
 
-bool Director::isHeadless() const { return !backend_ || backend_->isHeadless(); }
+bool Director::isHeadless() const {
+    return !backend_ || backend_->isHeadless();
+}
 
 // --- scenes -----------------------------------------------------------------------------------------
 
@@ -136,7 +138,9 @@ void Director::replaceScene(Scene* scene) {
     old->release();
 }
 
-void Director::end() { ended_ = true; }
+void Director::end() {
+    ended_ = true;
+}
 
 void Director::applySceneChange() {
     Scene* target = sceneStack_.empty() ? nullptr : sceneStack_.back();
@@ -170,7 +174,9 @@ void Director::startAnimation() {
     lastFrameMicros_ = -1;
 }
 
-void Director::stopAnimation() { animating_ = false; }
+void Director::stopAnimation() {
+    animating_ = false;
+}
 
 void Director::mainLoop() {
     applySceneChange();
@@ -212,7 +218,9 @@ void Director::drawStats() {
     statsOverlay_->draw(*getRenderer(), totalFrames_, deltaTime_, runningScene_);
 }
 
-bool Director::saveScreenshot(const std::string& path) { return backend_ && backend_->saveScreenshot(path); }
+bool Director::saveScreenshot(const std::string& path) {
+    return backend_ && backend_->saveScreenshot(path);
+}
 
 void Director::run() {
     using clock = std::chrono::steady_clock;
@@ -229,12 +237,20 @@ void Director::run() {
 
 // --- sizes and services ------------------------------------------------------------------------------
 
-Size Director::getWinSize() const { return backend_ ? backend_->getSize() : Size(1280, 720); }
+Size Director::getWinSize() const {
+    return backend_ ? backend_->getSize() : Size(1280, 720);
+}
 
-Size Director::getVisibleSize() const { return getWinSize(); }
+Size Director::getVisibleSize() const {
+    return getWinSize();
+}
 
-Vec2 Director::getVisibleOrigin() const { return Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const {
+    return Vec2::ZERO;
+}
 
-Renderer* Director::getRenderer() const { return backend_ ? backend_->getRenderer() : nullptr; }
+Renderer* Director::getRenderer() const {
+    return backend_ ? backend_->getRenderer() : nullptr;
+}
 
 }  // namespace engine

@@ -31,7 +31,7 @@ class StatsOverlay;
 class TextureCache;
 
 class Director {
-public:
+  public:
     static Director* getInstance();
     /// The director if one exists, else null (never creates one).
     static Director* getInstanceIfExists() { return instance_; }
@@ -109,7 +109,7 @@ public:
 
     ~Director();
 
-private:
+  private:
     Director();
     void applySceneChange();
     void drawScene();

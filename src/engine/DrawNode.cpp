@@ -37,7 +37,9 @@ DrawNode* DrawNode::create(float defaultLineWidth) {
     return node;
 }
 
-bool DrawNode::init() { return Node::init(); }
+bool DrawNode::init() {
+    return Node::init();
+}
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
     Color4B bytes(color);
@@ -51,7 +53,8 @@ void DrawNode::addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& 
     addTriangle(a, c, d, color);
 }
 
-void DrawNode::addFan(const Vec2& center, float radius, float startAngle, int segments, const Color4F& color) {
+void DrawNode::addFan(const Vec2& center, float radius, float startAngle, int segments,
+                      const Color4F& color) {
     if (radius <= 0.0f || segments < 3) return;
     Vec2 previous = center + Vec2::forAngle(startAngle) * radius;
     for (int i = 1; i <= segments; ++i) {
@@ -142,7 +145,8 @@ void DrawNode::drawPoly(const Vec2* points, int count, bool closed, const Color4
     for (int i = 0; i < edges; ++i) drawLine(points[i], points[(i + 1) % count], color);
 }
 
-void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, int segments, const Color4F& color) {
+void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, int segments,
+                               const Color4F& color) {
     addFan(center, radius, angle, std::max(3, segments), color);
 }
 
@@ -169,7 +173,9 @@ void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, cons
     addTriangle(p1, p2, p3, color);
 }
 
-void DrawNode::clear() { vertices_.clear(); }
+void DrawNode::clear() {
+    vertices_.clear();
+}
 
 void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
     if (vertices_.empty() || getDisplayedOpacity() == 0) return;
@@ -184,8 +190,9 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
         if (plain) {
             out.color = v.color;
         } else {
-            out.color = Color4B(uint8_t((v.color.r * tint.r + 127) / 255), uint8_t((v.color.g * tint.g + 127) / 255),
-                                uint8_t((v.color.b * tint.b + 127) / 255), uint8_t((v.color.a * opacity + 127) / 255));
+            out.color = Color4B(
+                uint8_t((v.color.r * tint.r + 127) / 255), uint8_t((v.color.g * tint.g + 127) / 255),
+                uint8_t((v.color.b * tint.b + 127) / 255), uint8_t((v.color.a * opacity + 127) / 255));
         }
         out.texCoord = Vec2::ZERO;
     }

@@ -10,7 +10,7 @@
 namespace engine {
 
 class DrawNode : public Node {
-public:
+  public:
     /// `defaultLineWidth` is the width (points) of drawLine, drawRect, drawPoly and drawCircle.
     static DrawNode* create(float defaultLineWidth = 2.0f);
     bool init() override;
@@ -54,10 +54,10 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-protected:
+  protected:
     DrawNode() = default;
 
-private:
+  private:
     void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color);
     void addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Color4F& color);
     void addFan(const Vec2& center, float radius, float startAngle, int segments, const Color4F& color);
@@ -67,7 +67,7 @@ private:
         Color4B color;
     };
     std::vector<LocalVertex> vertices_;  // triangles, three vertices each, node space
-    std::vector<Vertex> scratch_;         // transformed copy, reused every frame
+    std::vector<Vertex> scratch_;        // transformed copy, reused every frame
     float lineWidth_ = 2.0f;
     BlendMode blend_ = BlendMode::ALPHA;
 };

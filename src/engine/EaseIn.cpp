@@ -12,8 +12,12 @@ EaseIn* EaseIn::create(ActionInterval* action, float rate) {
     return ease;
 }
 
-EaseIn* EaseIn::clone() const { return create(inner_->clone(), rate_); }
+EaseIn* EaseIn::clone() const {
+    return create(inner_->clone(), rate_);
+}
 
-void EaseIn::update(float t) { inner_->update(t >= 1.0f ? 1.0f : std::pow(t, rate_)); }
+void EaseIn::update(float t) {
+    inner_->update(t >= 1.0f ? 1.0f : std::pow(t, rate_));
+}
 
 }  // namespace engine

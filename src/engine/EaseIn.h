@@ -5,7 +5,7 @@
 namespace engine {
 
 class EaseIn : public ActionEase {
-public:
+  public:
     static EaseIn* create(ActionInterval* action, float rate);
     EaseIn* clone() const override;
     void update(float t) override;

@@ -12,8 +12,12 @@ EaseOut* EaseOut::create(ActionInterval* action, float rate) {
     return ease;
 }
 
-EaseOut* EaseOut::clone() const { return create(inner_->clone(), rate_); }
+EaseOut* EaseOut::clone() const {
+    return create(inner_->clone(), rate_);
+}
 
-void EaseOut::update(float t) { inner_->update(t >= 1.0f ? 1.0f : 1.0f - std::pow(1.0f - t, rate_)); }
+void EaseOut::update(float t) {
+    inner_->update(t >= 1.0f ? 1.0f : 1.0f - std::pow(1.0f - t, rate_));
+}
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 namespace engine {
 
 class EaseOut : public ActionEase {
-public:
+  public:
     static EaseOut* create(ActionInterval* action, float rate);
     EaseOut* clone() const override;
     void update(float t) override;

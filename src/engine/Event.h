@@ -5,7 +5,7 @@ namespace engine {
 class Node;
 
 class Event {
-public:
+  public:
     enum class Type { TOUCH, KEYBOARD, CUSTOM };
 
     explicit Event(Type type) : type_(type) {}
@@ -19,7 +19,7 @@ public:
     Node* getCurrentTarget() const { return currentTarget_; }
     void setCurrentTarget(Node* target) { currentTarget_ = target; }
 
-private:
+  private:
     Type type_;
     bool stopped_ = false;
     Node* currentTarget_ = nullptr;

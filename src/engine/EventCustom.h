@@ -7,14 +7,14 @@
 namespace engine {
 
 class EventCustom : public Event {
-public:
+  public:
     explicit EventCustom(const std::string& name, void* userData = nullptr)
         : Event(Type::CUSTOM), name_(name), userData_(userData) {}
     const std::string& getEventName() const { return name_; }
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
 
-private:
+  private:
     std::string name_;
     void* userData_;
 };

@@ -47,8 +47,8 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listeners_.push_back(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                             const std::function<void(EventCustom*)>& callback) {
+EventListenerCustom* EventDispatcher::addCustomEventListener(
+    const std::string& eventName, const std::function<void(EventCustom*)>& callback) {
     EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
     addEventListenerWithFixedPriority(listener, 1);
     return listener;
@@ -61,7 +61,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     sweep();
 }
 
-void EventDispatcher::forEachInSubtree(Node* target, bool recursive, const std::function<void(Node*)>& function) {
+void EventDispatcher::forEachInSubtree(Node* target, bool recursive,
+                                       const std::function<void(Node*)>& function) {
     function(target);
     if (recursive)
         for (Node* child : target->getChildren()) forEachInSubtree(child, true, function);
@@ -75,7 +76,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
                 listener->registered_ = false;
                 listener->removed_ = true;
             }
-        pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), node), pausedTargets_.end());
+        pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), node),
+                             pausedTargets_.end());
     };
     if (recursive) {
         forEachInSubtree(target, true, removeFor);
@@ -120,7 +122,8 @@ void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
     if (!target) return;
     auto resume = [this](Node* node) {
-        pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), node), pausedTargets_.end());
+        pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), node),
+                             pausedTargets_.end());
     };
     if (recursive) {
         forEachInSubtree(target, true, resume);
@@ -136,7 +139,8 @@ bool EventDispatcher::hasEventListener(const EventListener* listener) const {
 }
 
 size_t EventDispatcher::getListenerCount() const {
-    return size_t(std::count_if(listeners_.begin(), listeners_.end(), [](const EventListener* l) { return !l->removed_; }));
+    return size_t(std::count_if(listeners_.begin(), listeners_.end(),
+                                [](const EventListener* l) { return !l->removed_; }));
 }
 
 bool EventDispatcher::isTargetPaused(const Node* node) const {
@@ -153,7 +157,8 @@ void EventDispatcher::collectSceneGraphOrder(Node* node, std::vector<Node*>& ord
     // Drawing order: children with negative z, the node, the other children.
     const std::vector<Node*>& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectSceneGraphOrder(children[i], order);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collectSceneGraphOrder(children[i], order);
     order.push_back(node);
     for (; i < children.size(); ++i) collectSceneGraphOrder(children[i], order);
 }
@@ -308,10 +313,17 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             event->setCurrentTarget(listener->node_);
             std::function<void(Touch*, Event*)> callback;
             switch (event->getEventCode()) {
-                case EventTouch::EventCode::MOVED: callback = touchListener->onTouchMoved; break;
-                case EventTouch::EventCode::ENDED: callback = touchListener->onTouchEnded; break;
-                case EventTouch::EventCode::CANCELLED: callback = touchListener->onTouchCancelled; break;
-                default: break;
+                case EventTouch::EventCode::MOVED:
+                    callback = touchListener->onTouchMoved;
+                    break;
+                case EventTouch::EventCode::ENDED:
+                    callback = touchListener->onTouchEnded;
+                    break;
+                case EventTouch::EventCode::CANCELLED:
+                    callback = touchListener->onTouchCancelled;
+                    break;
+                default:
+                    break;
             }
             if (callback) callback(touch, event);
         }

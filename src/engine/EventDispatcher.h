@@ -18,7 +18,7 @@ class Node;
 class Touch;
 
 class EventDispatcher {
-public:
+  public:
     EventDispatcher();
     ~EventDispatcher();
 
@@ -49,7 +49,7 @@ public:
     /// until one claims it with swallowing on; later phases go to the listeners that claimed it.
     void dispatchTouchEvent(EventTouch* event);
 
-private:
+  private:
     struct TouchClaim {
         EventListener* listener;  // retained
         int touchId;

@@ -12,7 +12,7 @@ namespace engine {
 class Node;
 
 class EventListener : public Ref {
-public:
+  public:
     enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD, CUSTOM };
 
     Type getType() const { return type_; }
@@ -26,10 +26,10 @@ public:
     /// Whether the callbacks a listener needs are set.
     virtual bool checkAvailable() const = 0;
 
-protected:
+  protected:
     explicit EventListener(Type type) : type_(type) {}
 
-private:
+  private:
     friend class EventDispatcher;
     Type type_;
     bool enabled_ = true;

@@ -10,7 +10,7 @@ namespace engine {
 class EventCustom;
 
 class EventListenerCustom : public EventListener {
-public:
+  public:
     static EventListenerCustom* create(const std::string& eventName,
                                        const std::function<void(EventCustom*)>& callback);
 
@@ -18,7 +18,7 @@ public:
     std::function<void(EventCustom*)> onEvent;
     bool checkAvailable() const override { return static_cast<bool>(onEvent); }
 
-private:
+  private:
     EventListenerCustom() : EventListener(Type::CUSTOM) {}
     std::string eventName_;
 };

@@ -8,7 +8,7 @@
 namespace engine {
 
 class EventListenerKeyboard : public EventListener {
-public:
+  public:
     static EventListenerKeyboard* create();
 
     std::function<void(KeyCode, Event*)> onKeyPressed;
@@ -16,7 +16,7 @@ public:
 
     bool checkAvailable() const override { return onKeyPressed || onKeyReleased; }
 
-private:
+  private:
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
 };
 

@@ -12,7 +12,7 @@ class Event;
 class Touch;
 
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     static EventListenerTouchOneByOne* create();
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
@@ -25,7 +25,7 @@ public:
     /// Needs onTouchBegan.
     bool checkAvailable() const override { return static_cast<bool>(onTouchBegan); }
 
-private:
+  private:
     EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
     bool swallowTouches_ = false;
 };

@@ -9,14 +9,14 @@ namespace engine {
 class Touch;
 
 class EventTouch : public Event {
-public:
+  public:
     enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
 
     EventTouch(EventCode code, Touch* touch) : Event(Type::TOUCH), code_(code), touch_(touch) {}
     EventCode getEventCode() const { return code_; }
     Touch* getTouch() const { return touch_; }
 
-private:
+  private:
     EventCode code_;
     Touch* touch_;  // borrowed
 };

@@ -14,7 +14,9 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     return action;
 }
 
-FadeTo* FadeTo::clone() const { return create(duration_, end_); }
+FadeTo* FadeTo::clone() const {
+    return create(duration_, end_);
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

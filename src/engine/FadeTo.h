@@ -6,14 +6,14 @@
 namespace engine {
 
 class FadeTo : public ActionInterval {
-public:
+  public:
     /// Changes the opacity to `opacity` (0..255) in `duration` seconds.
     static FadeTo* create(float duration, uint8_t opacity);
     FadeTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     uint8_t start_ = 255;
     uint8_t end_ = 255;
 };

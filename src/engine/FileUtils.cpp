@@ -24,9 +24,13 @@ FileUtils::FileUtils() {
     }
 }
 
-void FileUtils::setAssetRoot(const std::string& directory) { assetRoot_ = directory; }
+void FileUtils::setAssetRoot(const std::string& directory) {
+    assetRoot_ = directory;
+}
 
-bool FileUtils::isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+bool FileUtils::isAbsolutePath(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty() || isAbsolutePath(name) || assetRoot_.empty()) return name;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class FileUtils {
-public:
+  public:
     static FileUtils* getInstance();
 
     void setAssetRoot(const std::string& directory);
@@ -21,7 +21,7 @@ public:
     /// The whole file as bytes; empty when it cannot be read.
     std::string getStringFromFile(const std::string& name) const;
 
-private:
+  private:
     FileUtils();
     std::string assetRoot_;
 };

@@ -5,12 +5,12 @@
 namespace engine {
 
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
     void setDuration(float seconds) { duration_ = seconds; }
     FiniteTimeAction* clone() const override = 0;
 
-protected:
+  protected:
     FiniteTimeAction() = default;
     float duration_ = 0.0f;
 };

@@ -9,7 +9,9 @@ FontCache& FontCache::getInstance() {
     return cache;
 }
 
-FontCache::~FontCache() { clear(); }
+FontCache::~FontCache() {
+    clear();
+}
 
 TTF_Font* FontCache::get(const std::string& path, int size, int outline) {
     if (path.empty() || size <= 0) return nullptr;

@@ -10,7 +10,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine {
 
 class FontCache {
-public:
+  public:
     static FontCache& getInstance();
     /// The font at `path` (already resolved against the asset root), `size` pixels, with an outline of
     /// `outline` pixels; null when it cannot be opened.
@@ -19,7 +19,7 @@ public:
     void clear();
     ~FontCache();
 
-private:
+  private:
     FontCache() = default;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
 };

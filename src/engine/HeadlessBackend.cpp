@@ -15,7 +15,9 @@ namespace engine {
 
 HeadlessBackend::HeadlessBackend(const Size& size) : size_(size) {}
 
-HeadlessBackend::~HeadlessBackend() { close(); }
+HeadlessBackend::~HeadlessBackend() {
+    close();
+}
 
 bool HeadlessBackend::open(std::string& error) {
     close();
@@ -54,11 +56,21 @@ void HeadlessBackend::close() {
     surface_ = nullptr;
 }
 
-void HeadlessBackend::injectTouchDown(float x, float y) { inputs_.push_back({InputKind::DOWN, Vec2(x, y), KeyCode::NONE}); }
-void HeadlessBackend::injectTouchMove(float x, float y) { inputs_.push_back({InputKind::MOVE, Vec2(x, y), KeyCode::NONE}); }
-void HeadlessBackend::injectTouchUp(float x, float y) { inputs_.push_back({InputKind::UP, Vec2(x, y), KeyCode::NONE}); }
-void HeadlessBackend::injectTouchCancel() { inputs_.push_back({InputKind::CANCEL, Vec2(), KeyCode::NONE}); }
-void HeadlessBackend::injectKey(KeyCode key) { inputs_.push_back({InputKind::KEY, Vec2(), key}); }
+void HeadlessBackend::injectTouchDown(float x, float y) {
+    inputs_.push_back({InputKind::DOWN, Vec2(x, y), KeyCode::NONE});
+}
+void HeadlessBackend::injectTouchMove(float x, float y) {
+    inputs_.push_back({InputKind::MOVE, Vec2(x, y), KeyCode::NONE});
+}
+void HeadlessBackend::injectTouchUp(float x, float y) {
+    inputs_.push_back({InputKind::UP, Vec2(x, y), KeyCode::NONE});
+}
+void HeadlessBackend::injectTouchCancel() {
+    inputs_.push_back({InputKind::CANCEL, Vec2(), KeyCode::NONE});
+}
+void HeadlessBackend::injectKey(KeyCode key) {
+    inputs_.push_back({InputKind::KEY, Vec2(), key});
+}
 
 void HeadlessBackend::processInput(EventDispatcher& dispatcher) {
     while (!inputs_.empty()) {
@@ -118,7 +130,8 @@ bool HeadlessBackend::saveScreenshot(const std::string& path) {
 Color4B HeadlessBackend::readPixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color4B(0, 0, 0, 0);
     int row = surface_->h - 1 - y;
-    const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + size_t(row) * surface_->pitch + size_t(x) * 4;
+    const uint8_t* p =
+        static_cast<const uint8_t*>(surface_->pixels) + size_t(row) * surface_->pitch + size_t(x) * 4;
     uint32_t pixel = *reinterpret_cast<const uint32_t*>(p);
     Color4B c;
     SDL_GetRGBA(pixel, surface_->format, &c.r, &c.g, &c.b, &c.a);

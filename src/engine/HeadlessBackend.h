@@ -17,7 +17,7 @@ namespace engine {
 class Touch;
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     explicit HeadlessBackend(const Size& size = Size(1280, 720));
     ~HeadlessBackend() override;
 
@@ -45,7 +45,7 @@ public:
     /// Colour of the pixel at (x, y) in points from the bottom-left of the last frame.
     Color4B readPixel(int x, int y) const;
 
-private:
+  private:
     enum class InputKind { DOWN, MOVE, UP, CANCEL, KEY };
     struct Input {
         InputKind kind;
@@ -54,7 +54,7 @@ private:
     };
 
     Size size_;
-    SDL_Surface* surface_ = nullptr;      // owned
+    SDL_Surface* surface_ = nullptr;       // owned
     SDL_Renderer* sdlRenderer_ = nullptr;  // owned
     std::unique_ptr<Renderer> renderer_;
     std::deque<Input> inputs_;

@@ -10,7 +10,9 @@ Hide* Hide::create() {
     return action;
 }
 
-Hide* Hide::clone() const { return create(); }
+Hide* Hide::clone() const {
+    return create();
+}
 
 void Hide::update(float) {
     if (target_) target_->setVisible(false);

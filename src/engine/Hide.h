@@ -5,7 +5,7 @@
 namespace engine {
 
 class Hide : public ActionInstant {
-public:
+  public:
     static Hide* create();
     Hide* clone() const override;
     void update(float t) override;

@@ -38,7 +38,8 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
     size_t start = 0;
     while (true) {
         size_t end = text.find('\n', start);
-        std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string paragraph =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (maxWidth <= 0) {
             lines.push_back(paragraph);
         } else {
@@ -46,7 +47,8 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
             size_t i = 0;
             while (i <= paragraph.size()) {
                 size_t space = paragraph.find(' ', i);
-                std::string word = paragraph.substr(i, space == std::string::npos ? std::string::npos : space - i);
+                std::string word =
+                    paragraph.substr(i, space == std::string::npos ? std::string::npos : space - i);
                 std::string candidate = line.empty() ? word : line + " " + word;
                 if (textWidth(font, candidate) <= maxWidth) {
                     line = candidate;
@@ -102,7 +104,8 @@ void blendOver(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
 }
 
 SDL_Surface* renderLine(TTF_Font* font, const std::string& text, const Color4B& color) {
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{color.r, color.g, color.b, color.a});
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{color.r, color.g, color.b, color.a});
     if (!rendered) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
@@ -122,8 +125,8 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontPath
     return label;
 }
 
-bool Label::initWithTTF(const std::string& text, const std::string& fontPath, float fontSize, const Size& dimensions,
-                        TextHAlignment h, TextVAlignment v) {
+bool Label::initWithTTF(const std::string& text, const std::string& fontPath, float fontSize,
+                        const Size& dimensions, TextHAlignment h, TextVAlignment v) {
     if (!Node::init()) return false;
     fontPath_ = FileUtils::getInstance()->fullPathForFilename(fontPath);
     fontSize_ = fontSize;
@@ -198,7 +201,8 @@ void Label::setLineSpacing(float spacing) {
 void Label::updateTexture() {
     int size = std::max(1, int(std::lround(fontSize_)));
     TTF_Font* font = FontCache::getInstance().get(fontPath_, size, 0);
-    TTF_Font* outlineFont = outlineSize_ > 0 ? FontCache::getInstance().get(fontPath_, size, outlineSize_) : nullptr;
+    TTF_Font* outlineFont =
+        outlineSize_ > 0 ? FontCache::getInstance().get(fontPath_, size, outlineSize_) : nullptr;
     if (texture_) {
         texture_->release();
         texture_ = nullptr;
@@ -209,7 +213,8 @@ void Label::updateTexture() {
     }
     int outline = outlineFont ? outlineSize_ : 0;
     int fixedW = int(std::lround(dimensions_.width)), fixedH = int(std::lround(dimensions_.height));
-    std::vector<std::string> lines = layoutLines(font, text_, fixedW > 0 ? std::max(1, fixedW - 2 * outline) : 0);
+    std::vector<std::string> lines =
+        layoutLines(font, text_, fixedW > 0 ? std::max(1, fixedW - 2 * outline) : 0);
     int lineSkip = TTF_FontLineSkip(font);
     int spacing = int(std::lround(lineSpacing_));
     int naturalW = 0;

@@ -16,7 +16,7 @@ enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 class Label : public Node {
-public:
+  public:
     /// `fontPath` is an asset path or an absolute path; `fontSize` in points. With zero `dimensions` the
     /// label is as large as its text. Null when the font cannot be opened.
     static Label* createWithTTF(const std::string& text, const std::string& fontPath, float fontSize,
@@ -54,12 +54,12 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-protected:
+  protected:
     Label() = default;
     bool initWithTTF(const std::string& text, const std::string& fontPath, float fontSize,
                      const Size& dimensions, TextHAlignment h, TextVAlignment v);
 
-private:
+  private:
     /// Lays out and renders the text again; sets the content size.
     void updateTexture();
 

@@ -10,7 +10,7 @@ class Event;
 class EventListenerKeyboard;
 
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
     bool init() override;
     ~Layer() override;
@@ -22,10 +22,10 @@ public:
     virtual void onKeyPressed(KeyCode keyCode, Event* event);
     virtual void onKeyReleased(KeyCode keyCode, Event* event);
 
-protected:
+  protected:
     Layer() = default;
 
-private:
+  private:
     EventListenerKeyboard* keyboardListener_ = nullptr;  // retained while registered
 };
 

@@ -8,9 +8,13 @@
 
 namespace engine {
 
-Menu* Menu::create() { return createWithArray({}); }
+Menu* Menu::create() {
+    return createWithArray({});
+}
 
-Menu* Menu::createWithItem(MenuItem* item) { return createWithArray({item}); }
+Menu* Menu::createWithItem(MenuItem* item) {
+    return createWithArray({item});
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     Menu* menu = new Menu();
@@ -45,7 +49,9 @@ Menu::~Menu() {
     if (listener_) listener_->release();
 }
 
-void Menu::addChild(Node* child, int localZOrder, int tag) { Node::addChild(child, localZOrder, tag); }
+void Menu::addChild(Node* child, int localZOrder, int tag) {
+    Node::addChild(child, localZOrder, tag);
+}
 
 void Menu::alignItemsHorizontallyWithPadding(float padding) {
     float width = -padding;
@@ -74,7 +80,8 @@ MenuItem* Menu::itemForTouch(Touch* touch) const {
     const std::vector<Node*>& children = getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->getBoundingBox().containsPoint(local)) return item;
+        if (item && item->isVisible() && item->isEnabled() && item->getBoundingBox().containsPoint(local))
+            return item;
     }
     return nullptr;
 }
@@ -113,7 +120,9 @@ void Menu::onTouchCancelled(Touch*, Event*) {
     selectedItem_ = nullptr;
 }
 
-void Menu::onEnter() { Node::onEnter(); }
+void Menu::onEnter() {
+    Node::onEnter();
+}
 
 void Menu::onExit() {
     if (selectedItem_) selectedItem_->unselected();

@@ -15,7 +15,7 @@ class MenuItem;
 class Touch;
 
 class Menu : public Node {
-public:
+  public:
     static Menu* create();
     static Menu* createWithItem(MenuItem* item);
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
@@ -35,10 +35,10 @@ public:
     void onEnter() override;
     void onExit() override;
 
-protected:
+  protected:
     Menu() = default;
 
-private:
+  private:
     bool onTouchBegan(Touch* touch, Event* event);
     void onTouchMoved(Touch* touch, Event* event);
     void onTouchEnded(Touch* touch, Event* event);

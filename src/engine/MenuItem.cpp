@@ -1,9 +1,10 @@
 #include "engine/MenuItem.h"
 
-
 namespace engine {
 
-MenuItem::MenuItem() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+MenuItem::MenuItem() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 
 void MenuItem::activate() {
     if (enabled_ && callback_) {
@@ -12,8 +13,14 @@ void MenuItem::activate() {
     }
 }
 
-void MenuItem::selected() { selected_ = true; }
-void MenuItem::unselected() { selected_ = false; }
-void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
+void MenuItem::selected() {
+    selected_ = true;
+}
+void MenuItem::unselected() {
+    selected_ = false;
+}
+void MenuItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+}
 
 }  // namespace engine

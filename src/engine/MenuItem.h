@@ -8,7 +8,7 @@
 namespace engine {
 
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(Ref* sender)>;
 
     void setCallback(const Callback& callback) { callback_ = callback; }
@@ -22,7 +22,7 @@ public:
     /// Bounds in the parent's (the menu's) space.
     Rect rect() const { return getBoundingBox(); }
 
-protected:
+  protected:
     MenuItem();
     Callback callback_;
     bool enabled_ = true;

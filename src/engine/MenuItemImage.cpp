@@ -35,8 +35,10 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
 
 void MenuItemImage::refresh() {
     Sprite* shown = normal_;
-    if (!enabled_ && disabled_) shown = disabled_;
-    else if (enabled_ && selected_ && selectedImage_) shown = selectedImage_;
+    if (!enabled_ && disabled_)
+        shown = disabled_;
+    else if (enabled_ && selected_ && selectedImage_)
+        shown = selectedImage_;
     for (Sprite* sprite : {normal_, selectedImage_, disabled_})
         if (sprite) sprite->setVisible(sprite == shown);
 }

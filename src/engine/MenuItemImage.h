@@ -10,7 +10,7 @@ namespace engine {
 class Sprite;
 
 class MenuItemImage : public MenuItem {
-public:
+  public:
     /// Null when the normal picture cannot be loaded; a missing selected (disabled) picture falls back to
     /// the normal one.
     static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
@@ -24,10 +24,10 @@ public:
     Sprite* getNormalImage() const { return normal_; }
     Sprite* getSelectedImage() const { return selectedImage_; }
 
-protected:
+  protected:
     MenuItemImage() = default;
 
-private:
+  private:
     void refresh();
     Sprite* normal_ = nullptr;         // child
     Sprite* selectedImage_ = nullptr;  // child

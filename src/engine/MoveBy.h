@@ -6,14 +6,14 @@
 namespace engine {
 
 class MoveBy : public ActionInterval {
-public:
+  public:
     /// Moves the target by `delta` (parent space, points) in `duration` seconds.
     static MoveBy* create(float duration, const Vec2& delta);
     MoveBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     Vec2 start_;
     Vec2 delta_;
 };

@@ -6,14 +6,14 @@
 namespace engine {
 
 class MoveTo : public ActionInterval {
-public:
+  public:
     /// Moves the target to `position` (parent space, points) in `duration` seconds.
     static MoveTo* create(float duration, const Vec2& position);
     MoveTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     Vec2 start_;
     Vec2 end_;
 };

@@ -24,7 +24,7 @@ class Scheduler;
 class Touch;
 
 class Node : public Ref {
-public:
+  public:
     /// Tag of a node or action that has none.
     static constexpr int INVALID_TAG = -1;
 
@@ -212,7 +212,7 @@ public:
     ActionManager* getActionManager() const;
     EventDispatcher* getEventDispatcher() const;
 
-protected:
+  protected:
     Node();
     /// Recomputes displayed opacity and colour from the parent's and spreads them to cascading children.
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
@@ -222,7 +222,7 @@ protected:
     /// Called when the transform-related properties change (position, scale, rotation, anchor, size).
     virtual void transformChanged() {}
 
-private:
+  private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     void refreshDisplayedFromParent();

@@ -34,7 +34,9 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     setContentSize(sprite_ ? sprite_->getContentSize() : Size::ZERO);
 }
 
-void ProgressTimer::setPercentage(float percentage) { percentage_ = clampf(percentage, 0.0f, 100.0f); }
+void ProgressTimer::setPercentage(float percentage) {
+    percentage_ = clampf(percentage, 0.0f, 100.0f);
+}
 
 void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
     if (!sprite_ || !sprite_->getTexture() || percentage_ <= 0.0f || getDisplayedOpacity() == 0) return;
@@ -46,9 +48,10 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
     float texW = float(texture->getPixelsWide()), texH = float(texture->getPixelsHigh());
     bool flipX = sprite_->isFlippedX(), flipY = sprite_->isFlippedY();
     const Color3B& tint = sprite_->getColor();
-    Color4B color(Color3B(uint8_t(tint.r * getDisplayedColor().r / 255), uint8_t(tint.g * getDisplayedColor().g / 255),
-                          uint8_t(tint.b * getDisplayedColor().b / 255)),
-                  uint8_t(unsigned(sprite_->getOpacity()) * getDisplayedOpacity() / 255));
+    Color4B color(
+        Color3B(uint8_t(tint.r * getDisplayedColor().r / 255), uint8_t(tint.g * getDisplayedColor().g / 255),
+                uint8_t(tint.b * getDisplayedColor().b / 255)),
+        uint8_t(unsigned(sprite_->getOpacity()) * getDisplayedOpacity() / 255));
 
     // Content-space point to a vertex with its texture coordinates.
     auto vertex = [&](const Vec2& p) {
@@ -71,10 +74,22 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
                     (1.0f - barChangeRate_.y) + alpha * barChangeRate_.y);
         offset = offset * 0.5f;
         Vec2 lo = midpoint_ - offset, hi = midpoint_ + offset;
-        if (lo.x < 0.0f) { hi.x -= lo.x; lo.x = 0.0f; }
-        if (hi.x > 1.0f) { lo.x -= hi.x - 1.0f; hi.x = 1.0f; }
-        if (lo.y < 0.0f) { hi.y -= lo.y; lo.y = 0.0f; }
-        if (hi.y > 1.0f) { lo.y -= hi.y - 1.0f; hi.y = 1.0f; }
+        if (lo.x < 0.0f) {
+            hi.x -= lo.x;
+            lo.x = 0.0f;
+        }
+        if (hi.x > 1.0f) {
+            lo.x -= hi.x - 1.0f;
+            hi.x = 1.0f;
+        }
+        if (lo.y < 0.0f) {
+            hi.y -= lo.y;
+            lo.y = 0.0f;
+        }
+        if (hi.y > 1.0f) {
+            lo.y -= hi.y - 1.0f;
+            hi.y = 1.0f;
+        }
         Vec2 a(lo.x * w, lo.y * h), b(hi.x * w, hi.y * h);
         vertices = {vertex(a), vertex(Vec2(b.x, a.y)), vertex(b), vertex(Vec2(a.x, b.y))};
         indices = {0, 1, 2, 0, 2, 3};
@@ -96,8 +111,9 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
             if (d.y < -1e-6f) t = std::min(t, -m.y / d.y);
             return m + d * t;
         };
-        std::vector<Vec2> corners = reverse_ ? std::vector<Vec2>{Vec2(0, h), Vec2(0, 0), Vec2(w, 0), Vec2(w, h)}
-                                             : std::vector<Vec2>{Vec2(w, h), Vec2(w, 0), Vec2(0, 0), Vec2(0, h)};
+        std::vector<Vec2> corners = reverse_
+                                        ? std::vector<Vec2>{Vec2(0, h), Vec2(0, 0), Vec2(w, 0), Vec2(w, h)}
+                                        : std::vector<Vec2>{Vec2(w, h), Vec2(w, 0), Vec2(0, 0), Vec2(0, h)};
         std::vector<Vec2> points{m, hit(0.0f)};
         for (const Vec2& corner : corners) {
             float a = angleOf(corner);
@@ -112,8 +128,8 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
         }
     }
     if (indices.empty()) return;
-    renderer.drawTriangles(vertices.data(), int(vertices.size()), indices.data(), int(indices.size()), texture,
-                           sprite_->getBlendFunc());
+    renderer.drawTriangles(vertices.data(), int(vertices.size()), indices.data(), int(indices.size()),
+                           texture, sprite_->getBlendFunc());
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 class Sprite;
 
 class ProgressTimer : public Node {
-public:
+  public:
     enum class Type { RADIAL, BAR };
 
     /// Retains `sprite`; null when `sprite` is null. Starts RADIAL at 0 %.
@@ -36,10 +36,10 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-protected:
+  protected:
     ProgressTimer() = default;
 
-private:
+  private:
     Sprite* sprite_ = nullptr;  // retained
     Type type_ = Type::RADIAL;
     float percentage_ = 0.0f;

@@ -23,7 +23,9 @@ uint64_t nextFixedSeed() {
 }
 }  // namespace
 
-void Random::seed(uint64_t seed) { generator().seed(seed); }
+void Random::seed(uint64_t seed) {
+    generator().seed(seed);
+}
 
 uint64_t Random::seedFromSystem() {
     uint64_t value = 0;
@@ -52,11 +54,17 @@ void Random::setFixedSeed(uint64_t value) {
     seed(value);
 }
 
-void Random::clearFixedSeed() { fixedSeedSet = false; }
+void Random::clearFixedSeed() {
+    fixedSeedSet = false;
+}
 
-bool Random::hasFixedSeed() { return fixedSeedSet; }
+bool Random::hasFixedSeed() {
+    return fixedSeedSet;
+}
 
-int32_t Random::rand() { return int32_t(generator()() >> 33); }
+int32_t Random::rand() {
+    return int32_t(generator()() >> 33);
+}
 
 int32_t Random::nextInt(int32_t lo, int32_t hi) {
     if (hi <= lo) return lo;

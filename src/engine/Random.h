@@ -7,7 +7,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     /// Largest value rand() returns: 2^31 - 1.
     static constexpr int32_t RAND_MAX_VALUE = 0x7fffffff;
 

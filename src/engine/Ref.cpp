@@ -11,9 +11,13 @@ namespace {
 std::atomic<int64_t> liveObjects{0};
 }
 
-Ref::Ref() { ++liveObjects; }
+Ref::Ref() {
+    ++liveObjects;
+}
 
-Ref::~Ref() { --liveObjects; }
+Ref::~Ref() {
+    --liveObjects;
+}
 
 void Ref::retain() {
     assert(referenceCount_ > 0 && "retain of a released object");
@@ -30,6 +34,8 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-int64_t Ref::getLiveObjectCount() { return liveObjects.load(); }
+int64_t Ref::getLiveObjectCount() {
+    return liveObjects.load();
+}
 
 }  // namespace engine

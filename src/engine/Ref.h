@@ -9,7 +9,7 @@
 namespace engine {
 
 class Ref {
-public:
+  public:
     virtual ~Ref();
 
     /// Adds one reference.
@@ -23,19 +23,19 @@ public:
     /// Number of Ref objects alive in the process (diagnostics and leak tests).
     static int64_t getLiveObjectCount();
 
-protected:
+  protected:
     Ref();
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-private:
+  private:
     unsigned int referenceCount_ = 1;
 };
 
 /// A strong holder for a Ref: retains what it holds and releases it when it lets go.
 template <typename T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     /// Retains `p` (which keeps any reference its creator holds).
@@ -75,7 +75,7 @@ public:
     bool operator==(const T* p) const { return ptr_ == p; }
     bool operator!=(const T* p) const { return ptr_ != p; }
 
-private:
+  private:
     T* ptr_ = nullptr;
 };
 

@@ -5,13 +5,13 @@
 namespace engine {
 
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     /// With `cleanup` the removed node's actions and callbacks end too.
     static RemoveSelf* create(bool cleanup = true);
     RemoveSelf* clone() const override;
     void update(float t) override;
 
-private:
+  private:
     bool cleanup_ = true;
 };
 

@@ -15,11 +15,15 @@ uint64_t nextGeneration = 1;
 
 SDL_BlendMode toSDL(BlendMode blend) {
     switch (blend) {
-        case BlendMode::ADDITIVE: return SDL_BLENDMODE_ADD;
-        case BlendMode::MULTIPLY: return SDL_BLENDMODE_MOD;
-        case BlendMode::NONE: return SDL_BLENDMODE_NONE;
+        case BlendMode::ADDITIVE:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::MULTIPLY:
+            return SDL_BLENDMODE_MOD;
+        case BlendMode::NONE:
+            return SDL_BLENDMODE_NONE;
         case BlendMode::ALPHA:
-        default: return SDL_BLENDMODE_BLEND;
+        default:
+            return SDL_BLENDMODE_BLEND;
     }
 }
 
@@ -44,8 +48,8 @@ struct Renderer::Impl {
         SDL_Texture* texture;
         Bounds bounds;  // SDL pixel coordinates touched by geometry
     };
-    std::vector<Layer> active;       // nested layers being drawn into
-    std::map<int, Layer> finished;   // ended, waiting to be composited
+    std::vector<Layer> active;      // nested layers being drawn into
+    std::map<int, Layer> finished;  // ended, waiting to be composited
     int nextLayerId = 1;
     SDL_Texture* composite = nullptr;  // streaming texture for masked results
     int compositeW = 0, compositeH = 0;
@@ -79,15 +83,18 @@ bool Renderer::fillAsRect(const std::vector<SDL_Vertex>& v, bool opaque, BlendMo
         maxY = std::max(maxY, p.position.y);
     }
     for (const SDL_Vertex& p : v)
-        if ((p.position.x != minX && p.position.x != maxX) || (p.position.y != minY && p.position.y != maxY)) return false;
+        if ((p.position.x != minX && p.position.x != maxX) || (p.position.y != minY && p.position.y != maxY))
+            return false;
     auto area = [&](int i) {
-        const SDL_FPoint &a = v[size_t(i)].position, &b = v[size_t(i) + 1].position, &c = v[size_t(i) + 2].position;
+        const SDL_FPoint &a = v[size_t(i)].position, &b = v[size_t(i) + 1].position,
+                         &c = v[size_t(i) + 2].position;
         return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
     };
     float rectArea = (maxX - minX) * (maxY - minY);
     if (rectArea <= 0.0f || std::fabs(area(0) + area(3) - rectArea) > rectArea * 1e-4f) return false;
     if (area(0) <= 0.0f || area(3) <= 0.0f) return false;
-    SDL_SetRenderDrawBlendMode(impl_->renderer, opaque && blend == BlendMode::ALPHA ? SDL_BLENDMODE_NONE : toSDL(blend));
+    SDL_SetRenderDrawBlendMode(impl_->renderer,
+                               opaque && blend == BlendMode::ALPHA ? SDL_BLENDMODE_NONE : toSDL(blend));
     SDL_SetRenderDrawColor(impl_->renderer, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
     SDL_FRect rect{minX, minY, maxX - minX, maxY - minY};
     SDL_RenderFillRectF(impl_->renderer, &rect);
@@ -110,7 +117,9 @@ Renderer::~Renderer() {
     Texture2D::dropRendererCopies(impl_->renderer);
 }
 
-SDL_Renderer* Renderer::getSDLRenderer() const { return impl_->renderer; }
+SDL_Renderer* Renderer::getSDLRenderer() const {
+    return impl_->renderer;
+}
 
 void Renderer::clear(const Color4B& color) {
     SDL_SetRenderDrawColor(impl_->renderer, color.r, color.g, color.b, color.a);
@@ -143,10 +152,11 @@ void Renderer::drawTriangles(const Vertex* vertices, int vertexCount, const int*
     } else {
         // Opaque shapes overwrite: the same picture, and the software renderer then fills triangles in
         // place instead of blending each one through a temporary surface.
-        SDL_SetRenderDrawBlendMode(impl_->renderer, opaque && blend == BlendMode::ALPHA ? SDL_BLENDMODE_NONE
-                                                                                       : toSDL(blend));
+        SDL_SetRenderDrawBlendMode(impl_->renderer,
+                                   opaque && blend == BlendMode::ALPHA ? SDL_BLENDMODE_NONE : toSDL(blend));
     }
-    SDL_RenderGeometry(impl_->renderer, sdlTexture, out.data(), vertexCount, indices, indices ? indexCount : 0);
+    SDL_RenderGeometry(impl_->renderer, sdlTexture, out.data(), vertexCount, indices,
+                       indices ? indexCount : 0);
     ++drawCalls_;
 }
 
@@ -155,8 +165,9 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
     if (!texture || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0) return;
     float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
     // An upright, unmirrored quad is a plain (scaled) copy of the picture.
-    bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y && corners[0].x == corners[3].x &&
-                   corners[1].x == corners[2].x && corners[1].x > corners[0].x && corners[3].y > corners[0].y;
+    bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
+                   corners[0].x == corners[3].x && corners[1].x == corners[2].x &&
+                   corners[1].x > corners[0].x && corners[3].y > corners[0].y;
     if (upright && !flipX && !flipY) {
         SDL_Texture* sdlTexture = texture->getSDLTexture(*this);
         if (!sdlTexture) return;
@@ -206,11 +217,14 @@ void Renderer::popTransform() {
     if (transforms_.size() > 1) transforms_.pop_back();
 }
 
-const AffineTransform& Renderer::currentTransform() const { return transforms_.back(); }
+const AffineTransform& Renderer::currentTransform() const {
+    return transforms_.back();
+}
 
 void Renderer::beginLayer() {
-    SDL_Texture* texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                             std::max(1, impl_->width), std::max(1, impl_->height));
+    SDL_Texture* texture =
+        SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                          std::max(1, impl_->width), std::max(1, impl_->height));
     if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetRenderTarget(impl_->renderer, texture);
@@ -264,7 +278,8 @@ void Renderer::drawMaskedLayer(int contentId, int maskId, float alphaThreshold, 
         SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
         if (impl_->readRegion(content->second.texture, rect, impl_->contentPixels) &&
             impl_->readRegion(mask->second.texture, rect, impl_->maskPixels)) {
-            int threshold = alphaThreshold >= 1.0f ? 0 : int(std::floor(std::max(0.0f, alphaThreshold) * 255.0f));
+            int threshold =
+                alphaThreshold >= 1.0f ? 0 : int(std::floor(std::max(0.0f, alphaThreshold) * 255.0f));
             size_t count = size_t(rect.w) * rect.h;
             auto& out = impl_->outPixels;
             out.resize(count * 4);
@@ -278,15 +293,17 @@ void Renderer::drawMaskedLayer(int contentId, int maskId, float alphaThreshold, 
                     continue;
                 }
                 // The layer holds colour already weighted by alpha (blended onto transparency): undo it.
-                for (int k = 0; k < 3; ++k) out[i * 4 + k] = uint8_t(std::min(255, (c[i * 4 + k] * 255 + a / 2) / a));
+                for (int k = 0; k < 3; ++k)
+                    out[i * 4 + k] = uint8_t(std::min(255, (c[i * 4 + k] * 255 + a / 2) / a));
                 out[i * 4 + 3] = a;
             }
             if (!impl_->composite || impl_->compositeW < rect.w || impl_->compositeH < rect.h) {
                 if (impl_->composite) SDL_DestroyTexture(impl_->composite);
                 impl_->compositeW = std::max(rect.w, impl_->compositeW);
                 impl_->compositeH = std::max(rect.h, impl_->compositeH);
-                impl_->composite = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32,
-                                                     SDL_TEXTUREACCESS_STREAMING, impl_->compositeW, impl_->compositeH);
+                impl_->composite =
+                    SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                      impl_->compositeW, impl_->compositeH);
                 if (impl_->composite) SDL_SetTextureBlendMode(impl_->composite, SDL_BLENDMODE_BLEND);
             }
             if (impl_->composite) {

@@ -32,7 +32,7 @@ struct Vertex {
 };
 
 class Renderer {
-public:
+  public:
     /// Wraps `renderer` (borrowed) whose output is `sizeInPoints` large; one point is one pixel.
     Renderer(SDL_Renderer* renderer, const Size& sizeInPoints);
     ~Renderer();
@@ -81,7 +81,7 @@ public:
     int getDrawCalls() const { return drawCalls_; }
     void resetStats() { drawCalls_ = 0; }
 
-private:
+  private:
     bool fillAsRect(const std::vector<::SDL_Vertex>& vertices, bool opaque, BlendMode blend);
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -5,7 +5,7 @@
 namespace engine {
 
 class Repeat : public ActionInterval {
-public:
+  public:
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
     Repeat* clone() const override;
     void startWithTarget(Node* target) override;
@@ -14,7 +14,7 @@ public:
     ~Repeat() override;
     FiniteTimeAction* getInnerAction() const { return inner_; }
 
-private:
+  private:
     FiniteTimeAction* inner_ = nullptr;  // retained
     unsigned int times_ = 1;
     unsigned int completed_ = 0;

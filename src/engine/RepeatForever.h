@@ -8,7 +8,7 @@ namespace engine {
 class ActionInterval;
 
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(ActionInterval* action);
     RepeatForever* clone() const override;
     void startWithTarget(Node* target) override;
@@ -18,7 +18,7 @@ public:
     ~RepeatForever() override;
     ActionInterval* getInnerAction() const { return inner_; }
 
-private:
+  private:
     ActionInterval* inner_ = nullptr;  // retained
 };
 

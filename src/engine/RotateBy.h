@@ -6,14 +6,14 @@
 namespace engine {
 
 class RotateBy : public ActionInterval {
-public:
+  public:
     /// Rotates by `degrees` (positive clockwise).
     static RotateBy* create(float duration, float degrees);
     RotateBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     float start_ = 0.0f;
     float delta_ = 0.0f;
 };

@@ -6,14 +6,14 @@
 namespace engine {
 
 class RotateTo : public ActionInterval {
-public:
+  public:
     /// Rotates to `degrees` (positive clockwise) the short way round.
     static RotateTo* create(float duration, float degrees);
     RotateTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     float start_ = 0.0f;
     float end_ = 0.0f;
     float delta_ = 0.0f;

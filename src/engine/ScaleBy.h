@@ -6,7 +6,7 @@
 namespace engine {
 
 class ScaleBy : public ActionInterval {
-public:
+  public:
     /// Multiplies the target's scale by the factors over `duration` seconds.
     static ScaleBy* create(float duration, float scale);
     static ScaleBy* create(float duration, float scaleX, float scaleY);
@@ -14,7 +14,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     float startX_ = 1.0f, startY_ = 1.0f;
     float factorX_ = 1.0f, factorY_ = 1.0f;
 };

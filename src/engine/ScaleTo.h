@@ -6,14 +6,14 @@
 namespace engine {
 
 class ScaleTo : public ActionInterval {
-public:
+  public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     ScaleTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     float startX_ = 1.0f, startY_ = 1.0f;
     float endX_ = 1.0f, endY_ = 1.0f;
 };

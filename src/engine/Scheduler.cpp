@@ -95,10 +95,11 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, const Ca
     entry->sequence = nextSequence_++;
     entry->fresh = updating_;
     // Keep the list ordered by priority, then by scheduling order.
-    auto at = std::upper_bound(updates_.begin(), updates_.end(), entry,
-                               [](const std::unique_ptr<UpdateEntry>& a, const std::unique_ptr<UpdateEntry>& b) {
-                                   return a->priority < b->priority;
-                               });
+    auto at =
+        std::upper_bound(updates_.begin(), updates_.end(), entry,
+                         [](const std::unique_ptr<UpdateEntry>& a, const std::unique_ptr<UpdateEntry>& b) {
+                             return a->priority < b->priority;
+                         });
     updates_.insert(at, std::move(entry));
     if (!updating_) sweep();
 }
@@ -137,14 +138,18 @@ void Scheduler::unscheduleAll() {
     if (!updating_) sweep();
 }
 
-void Scheduler::pauseTarget(void* target) { paused_[target] = true; }
+void Scheduler::pauseTarget(void* target) {
+    paused_[target] = true;
+}
 
 void Scheduler::resumeTarget(void* target) {
     auto it = paused_.find(target);
     if (it != paused_.end()) it->second = false;
 }
 
-bool Scheduler::isTargetPaused(void* target) const { return isPaused(target); }
+bool Scheduler::isTargetPaused(void* target) const {
+    return isPaused(target);
+}
 
 bool Scheduler::isPaused(void* target) const {
     auto it = paused_.find(target);

@@ -1,9 +1,9 @@
 #pragma once
 // Runs timed callbacks on the game thread, once a frame: per-frame updates (by priority, lower first),
 // then keyed callbacks in the order they were scheduled. Every callback belongs to a target (normally a
-// node) and a key; scheduling an existing (target, key) again replaces it (new callback, timing restarts). Scheduling and
-// unscheduling are safe from inside any callback (a callback may unschedule itself or others); new
-// callbacks first run on the next frame. Times are seconds.
+// node) and a key; scheduling an existing (target, key) again replaces it (new callback, timing restarts).
+// Scheduling and unscheduling are safe from inside any callback (a callback may unschedule itself or others);
+// new callbacks first run on the next frame. Times are seconds.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,7 +15,7 @@
 namespace engine {
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float dt)>;
     /// `repeat` value for callbacks that never end.
     static constexpr unsigned int REPEAT_FOREVER = 0xfffffffe;
@@ -58,7 +58,7 @@ public:
     /// Advances all callbacks by `dt` seconds (before the time scale).
     void update(float dt);
 
-private:
+  private:
     struct Timer;
     struct UpdateEntry;
     bool isPaused(void* target) const;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Sequence : public ActionInterval {
-public:
+  public:
     /// Sequence::create(a, b, c) or Sequence::create(a, b, c, nullptr); null entries are skipped.
     template <typename... Actions>
     static Sequence* create(Actions... actions) {
@@ -23,7 +23,7 @@ public:
     void update(float t) override;
     ~Sequence() override;
 
-private:
+  private:
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::vector<float> ends_;                 // end time of each action in seconds
     size_t current_ = 0;

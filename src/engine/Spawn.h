@@ -7,7 +7,7 @@
 namespace engine {
 
 class Spawn : public ActionInterval {
-public:
+  public:
     template <typename... Actions>
     static Spawn* create(Actions... actions) {
         return createWithVector(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
@@ -19,7 +19,7 @@ public:
     void update(float t) override;
     ~Spawn() override;
 
-private:
+  private:
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::vector<bool> finished_;
 };

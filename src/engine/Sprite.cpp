@@ -10,7 +10,9 @@
 namespace engine {
 
 namespace {
-Texture2D* loadTexture(const std::string& path) { return Director::getInstance()->getTextureCache()->addImage(path); }
+Texture2D* loadTexture(const std::string& path) {
+    return Director::getInstance()->getTextureCache()->addImage(path);
+}
 }  // namespace
 
 Sprite* Sprite::create() {

@@ -12,7 +12,7 @@ class SpriteFrame;
 class Texture2D;
 
 class Sprite : public Node {
-public:
+  public:
     /// An empty sprite (draws nothing until given a texture).
     static Sprite* create();
     /// A sprite of the picture at `path` (asset root for relative paths); null when it cannot be loaded.
@@ -51,10 +51,10 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-protected:
+  protected:
     Sprite() = default;
 
-private:
+  private:
     Texture2D* texture_ = nullptr;  // retained
     Rect rect_;
     bool flippedX_ = false;

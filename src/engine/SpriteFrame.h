@@ -10,7 +10,7 @@ namespace engine {
 class Texture2D;
 
 class SpriteFrame : public Ref {
-public:
+  public:
     /// The frame of the whole picture at `path`, or null when it cannot be loaded.
     static SpriteFrame* create(const std::string& path);
     /// `rect` in pixels of the picture at `path`; null when it cannot be loaded.
@@ -23,7 +23,7 @@ public:
     const Rect& getRect() const { return rect_; }
     Size getOriginalSize() const { return rect_.size; }
 
-private:
+  private:
     SpriteFrame() = default;
     Texture2D* texture_ = nullptr;  // retained
     Rect rect_;

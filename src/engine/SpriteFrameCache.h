@@ -10,7 +10,7 @@ namespace engine {
 class SpriteFrame;
 
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache* getInstance();
     static void destroyInstance();
 
@@ -24,7 +24,7 @@ public:
     void removeSpriteFrames();
     size_t size() const { return frames_.size(); }
 
-private:
+  private:
     SpriteFrameCache() = default;
     ~SpriteFrameCache();
     std::unordered_map<std::string, SpriteFrame*> frames_;  // retained

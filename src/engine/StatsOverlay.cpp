@@ -41,8 +41,9 @@ void StatsOverlay::draw(Renderer& renderer, uint64_t frames, float dt, Node* sce
     if (!label_) return;
     smoothedDt_ = smoothedDt_ <= 0.0f ? dt : smoothedDt_ * 0.9f + dt * 0.1f;
     char text[96];
-    std::snprintf(text, sizeof text, "frame %llu  %.1f fps  %zu nodes", static_cast<unsigned long long>(frames),
-                  smoothedDt_ > 0.0f ? 1.0f / smoothedDt_ : 0.0f, scene ? countNodes(scene) : size_t(0));
+    std::snprintf(text, sizeof text, "frame %llu  %.1f fps  %zu nodes",
+                  static_cast<unsigned long long>(frames), smoothedDt_ > 0.0f ? 1.0f / smoothedDt_ : 0.0f,
+                  scene ? countNodes(scene) : size_t(0));
     label_->setString(text);
     label_->visit(renderer, AffineTransform::IDENTITY);
 }

@@ -10,13 +10,13 @@ class Node;
 class Renderer;
 
 class StatsOverlay {
-public:
+  public:
     StatsOverlay();
     ~StatsOverlay();
     /// `dt` in seconds.
     void draw(Renderer& renderer, uint64_t frames, float dt, Node* scene);
 
-private:
+  private:
     Label* label_ = nullptr;  // retained; null when no font is available
     float smoothedDt_ = 0.0f;
 };

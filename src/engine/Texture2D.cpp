@@ -47,8 +47,8 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
     if (!surface) return nullptr;
     SDL_LockSurface(surface);
     for (int y = 0; y < height; ++y)
-        std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch, rgba + size_t(y) * width * 4,
-                    size_t(width) * 4);
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
+                    rgba + size_t(y) * width * 4, size_t(width) * 4);
     SDL_UnlockSurface(surface);
     return createWithSurface(surface);
 }

@@ -17,7 +17,7 @@ namespace engine {
 class Renderer;
 
 class Texture2D : public Ref {
-public:
+  public:
     /// Loads a picture file (path as given; no asset-root lookup). Null, autoreleased, on failure.
     static Texture2D* createWithImageFile(const std::string& path);
     /// Takes ownership of `surface` (any format; converted to RGBA). Null on failure.
@@ -44,7 +44,7 @@ public:
     /// Sets smooth (linear) or pixelated (nearest) sampling.
     void setAntiAlias(bool smooth) { smooth_ = smooth; }
 
-private:
+  private:
     Texture2D() = default;
     SDL_Surface* surface_ = nullptr;  // owned, RGBA32
     SDL_Texture* texture_ = nullptr;  // owned

@@ -9,7 +9,7 @@ namespace engine {
 class Texture2D;
 
 class TextureCache {
-public:
+  public:
     TextureCache();
     ~TextureCache();
 
@@ -24,7 +24,7 @@ public:
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
 
-private:
+  private:
     std::unordered_map<std::string, Texture2D*> textures_;  // retained, by full path
 };
 

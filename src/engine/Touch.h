@@ -7,7 +7,7 @@
 namespace engine {
 
 class Touch : public Ref {
-public:
+  public:
     Touch() = default;
 
     int getID() const { return id_; }
@@ -28,7 +28,7 @@ public:
         location_ = location;
     }
 
-private:
+  private:
     int id_ = 0;
     Vec2 location_;
     Vec2 previousLocation_;

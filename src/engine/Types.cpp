@@ -46,7 +46,9 @@ const Color4F Color4F::GRAY(0.65f, 0.65f, 0.65f, 1);
 const AffineTransform AffineTransform::IDENTITY;
 
 namespace {
-uint8_t toByte(float v) { return uint8_t(std::lround(clampf(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(clampf(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
 Color3B::Color3B(const Color4B& c) : r(c.r), g(c.g), b(c.b) {}
@@ -63,8 +65,8 @@ Rect Rect::unionWithRect(const Rect& r) const {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& in) const {
-    return {a * in.a + c * in.b,       b * in.a + d * in.b,       a * in.c + c * in.d,
-            b * in.c + d * in.d,       a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
+    return {a * in.a + c * in.b, b * in.a + d * in.b,        a * in.c + c * in.d,
+            b * in.c + d * in.d, a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
 }
 
 AffineTransform AffineTransform::invert() const {

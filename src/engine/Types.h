@@ -9,9 +9,15 @@ namespace engine {
 
 constexpr float PI = 3.14159265358979323846f;
 
-inline float degreesToRadians(float degrees) { return degrees * PI / 180.0f; }
-inline float radiansToDegrees(float radians) { return radians * 180.0f / PI; }
-inline float clampf(float value, float lo, float hi) { return value < lo ? lo : (value > hi ? hi : value); }
+inline float degreesToRadians(float degrees) {
+    return degrees * PI / 180.0f;
+}
+inline float radiansToDegrees(float radians) {
+    return radians * 180.0f / PI;
+}
+inline float clampf(float value, float lo, float hi) {
+    return value < lo ? lo : (value > hi ? hi : value);
+}
 
 /// A point or a vector (points unless stated otherwise).
 struct Vec2 {
@@ -26,9 +32,21 @@ struct Vec2 {
     Vec2 operator-() const { return {-x, -y}; }
     Vec2 operator*(float s) const { return {x * s, y * s}; }
     Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     bool operator!=(const Vec2& o) const { return !(*this == o); }
 
@@ -70,7 +88,9 @@ struct Vec2 {
     static const Vec2 ANCHOR_MIDDLE_BOTTOM;
 };
 
-inline Vec2 operator*(float s, const Vec2& v) { return v * s; }
+inline Vec2 operator*(float s, const Vec2& v) {
+    return v * s;
+}
 
 /// A width and a height (points unless stated otherwise).
 struct Size {

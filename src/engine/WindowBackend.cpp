@@ -19,22 +19,33 @@ namespace {
 KeyCode keyFor(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::BACK;
-        case SDLK_BACKSPACE: return KeyCode::BACKSPACE;
-        case SDLK_RETURN: return KeyCode::ENTER;
-        case SDLK_SPACE: return KeyCode::SPACE;
-        case SDLK_LEFT: return KeyCode::LEFT_ARROW;
-        case SDLK_RIGHT: return KeyCode::RIGHT_ARROW;
-        case SDLK_UP: return KeyCode::UP_ARROW;
-        case SDLK_DOWN: return KeyCode::DOWN_ARROW;
-        default: return KeyCode::OTHER;
+        case SDLK_AC_BACK:
+            return KeyCode::BACK;
+        case SDLK_BACKSPACE:
+            return KeyCode::BACKSPACE;
+        case SDLK_RETURN:
+            return KeyCode::ENTER;
+        case SDLK_SPACE:
+            return KeyCode::SPACE;
+        case SDLK_LEFT:
+            return KeyCode::LEFT_ARROW;
+        case SDLK_RIGHT:
+            return KeyCode::RIGHT_ARROW;
+        case SDLK_UP:
+            return KeyCode::UP_ARROW;
+        case SDLK_DOWN:
+            return KeyCode::DOWN_ARROW;
+        default:
+            return KeyCode::OTHER;
     }
 }
 }  // namespace
 
 WindowBackend::WindowBackend(const Size& size, const std::string& title) : size_(size), title_(title) {}
 
-WindowBackend::~WindowBackend() { close(); }
+WindowBackend::~WindowBackend() {
+    close();
+}
 
 bool WindowBackend::open(std::string& error) {
     close();
@@ -43,14 +54,16 @@ bool WindowBackend::open(std::string& error) {
         return false;
     }
     int w = int(std::lround(size_.width)), h = int(std::lround(size_.height));
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_SHOWN);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdlRenderer_)
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!sdlRenderer_) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         SDL_DestroyWindow(window_);
@@ -85,7 +98,9 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
     float h = size_.height;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 if (Application* app = Application::getInstance()) {
@@ -130,7 +145,8 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
                 dispatcher.dispatchEvent(&event);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -144,7 +160,8 @@ bool WindowBackend::saveScreenshot(const std::string& path) {
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;
     if (!renderer_->readPixels(pixels, &w, &h)) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
     bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
     SDL_FreeSurface(surface);

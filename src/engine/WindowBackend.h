@@ -15,7 +15,7 @@ namespace engine {
 class Touch;
 
 class WindowBackend : public Backend {
-public:
+  public:
     explicit WindowBackend(const Size& size = Size(1280, 720), const std::string& title = "Flick");
     ~WindowBackend() override;
 
@@ -30,7 +30,7 @@ public:
     bool saveScreenshot(const std::string& path) override;
     bool usesFixedFrames() const override { return false; }
 
-private:
+  private:
     Size size_;
     std::string title_;
     SDL_Window* window_ = nullptr;         // owned

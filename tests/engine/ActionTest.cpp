@@ -22,7 +22,7 @@
 using namespace engine;
 
 class ActionTest : public HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         scene = Scene::create();

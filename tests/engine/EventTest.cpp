@@ -18,7 +18,7 @@
 using namespace engine;
 
 class EventTest : public HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         scene = Scene::create();
@@ -54,14 +54,22 @@ TEST_F(EventTest, TouchesGoFrontToBackAndStopAtASwallowingClaimer) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"all claim and swallow", {true, true, true}, {true, true, true},
+        {"all claim and swallow",
+         {true, true, true},
+         {true, true, true},
          {"front:began", "front:moved", "front:ended"}},
-        {"front declines", {false, true, true}, {true, true, true},
+        {"front declines",
+         {false, true, true},
+         {true, true, true},
          {"front:began", "middle:began", "middle:moved", "middle:ended"}},
-        {"nobody swallows", {true, true, true}, {false, false, false},
-         {"front:began", "middle:began", "back:began", "front:moved", "middle:moved", "back:moved", "front:ended",
-          "middle:ended", "back:ended"}},
-        {"a declining swallower does not stop delivery", {false, false, true}, {true, true, true},
+        {"nobody swallows",
+         {true, true, true},
+         {false, false, false},
+         {"front:began", "middle:began", "back:began", "front:moved", "middle:moved", "back:moved",
+          "front:ended", "middle:ended", "back:ended"}},
+        {"a declining swallower does not stop delivery",
+         {false, false, true},
+         {true, true, true},
          {"front:began", "middle:began", "back:began", "back:moved", "back:ended"}},
     };
     for (const Case& c : cases) {
@@ -91,8 +99,8 @@ TEST_F(EventTest, FixedPrioritiesGoAroundTheSceneGraph) {
     dispatcher->addEventListenerWithFixedPriority(listen(nullptr, "early", true, false), -5);
     listen(node, "node", true, false);
     tap(10, 10);
-    EXPECT_EQ(log, (std::vector<std::string>{"early:began", "node:began", "late:began", "early:ended", "node:ended",
-                                             "late:ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"early:began", "node:began", "late:began", "early:ended",
+                                             "node:ended", "late:ended"}));
 }
 
 TEST_F(EventTest, ListenersOfNodesOutsideTheRunningSceneHearNothing) {
@@ -140,7 +148,8 @@ TEST_F(EventTest, CustomEventsReachListenersOfTheirNameWithUserData) {
     std::vector<std::string> heard;
     int payload = 42;
     dispatcher->addCustomEventListener("PAUSE", [&](EventCustom* e) {
-        heard.push_back("global:" + e->getEventName() + ":" + std::to_string(*static_cast<int*>(e->getUserData())));
+        heard.push_back("global:" + e->getEventName() + ":" +
+                        std::to_string(*static_cast<int*>(e->getUserData())));
     });
     Node* layer = Node::create();
     scene->addChild(layer);
@@ -164,7 +173,7 @@ TEST_F(EventTest, CustomEventsReachListenersOfTheirNameWithUserData) {
 }
 
 class KeyLayer : public Layer {
-public:
+  public:
     static KeyLayer* create() {
         auto* layer = new KeyLayer();
         layer->init();
@@ -186,8 +195,8 @@ TEST_F(EventTest, KeyLayerHearsBackAndBackspace) {
     key(KeyCode::BACK);
     key(KeyCode::BACKSPACE);
     step();
-    EXPECT_EQ(layer->keys,
-              (std::vector<std::string>{"press:back", "release:back", "press:backspace", "release:backspace"}));
+    EXPECT_EQ(layer->keys, (std::vector<std::string>{"press:back", "release:back", "press:backspace",
+                                                     "release:backspace"}));
     layer->setKeyboardEnabled(false);
     key(KeyCode::BACK);
     step();

@@ -27,7 +27,7 @@ const Color4B YELLOW(255, 255, 0, 255);
 }  // namespace
 
 class RenderTest : public HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         scene = Scene::create();
@@ -79,12 +79,13 @@ TEST_F(RenderTest, ThickSegmentHasItsWidthAndRoundCaps) {
         Color4B expected;
     };
     const Probe probes[] = {
-        {300, 200, WHITE}, {300, 207, WHITE}, {300, 193, WHITE}, {300, 213, BLACK}, {300, 187, BLACK},
-        {406, 200, WHITE},  // the cap reaches beyond the end point
+        {300, 200, WHITE}, {300, 207, WHITE}, {300, 193, WHITE},
+        {300, 213, BLACK}, {300, 187, BLACK}, {406, 200, WHITE},  // the cap reaches beyond the end point
         {194, 203, WHITE}, {408, 208, BLACK},  // but it is round: the square corner stays empty
         {415, 200, BLACK},
     };
-    for (const Probe& p : probes) EXPECT_PRED3(colorNear, pixel(p.x, p.y), p.expected, 8) << p.x << "," << p.y;
+    for (const Probe& p : probes)
+        EXPECT_PRED3(colorNear, pixel(p.x, p.y), p.expected, 8) << p.x << "," << p.y;
 }
 
 TEST_F(RenderTest, OutlinedLabelIsStrokedInItsOutlineColour) {

@@ -18,7 +18,7 @@ namespace {
 std::vector<std::string> lifeLog;
 
 class LoggingScene : public Scene {
-public:
+  public:
     static LoggingScene* create(const std::string& name) {
         auto* scene = new LoggingScene();
         scene->init();
@@ -41,7 +41,7 @@ public:
 };
 
 class CountedNode : public Node {
-public:
+  public:
     static int alive;
     static CountedNode* create() {
         auto* node = new CountedNode();
@@ -56,7 +56,7 @@ int CountedNode::alive = 0;
 }  // namespace
 
 class SceneGraphTest : public HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         lifeLog.clear();
@@ -84,8 +84,8 @@ TEST_F(SceneGraphTest, SceneStackChangesTakeEffectNextFrameInOrder) {
     step();
     EXPECT_EQ(director->getRunningScene(), a);
     EXPECT_EQ(director->getSceneStackDepth(), 1u);
-    EXPECT_EQ(lifeLog, (std::vector<std::string>{"a:enter", "a:exit", "b:enter", "b:exit", "b:cleanup", "c:enter",
-                                                 "c:exit", "c:cleanup", "a:enter"}));
+    EXPECT_EQ(lifeLog, (std::vector<std::string>{"a:enter", "a:exit", "b:enter", "b:exit", "b:cleanup",
+                                                 "c:enter", "c:exit", "c:cleanup", "a:enter"}));
 }
 
 TEST_F(SceneGraphTest, SceneMayReplaceItselfFromItsOwnCallback) {

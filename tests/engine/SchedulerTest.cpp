@@ -3,17 +3,17 @@
 
 #include <vector>
 
-#include "support/HeadlessFixture.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "support/HeadlessFixture.h"
 
 using namespace engine;
 
 class SchedulerTest : public HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         scene = Scene::create();
@@ -36,8 +36,8 @@ TEST_F(SchedulerTest, IntervalAccumulatesTimeAndKeepsTheRemainder) {
         std::vector<int> expected;  // frames on which the callback fires
     };
     const Case cases[] = {
-        {1.0f, 61, {30, 60}},               // a 1 s clock ticks on every 30th frame
-        {0.05f, 7, {2, 3, 5, 6}},           // 1.5 frames: the remainder makes every other gap short
+        {1.0f, 61, {30, 60}},      // a 1 s clock ticks on every 30th frame
+        {0.05f, 7, {2, 3, 5, 6}},  // 1.5 frames: the remainder makes every other gap short
         {0.1f, 9, {3, 6, 9}},
     };
     for (const Case& c : cases) {
@@ -86,7 +86,8 @@ TEST_F(SchedulerTest, CallbackScheduledInsideACallbackStartsNextFrame) {
     std::vector<int> inner;
     int start = frame;
     node->scheduleOnce(
-        [&](float) { node->schedule([&](float) { inner.push_back(frame - start); }, "inner"); }, 0.0f, "outer");
+        [&](float) { node->schedule([&](float) { inner.push_back(frame - start); }, "inner"); }, 0.0f,
+        "outer");
     step(3);
     EXPECT_EQ(inner, (std::vector<int>{2, 3}));
 }

@@ -19,7 +19,7 @@
 using namespace engine;
 
 class WidgetTest : public HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         normal = picture("normal.png", 255, 0, 0);
@@ -30,7 +30,8 @@ protected:
     // A 40x20 picture of one colour.
     std::string picture(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {
         std::vector<uint8_t> rgba(40 * 20 * 4);
-        for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = 255;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = 255;
         std::string path = tempDir() + "/" + name;
         EXPECT_TRUE(Texture2D::writePNG(path, rgba.data(), 40, 20));
         return path;
@@ -115,7 +116,8 @@ TEST_F(WidgetTest, DisabledOrHiddenButtonLetsTheTouchThrough) {
 
 TEST_F(WidgetTest, ButtonWithUnloadablePictureIsNotCreated) {
     EXPECT_EQ(Button::create("missing.png"), nullptr);
-    EXPECT_NE(Button::create(normal, "missing.png"), nullptr) << "the pressed picture falls back to the normal one";
+    EXPECT_NE(Button::create(normal, "missing.png"), nullptr)
+        << "the pressed picture falls back to the normal one";
     EXPECT_EQ(MenuItemImage::create("missing.png", normal), nullptr);
 }
 

@@ -1,17 +1,17 @@
 #include "HeadlessFixture.h"
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <ostream>
 
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventKeyboard.h"
 #include "engine/HeadlessBackend.h"
-#include "engine/Clock.h"
 #include "engine/Scene.h"
 
 using namespace engine;
@@ -19,7 +19,8 @@ using namespace engine;
 void HeadlessFixture::SetUp() {
     Director::destroyInstance();
     Director* director = Director::getInstance();
-    ASSERT_TRUE(director->setBackend(std::make_unique<HeadlessBackend>(windowSize))) << director->getLastError();
+    ASSERT_TRUE(director->setBackend(std::make_unique<HeadlessBackend>(windowSize)))
+        << director->getLastError();
     director->setAnimationInterval(1.0f / 30.0f);
     AudioEngine::getInstance()->clearPlayLog();
 }
@@ -51,11 +52,21 @@ void HeadlessFixture::stepSeconds(float seconds) {
     step(int(std::ceil(seconds / interval - 1e-4f)));
 }
 
-void HeadlessFixture::touchDown(float x, float y) { backend().injectTouchDown(x, y); }
-void HeadlessFixture::touchMove(float x, float y) { backend().injectTouchMove(x, y); }
-void HeadlessFixture::touchUp(float x, float y) { backend().injectTouchUp(x, y); }
-void HeadlessFixture::touchCancel() { backend().injectTouchCancel(); }
-void HeadlessFixture::key(KeyCode code) { backend().injectKey(code); }
+void HeadlessFixture::touchDown(float x, float y) {
+    backend().injectTouchDown(x, y);
+}
+void HeadlessFixture::touchMove(float x, float y) {
+    backend().injectTouchMove(x, y);
+}
+void HeadlessFixture::touchUp(float x, float y) {
+    backend().injectTouchUp(x, y);
+}
+void HeadlessFixture::touchCancel() {
+    backend().injectTouchCancel();
+}
+void HeadlessFixture::key(KeyCode code) {
+    backend().injectKey(code);
+}
 
 void HeadlessFixture::drag(const Vec2& from, const Vec2& to) {
     touchDown(from.x, from.y);
@@ -73,9 +84,13 @@ void HeadlessFixture::tap(float x, float y) {
     step();
 }
 
-int64_t HeadlessFixture::clockMillis() const { return Clock::nowMillis(); }
+int64_t HeadlessFixture::clockMillis() const {
+    return Clock::nowMillis();
+}
 
-Color4B HeadlessFixture::pixel(int x, int y) const { return backend().readPixel(x, y); }
+Color4B HeadlessFixture::pixel(int x, int y) const {
+    return backend().readPixel(x, y);
+}
 
 const std::string& HeadlessFixture::tempDir() const {
     if (tempDir_.empty()) {
@@ -97,8 +112,8 @@ std::string HeadlessFixture::screenshot(const std::string& name) const {
 }
 
 bool colorNear(const Color4B& a, const Color4B& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
 namespace engine {

@@ -16,7 +16,7 @@ enum class KeyCode;
 }  // namespace engine
 
 class HeadlessFixture : public ::testing::Test {
-protected:
+  protected:
     /// Window size in points for the next SetUp (default 1280x720); set it in the derived constructor.
     engine::Size windowSize{1280, 720};
 
@@ -55,7 +55,7 @@ protected:
     /// Path to the DejaVu Sans font installed with the system.
     static const char* testFont() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 
-private:
+  private:
     mutable std::string tempDir_;
 };
 
