@@ -1,6 +1,10 @@
 #pragma once
 // The heads-up strip at the top of every game screen: background band and shadow, pause button, sound
 // switch, and the period clock (icon and minutes:seconds text). Match and training HUDs fill the middle.
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/Layer.h"
 #include "engine/Types.h"
 
@@ -12,6 +16,9 @@ class Sprite;
 
 class BaseHudLayer : public engine::Layer {
   public:
+    /// Host message code of the sound switch; the text is "false" (all sound off) or "true".
+    static constexpr int SOUND_SWITCH_MESSAGE_CODE = 1000;
+
     using engine::Layer::draw;
 
     /// Builds the strip in `hudRect` (screen points), then addButtons(mode).
@@ -22,6 +29,14 @@ class BaseHudLayer : public engine::Layer {
     void addTime(float spacing, float iconHeight, float fontSize);
     /// Shows seconds as "%d:%02d"; negative values show 0:00.
     void setTime(int seconds);
+    /// What the sound switch does when touched: shows the other button, sets both volumes (maxima or 0)
+    /// and tells the host.
+    void switchSound(bool on);
+    /// The clock text as shown ("" before addTime).
+    std::string getTimeText() const;
+    /// Adds the HUD's texts to the desktop program's dump ("clock"; derived HUDs add theirs). Field names
+    /// never change once written.
+    virtual void describe(nlohmann::ordered_json& out) const;
 
     engine::Rect hudRect;                      ///< screen points
     engine::Sprite* timeIcon = nullptr;        ///< child

@@ -41,6 +41,19 @@ class MatchHudLayer : public BaseHudLayer {
     void addNames();
     /// Creates the crest sprites into `uniform` and `coat`. `theme` is not read.
     void addTeam(engine::Sprite*& uniform, engine::Sprite*& coat, int theme, int uniformId, int coatId);
+    /// The scoreboard's bounding box (after scaling), layer points.
+    engine::Rect scoreboardBox() const;
+
+    /// The texts as shown, for the desktop program's dump and tests ("" before draw).
+    std::string getMovesText() const;
+    std::string getPeriodText() const;
+    std::string getLeftScoreText() const;
+    std::string getRightScoreText() const;
+    std::string getLeftNameText() const;
+    std::string getRightNameText() const;
+    /// Adds "clock", "moves", "period", "leftScore", "rightScore", "leftName", "rightName" and the turn
+    /// timers' visibility and percentage.
+    void describe(nlohmann::ordered_json& out) const override;
 
     engine::Sprite* namePlate = nullptr;  ///< scaled at the end of draw
     engine::Sprite* scoreboard = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The match for two players sharing one device: the kick-off draw, the contact listener and the local
 // foul rule, and the host's pause, resume and restart events.
+#include <functional>
 #include <memory>
 
 #include "scenes/MatchLayer.h"
@@ -19,6 +20,9 @@ class PassAndPlayLayer : public MatchLayer {
 
     /// A new scene holding an initialised layer; null when init fails.
     static engine::Scene* scene();
+
+    /// The kick-off draw, 1 to 100 (randomize() unless a test puts its own draw here).
+    static std::function<int()> kickOffDraw;
 
     /// Contact listener, PreMatchState, and the PAUSE, RESUME and RESTART event listeners.
     bool init() override;
@@ -41,6 +45,8 @@ class PassAndPlayLayer : public MatchLayer {
     void pushCollision(const Collision& pair);
     /// The host's pause: halt, statistics screen, GAME_PAUSED to the match flow.
     void pausePassAndPlay();
+    /// Adds "pausedByUser" to the match's dump.
+    void describe(nlohmann::ordered_json& out) const override;
 
     bool pausedByUser = false;                             ///< paused by the host and not yet resumed
     std::unique_ptr<ContactListener> contactListener;      ///< installed on the world; removed before it goes

@@ -1,0 +1,315 @@
+#include "scenes/MatchLayer.h"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "animations/AnimationDrawer.h"
+#include "animations/SchedulerAnimation.h"
+#include "app/GameApplication.h"
+#include "app/GameValues.h"
+#include "app/HostBridge.h"
+#include "app/Resources.h"
+#include "engine/AudioEngine.h"
+#include "engine/MenuItemImage.h"
+#include "engine/Random.h"
+#include "engine/SpriteFrameCache.h"
+#include "hud/MatchHudLayer.h"
+#include "pieces/BallSprite.h"
+#include "pieces/FieldPiece.h"
+#include "pieces/SoccerTeam.h"
+#include "rules/BreakTimeState.h"
+#include "rules/FloatingMenu.h"
+#include "rules/SecondPeriodState.h"
+
+namespace {
+
+/// Tags of the two floating buttons (and of their menus).
+constexpr int KICK_BUTTON_TAG = 1;
+constexpr int CONFIRM_BUTTON_TAG = 2;
+/// Where pieces wait off the field during a foul kick, screen points.
+const engine::Vec2 OFF_FIELD(-500.0f, -500.0f);
+/// Iterations of the match's physics step.
+constexpr int VELOCITY_ITERATIONS = 5;
+constexpr int POSITION_ITERATIONS = 5;
+/// How far in from the end line a piece pushed out of a goal box lands, in piece radii.
+constexpr float BOX_EXIT_RADII = 1.1f;
+/// 2^-31: turns a 31-bit random value into [0, 1).
+constexpr double RANDOM_TO_UNIT = 1.0 / 2147483648.0;
+
+}  // namespace
+
+MatchLayer::MatchLayer() = default;
+MatchLayer::~MatchLayer() = default;
+
+bool MatchLayer::init() {
+    if (!BaseLayer::init()) return false;
+    if (!application) return false;
+
+    kickAllowed = true;
+    foulCheckArmed = true;
+    unPauseGame();
+
+    engine::AudioEngine::getInstance()->playBackgroundMusic(Resources::SOUND_BACKGROUND_MUSIC, true);
+
+    // A missing record plays with the defaults of an empty one.
+    static const GameProperties noProperties;
+    const GameProperties& properties = application->gameProperties ? *application->gameProperties : noProperties;
+
+    hud = MatchHudLayer::create();
+    if (hud) {
+        hud->draw(hudRect, properties.gameMode);
+        hud->setPlayerName(properties.firstPlayerName, Field::LEFT);
+        hud->setPlayerPicture(properties.firstPlayerPicturePath, Field::LEFT);
+        hud->setTeam(properties.theme, Field::LEFT, properties.firstTeamId, properties.firstUniformId);
+        hud->setPlayerName(properties.secondPlayerName, Field::RIGHT);
+        hud->setPlayerPicture(properties.secondPlayerPicturePath, Field::RIGHT);
+        hud->setTeam(properties.theme, Field::RIGHT, properties.secondTeamId, properties.secondUniformId);
+        addChild(hud);
+    }
+
+    kickMenu = FloatingMenu::create(Telegram::KICK, KICK_BUTTON_TAG, this, field.get());
+    kickButton = engine::MenuItemImage::create(Resources::FLOATING_BUTTON_KICK, Resources::FLOATING_BUTTON_KICK);
+    addButton(kickButton, kickMenu, KICK_BUTTON_TAG);
+
+    confirmMenu = FloatingMenu::create(Telegram::GOALKEEPER_READY, CONFIRM_BUTTON_TAG, this, field.get());
+    confirmButton =
+        engine::MenuItemImage::create(Resources::FLOATING_BUTTON_CONFIRM, Resources::FLOATING_BUTTON_CONFIRM);
+    if (confirmButton) confirmButton->setVisible(false);
+    addButton(confirmButton, confirmMenu, CONFIRM_BUTTON_TAG);
+
+    if (animationDrawer) animationDrawer->addGoalSprites();
+
+    initTeams();
+    if (!team1 || !team2) return false;
+    team1->resetFormation(true);
+    team1->opponentPlayer = team2->player;
+    team2->resetFormation(true);
+    team2->opponentPlayer = team1->player;
+
+    initBall();
+    return ball != nullptr;
+}
+
+void MatchLayer::update(float dt) {
+    // Goal and warning animations play on while the match is paused.
+    if (animationScheduler) animationScheduler->execute(animationDrawer.get());
+    if (paused) return;
+
+    world->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+
+    if (ball) ball->update(dt);
+    if (team1) team1->update(dt);
+    if (team2) team2->update(dt);
+
+    if (ball) ball->getFSM()->Update();
+    if (team1) team1->getFSM()->Update();
+    if (team2) team2->getFSM()->Update();
+
+    engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+
+    if (foulCheckArmed) handleFault();
+}
+
+bool MatchLayer::isGameSleeping() {
+    if (!team1 || !team2 || !ball) return false;
+    return team1->isSleeping() && team2->isSleeping() && !(ball->body && ball->body->IsAwake());
+}
+
+void MatchLayer::showStatisticsActivityFromJava() {
+    if (!team1 || !team2) return;
+    std::array<int, 12> values{};
+    int i = 0;
+    for (const SoccerTeam* team : {team1, team2}) {
+        values[i++] = team->coatId;
+        values[i++] = team->goals;
+        values[i++] = team->touchStatistics();
+        values[i++] = team->kicksStatistics();
+        values[i++] = team->faultStatistics();
+        values[i++] = team->uniformId;
+    }
+    hostBridge().showStatistics(values, !matchEnded);
+}
+
+void MatchLayer::pauseGame() {
+    BaseLayer::pauseGame();
+    unschedule("timeGame");
+}
+
+void MatchLayer::unPauseGame() {
+    BaseLayer::unPauseGame();
+    schedule([this](float dt) { timeGame(dt); }, 1.0f, "timeGame");
+    scheduleUpdate();
+}
+
+void MatchLayer::haltGame() {
+    if (team1 && team1->touchedPieceIndex != -1) {
+        if (FieldPiece* piece = team1->getButton(team1->touchedPieceIndex)) piece->cancelTouch();
+    } else if (team2 && team2->touchedPieceIndex != -1) {
+        if (FieldPiece* piece = team2->getButton(team2->touchedPieceIndex)) piece->cancelTouch();
+    }
+    if (team1) team1->pauseTimer();
+    if (team2) team2->pauseTimer();
+    setPhysicsEnabledAllButtons(false);
+    if (kickButton) kickButton->setVisible(false);
+    if (confirmButton) confirmButton->setVisible(false);
+    engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    unscheduleUpdate();
+    pauseGame();
+}
+
+void MatchLayer::resumeGame() {
+    setPhysicsEnabledAllButtons(true);
+    engine::AudioEngine::getInstance()->resumeBackgroundMusic();
+    unPauseGame();
+}
+
+void MatchLayer::applyGKShoot(float) {
+    if (stateMachine->IsInState<BreakTimeState>()) return;
+    if (!ball || !ball->body) return;
+
+    engine::Random::seedFromTime();
+    const float maxPull = field->maxPull;
+    float along = maxPull / 20.0f;
+    const float u = float(double(engine::Random::rand()) * RANDOM_TO_UNIT);
+    float across = along * u;
+    if (engine::Random::rand() % 2 == 1) across = -across;
+
+    // Up to 45 degrees off the field's length, up or down.
+    const float length = std::sqrt(along * along + across * across);
+    if (length >= 1.1920929e-7f) {
+        along /= length;
+        across /= length;
+    }
+    float force = FieldPiece::calculateForce(length, maxPull);
+    // Away from the goal the ball lies at.
+    if (Field::isPosInsideRect(ball->getPosition(), field->getFieldAreaRect(Field::GOAL_INNER_AREA, Field::RIGHT)))
+        force = -force;
+    ball->body->ApplyLinearImpulse(b2Vec2(force * along, force * across), ball->body->GetPosition(), true);
+}
+
+void MatchLayer::timeGame(float) {}
+
+void MatchLayer::resumeGameAnimationGoal(float) { resumeGame(); }
+
+void MatchLayer::onLocalMoveStarted() { moveStarted = true; }
+
+void MatchLayer::addTeam(SoccerTeam* team, EntityManager* manager) {
+    if (!team) return;
+    team->layer = this;
+    team->dispatcher = messageDispatcher.get();
+    team->addMe();
+    team->initPhysics();
+    addChild(team);
+    if (manager) manager->registerEntity(team);
+}
+
+void MatchLayer::addBall(EntityManager* manager, std::unique_ptr<State<BallSprite>> firstState) {
+    ball = BallSprite::spriteWithImage(Resources::BALL, field.get());
+    if (!ball) return;
+    addChild(ball);
+    ball->initPhysics(this);
+    ball->setPositionInVexel(field->getBallStartingPos());
+    ball->getFSM()->SetInitialState(std::move(firstState));
+    if (manager) manager->ball = ball;
+}
+
+void MatchLayer::pickOneKicker(FieldPiece* piece) {
+    if (!piece || !piece->team) return;
+    piece->isKicker = true;
+    if (piece->team->player == SoccerTeam::PLAYER_ONE) {
+        if (team1) team1->kicker = piece;
+    } else if (piece->team->player == SoccerTeam::PLAYER_TWO) {
+        if (team2) team2->kicker = piece;
+    }
+}
+
+void MatchLayer::positioningButtonsForFault() {
+    for (SoccerTeam* team : {team1, team2}) {
+        if (!team) continue;
+        for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i) {
+            FieldPiece* piece = team->getButton(i);
+            if (piece && !piece->isKicker) piece->setPositionInVexel(OFF_FIELD);
+        }
+    }
+}
+
+void MatchLayer::setPhysicsEnabledAllButtons(bool enabled) {
+    for (SoccerTeam* team : {team1, team2}) {
+        if (!team) continue;
+        for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i)
+            if (FieldPiece* piece = team->getButton(i)) piece->touchEnabled = enabled;
+    }
+}
+
+void MatchLayer::clearCollisions() { std::queue<Collision>().swap(collisions); }
+
+bool MatchLayer::isFirstPeriod() const { return !stateMachine || !stateMachine->IsInState<SecondPeriodState>(); }
+
+void MatchLayer::verifyAndAdjustButtonsInInnerArea() {
+    const engine::Rect left = field->getFieldAreaRect(Field::GOAL_OUTER_AREA, Field::LEFT);
+    const engine::Rect right = field->getFieldAreaRect(Field::GOAL_OUTER_AREA, Field::RIGHT);
+    for (SoccerTeam* team : {team1, team2}) {
+        if (!team) continue;
+        for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i) {
+            FieldPiece* piece = team->getButton(i);
+            if (!piece || !piece->body) continue;
+            const engine::Vec2 centre = field->getPosInDevice(piece->body->GetPosition());
+            if (Field::isPosInsideRect(centre, left))
+                moveLeftInnerAreaButton(piece);
+            else if (Field::isPosInsideRect(centre, right))
+                moveRightInnerAreaButton(piece);
+        }
+    }
+}
+
+namespace {
+
+/// Moves `piece` to `spot` unless another piece or the ball would overlap it there; then it goes back
+/// to where it was.
+void moveToFreeSpot(FieldPiece* piece, const engine::Vec2& spot, SoccerTeam* team1, SoccerTeam* team2,
+                    BallSprite* ball) {
+    const engine::Vec2 before = piece->getPosition();
+    piece->setPositionInVexel(spot);
+    for (SoccerTeam* team : {team1, team2}) {
+        if (!team) continue;
+        for (int j = 0; j < GameValues::NUM_FIELD_PIECES; ++j) {
+            FieldPiece* other = team->getButton(j);
+            const bool pieceInTheWay = other && other->isConflictingWithMe(piece);
+            const bool ballInTheWay = ball && ball->isConflictingWithMe(piece);
+            if (pieceInTheWay || ballInTheWay) piece->setPositionInVexel(before);
+        }
+    }
+}
+
+}  // namespace
+
+void MatchLayer::moveLeftInnerAreaButton(FieldPiece* piece) {
+    if (!piece) return;
+    const engine::Rect box = field->getFieldAreaRect(Field::GOAL_OUTER_AREA, Field::LEFT);
+    const float radius = field->getDistanceInDevice(piece->getVexelRadius());
+    // On the box's upper edge, next to the end line: the piece is no longer strictly inside.
+    moveToFreeSpot(piece, engine::Vec2(box.getMinX() + BOX_EXIT_RADII * radius, box.getMaxY()), team1, team2, ball);
+}
+
+void MatchLayer::moveRightInnerAreaButton(FieldPiece* piece) {
+    if (!piece) return;
+    const engine::Rect box = field->getFieldAreaRect(Field::GOAL_OUTER_AREA, Field::RIGHT);
+    const float radius = field->getDistanceInDevice(piece->getVexelRadius());
+    moveToFreeSpot(piece, engine::Vec2(box.getMaxX() - BOX_EXIT_RADII * radius, box.getMaxY()), team1, team2, ball);
+}
+
+void MatchLayer::describe(nlohmann::ordered_json& out) const {
+    BaseLayer::describe(out);
+    out["foulCheckArmed"] = foulCheckArmed;
+    out["kickAllowed"] = kickAllowed;
+    out["collisions"] = collisions.size();
+    out["kickButtonVisible"] = kickButton && kickButton->isVisible();
+    out["confirmButtonVisible"] = confirmButton && confirmButton->isVisible();
+    if (team1) team1->describe(out["team1"]);
+    if (team2) team2->describe(out["team2"]);
+    if (ball) ball->describe(out["ball"]);
+    if (hud) hud->describe(out["hud"]);
+}

@@ -1,0 +1,214 @@
+#include "scenes/PassAndPlayLayer.h"
+
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "animations/AnimationDrawer.h"
+#include "app/GameApplication.h"
+#include "app/GameEvents.h"
+#include "app/GlobalResources.h"
+#include "app/Resources.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerCustom.h"
+#include "engine/MenuItemImage.h"
+#include "engine/Scene.h"
+#include "pieces/BallSprite.h"
+#include "pieces/FieldPiece.h"
+#include "pieces/SoccerTeam.h"
+#include "rules/BallStoppedState.h"
+#include "rules/PreMatchState.h"
+#include "rules/TeamGKPreparingState.h"
+#include "rules/TeamKickState.h"
+#include "rules/TeamPlayingState.h"
+#include "rules/TeamWaitingState.h"
+#include "scenes/ContactListener.h"
+
+std::function<int()> PassAndPlayLayer::kickOffDraw = [] { return randomize(); };
+
+namespace {
+
+/// The side is taking a move of its own: an ordinary turn or a kick.
+bool isMoving(const SoccerTeam* team) {
+    const auto* machine = team ? team->getFSM() : nullptr;
+    return machine && (machine->IsInState<TeamPlayingState>() || machine->IsInState<TeamKickState>());
+}
+
+}  // namespace
+
+PassAndPlayLayer::PassAndPlayLayer() = default;
+
+PassAndPlayLayer::~PassAndPlayLayer() {
+    // The world outlives this part of the layer: it must not call a listener that is gone.
+    if (world) world->SetContactListener(nullptr);
+}
+
+engine::Scene* PassAndPlayLayer::scene() {
+    auto* layer = new PassAndPlayLayer();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(layer);
+    layer->release();
+    return scene;
+}
+
+bool PassAndPlayLayer::init() {
+    if (!MatchLayer::init()) return false;
+    pausedByUser = false;
+
+    contactListener = std::make_unique<ContactListener>(this);
+    world->SetContactListener(contactListener.get());
+
+    auto preMatch = std::make_unique<PreMatchState>(field.get());
+    PreMatchState* first = preMatch.get();
+    stateMachine->SetInitialState(std::move(preMatch));
+    first->ConfigureState(ball, team1, team2);
+
+    engine::EventDispatcher* events = getEventDispatcher();
+    pauseListener = engine::EventListenerCustom::create(GameEvents::PAUSE, [this](engine::EventCustom*) {
+        pausePassAndPlay();
+    });
+    resumeListener = engine::EventListenerCustom::create(GameEvents::RESUME, [this](engine::EventCustom*) {
+        resumeGame();
+    });
+    restartListener = engine::EventListenerCustom::create(GameEvents::RESTART, [this](engine::EventCustom*) {
+        restartGame();
+    });
+    for (engine::EventListenerCustom* listener : {pauseListener, resumeListener, restartListener})
+        events->addEventListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+void PassAndPlayLayer::initTeams() {
+    static const GameProperties noProperties;
+    const GameProperties& properties =
+        application && application->gameProperties ? *application->gameProperties : noProperties;
+
+    team1 = new SoccerTeam(SoccerTeam::PLAYER_ONE, properties.firstTeamId, properties.firstUniformId, false,
+                           field.get());
+    team1->autorelease();
+    addTeam(team1, entityManager.get());
+    team2 = new SoccerTeam(SoccerTeam::PLAYER_TWO, properties.secondTeamId, properties.secondUniformId, false,
+                           field.get());
+    team2->autorelease();
+    addTeam(team2, entityManager.get());
+
+    // Even odds: 1 to 50 lets the first side kick off, 51 to 100 the second. Team 1 always enters first.
+    const int draw = kickOffDraw ? kickOffDraw() : randomize();
+    if (draw > 50) {
+        team2->startedFirstPeriod = true;
+        team1->getFSM()->SetInitialState(std::make_unique<TeamWaitingState>(field.get()));
+        team2->getFSM()->SetInitialState(std::make_unique<TeamPlayingState>(field.get()));
+    } else {
+        team1->startedFirstPeriod = true;
+        team1->getFSM()->SetInitialState(std::make_unique<TeamPlayingState>(field.get()));
+        team2->getFSM()->SetInitialState(std::make_unique<TeamWaitingState>(field.get()));
+    }
+}
+
+void PassAndPlayLayer::initBall() {
+    addBall(entityManager.get(), std::make_unique<BallStoppedState>(field.get()));
+}
+
+void PassAndPlayLayer::pushCollision(const Collision& pair) {
+    if (foulCheckArmed) collisions.push(pair);
+}
+
+void PassAndPlayLayer::handleFault() {
+    if (collisions.empty() || !foulCheckArmed) return;
+
+    // Only the first contact since the queue was emptied can be a foul; a head pair that is not one
+    // stays, so nothing later in the same move is charged.
+    const Collision head = collisions.front();
+    if (!head.first || !head.second) return;
+    if (head.first->getEntityType() != BaseEntity::FIELD_PIECE ||
+        head.second->getEntityType() != BaseEntity::FIELD_PIECE)
+        return;
+    auto* a = static_cast<FieldPiece*>(head.first);
+    auto* b = static_cast<FieldPiece*>(head.second);
+    if (!a->team || !b->team || a->SameTeam(b)) return;
+
+    FieldPiece* offender = nullptr;
+    FieldPiece* victim = nullptr;
+    if (isMoving(a->team)) {
+        offender = a;
+        victim = b;
+    } else if (isMoving(b->team)) {
+        offender = b;
+        victim = a;
+    } else {
+        // Nobody is taking a move (both sides wait, or one prepares its goalkeeper): the contact was not
+        // made by a flick. Nothing is charged or shown, and the pair stays at the head like any other
+        // contact that cannot be a foul.
+        return;
+    }
+    const bool offenderIsFirst = offender == a;
+
+    foulCheckArmed = false;
+    clearCollisions();
+    pickOneKicker(victim);
+    offender->team->resetKicker();
+    positioningButtonsForFault();
+    team1->forceSleep();
+    team2->forceSleep();
+    auto chargeOffender = [this, offender] {
+        offender->team->faults += 1;
+        if (ball) ball->faultOccurred = true;
+    };
+    if (!offenderIsFirst) chargeOffender();
+    messageDispatcher->BroadCastMessage(Telegram::FAULT, offender);
+    if (offenderIsFirst) chargeOffender();
+
+    if (animationDrawer) animationDrawer->warningAnimation(GlobalResources::getResource(GlobalResources::TEXT_FOUL));
+    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_WHISTLE, false, 1.0f, 0.0f, 1.0f);
+}
+
+void PassAndPlayLayer::pausePassAndPlay() {
+    haltGame();
+    pauseGame();
+    pausedByUser = true;
+    showStatisticsActivityFromJava();
+    HandleMessage(Telegram(0, 0, Telegram::GAME_PAUSED));
+}
+
+void PassAndPlayLayer::resumeGame() {
+    // The side whose turn it is counts its time again. A timer that is already running keeps its
+    // stretch (a second resume gives no time back).
+    auto resumeTimer = [](SoccerTeam* team) {
+        if (team && team->timerPaused) team->resumeTimer();
+    };
+    if (team1 && team2) {
+        if (team1->getFSM()->IsInState<TeamWaitingState>()) {
+            if (!team2->getFSM()->IsInState<TeamWaitingState>()) resumeTimer(team2);
+        } else {
+            resumeTimer(team1);
+        }
+        if (kickButton &&
+            (team1->getFSM()->IsInState<TeamPlayingState>() || team2->getFSM()->IsInState<TeamPlayingState>()))
+            kickButton->setVisible(true);
+        if (confirmButton && (team1->getFSM()->IsInState<TeamGKPreparingState>() ||
+                              team2->getFSM()->IsInState<TeamGKPreparingState>()))
+            confirmButton->setVisible(true);
+    }
+    pausedByUser = false;
+    HandleMessage(Telegram(0, 0, Telegram::GAME_RESUMED));
+    MatchLayer::resumeGame();
+}
+
+void PassAndPlayLayer::restartGame() {
+    if (engine::Scene* fresh = PassAndPlayLayer::scene()) engine::Director::getInstance()->replaceScene(fresh);
+}
+
+void PassAndPlayLayer::resumeGameAnimationGoal(float) {
+    if (!pausedByUser) resumeGame();
+}
+
+void PassAndPlayLayer::describe(nlohmann::ordered_json& out) const {
+    MatchLayer::describe(out);
+    out["pausedByUser"] = pausedByUser;
+}
