@@ -42,7 +42,9 @@ BallSprite* BallSprite::spriteWithImage(const std::string& path, Field* field) {
     return ball;
 }
 
-void BallSprite::initPhysics() { initPhysics(dynamic_cast<BaseLayer*>(getParent())); }
+void BallSprite::initPhysics() {
+    initPhysics(dynamic_cast<BaseLayer*>(getParent()));
+}
 
 void BallSprite::initPhysics(BaseLayer* layer) {
     if (!layer || !layer->getWorld() || body) return;
@@ -67,8 +69,10 @@ void BallSprite::initPhysics(BaseLayer* layer) {
         shadow->setPosition(getPosition());
         layer->addChild(shadow, 1);
     }
-    if (getParent() == layer) layer->reorderChild(this, 2);
-    else setLocalZOrder(2);
+    if (getParent() == layer)
+        layer->reorderChild(this, 2);
+    else
+        setLocalZOrder(2);
 
     body->CreateFixture(&fixtureDef);
     body->SetBullet(true);
@@ -83,7 +87,9 @@ void BallSprite::update(float) {
     setPositionInDevice(body->GetPosition());
 }
 
-void BallSprite::resetPosition() { setPositionInVexel(field->getBallStartingPos()); }
+void BallSprite::resetPosition() {
+    setPositionInVexel(field->getBallStartingPos());
+}
 
 void BallSprite::setGoalKickPosition() {
     MatchLayer* layer = getMatchLayer();
@@ -102,7 +108,9 @@ void BallSprite::setGoalKickPosition() {
     }
 }
 
-float BallSprite::getRadius() const { return circle.m_radius; }
+float BallSprite::getRadius() const {
+    return circle.m_radius;
+}
 
 void BallSprite::setPosition(const engine::Vec2& p) {
     engine::Sprite::setPosition(p);
@@ -130,7 +138,9 @@ bool BallSprite::HandleMessage(const Telegram& telegram) {
     return stateMachine ? stateMachine->HandleMessage(telegram) : false;
 }
 
-MatchLayer* BallSprite::getMatchLayer() const { return dynamic_cast<MatchLayer*>(getParent()); }
+MatchLayer* BallSprite::getMatchLayer() const {
+    return dynamic_cast<MatchLayer*>(getParent());
+}
 
 void BallSprite::describe(nlohmann::ordered_json& out) const {
     const State<BallSprite>* state = stateMachine ? stateMachine->getCurrentState() : nullptr;

@@ -9,7 +9,9 @@ void BaseEntity::stopBody() {
     if (body) body->SetAwake(false);
 }
 
-float BaseEntity::bodySpeed() const { return body ? body->GetLinearVelocity().Length() : 0.0f; }
+float BaseEntity::bodySpeed() const {
+    return body ? body->GetLinearVelocity().Length() : 0.0f;
+}
 
 void BaseEntity::moveBodyTo(const b2Vec2& p) {
     if (body) body->SetTransform(p, body->GetAngle());

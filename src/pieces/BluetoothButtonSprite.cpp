@@ -8,8 +8,8 @@
 #include "rules/ConnectedStateNames.h"
 #include "scenes/MatchLayer.h"
 
-BluetoothButtonSprite* BluetoothButtonSprite::spriteWithImage(const std::string& path, int coat, SoccerTeam* owner,
-                                                              Field* field) {
+BluetoothButtonSprite* BluetoothButtonSprite::spriteWithImage(const std::string& path, int coat,
+                                                              SoccerTeam* owner, Field* field) {
     auto* piece = new BluetoothButtonSprite(field, coat);
     if (!piece->init() || !piece->setTexture(path) || piece->getContentSize().height <= 0.0f) {
         piece->release();
@@ -24,10 +24,11 @@ BluetoothButtonSprite* BluetoothButtonSprite::spriteWithImage(const std::string&
 void BluetoothButtonSprite::applyImpulseButton(const b2Vec2& impulseDirection, float impulseForce,
                                                float multiplier) {
     // Values from the other device: a non-finite one would poison the body, so the flick is dropped.
-    if (!std::isfinite(impulseDirection.x) || !std::isfinite(impulseDirection.y) || !std::isfinite(impulseForce) ||
-        !std::isfinite(multiplier))
+    if (!std::isfinite(impulseDirection.x) || !std::isfinite(impulseDirection.y) ||
+        !std::isfinite(impulseForce) || !std::isfinite(multiplier))
         return;
-    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_FIELD_PIECE_RELEASE, false, 1.0f, 0.0f, 1.0f);
+    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_FIELD_PIECE_RELEASE, false, 1.0f, 0.0f,
+                                                   1.0f);
     MatchLayer* match = team ? team->layer : nullptr;
     auto wasPreparingKeeper = [](const SoccerTeam* t) {
         return t && t->stateMachine && t->stateMachine->WasInState<ConnectedMatchGKPreparingState>();

@@ -59,9 +59,13 @@ bool isFoulKicking(const SoccerTeam* team) {
 }
 
 /// Quick game or Bluetooth: the match is shared with another device.
-bool isConnectedMatch(const BaseLayer* layer) { return RulesSupport::isConnectedMode(RulesSupport::gameMode(layer)); }
+bool isConnectedMatch(const BaseLayer* layer) {
+    return RulesSupport::isConnectedMode(RulesSupport::gameMode(layer));
+}
 
-uint8_t toOpacity(float opacity) { return static_cast<uint8_t>(engine::clampf(opacity, 0.0f, 255.0f)); }
+uint8_t toOpacity(float opacity) {
+    return static_cast<uint8_t>(engine::clampf(opacity, 0.0f, 255.0f));
+}
 
 void showMovesLeft(SoccerTeam* team, int maxMoves) {
     if (team && team->layer && team->layer->getHud()) team->layer->getHud()->setMoves(maxMoves - team->moves);
@@ -128,7 +132,8 @@ bool FieldPiece::isConflictingWithMe(BaseEntity* other) {
         if (sameTeam && piece->index == index) return false;
         return d < 2.0f * piece->getVexelRadius();
     }
-    if (other->getEntityType() == BALL) return d < static_cast<BallSprite*>(other)->getRadius() + getVexelRadius();
+    if (other->getEntityType() == BALL)
+        return d < static_cast<BallSprite*>(other)->getRadius() + getVexelRadius();
     return false;
 }
 
@@ -208,8 +213,10 @@ void FieldPiece::initPhysics() {
         runRingAnimation();
         layer->addChild(selectionRing);
     }
-    if (getParent() == layer) layer->reorderChild(this, 3);
-    else setLocalZOrder(3);
+    if (getParent() == layer)
+        layer->reorderChild(this, 3);
+    else
+        setLocalZOrder(3);
 
     body->CreateFixture(&fixtureDef);
     body->SetBullet(true);
@@ -264,7 +271,9 @@ bool FieldPiece::isSleeping() {
     return !body->IsAwake();
 }
 
-float FieldPiece::getVexelRadius() const { return circle.m_radius; }
+float FieldPiece::getVexelRadius() const {
+    return circle.m_radius;
+}
 
 void FieldPiece::changeButtonOpacity(float opacity) {
     const uint8_t value = toOpacity(opacity);
@@ -294,9 +303,13 @@ void FieldPiece::runRingAnimation() {
     selectionRing->runAction(repeat);
 }
 
-SoccerTeam::PLAYERS FieldPiece::myTeamId() const { return team ? team->player : SoccerTeam::PLAYER_ONE; }
+SoccerTeam::PLAYERS FieldPiece::myTeamId() const {
+    return team ? team->player : SoccerTeam::PLAYER_ONE;
+}
 
-bool FieldPiece::SameTeam(const FieldPiece* other) const { return other && myTeamId() == other->myTeamId(); }
+bool FieldPiece::SameTeam(const FieldPiece* other) const {
+    return other && myTeamId() == other->myTeamId();
+}
 
 float FieldPiece::calculateForce(float distance, float maxDistance) {
     if (distance < maxDistance) return distance * GameValues::FIELD_PIECE_MAX_FORCE / maxDistance;
@@ -312,8 +325,8 @@ bool FieldPiece::isTouchingMe(float x, float y) {
 void FieldPiece::sendImpulse() {
     char text[160];
     std::snprintf(text, sizeof text, "%d;%d;%f;%f;%f;%f;", SoccerTeam::playerToInt(myTeamId()), index,
-                  static_cast<double>(direction.x), static_cast<double>(direction.y), static_cast<double>(force),
-                  static_cast<double>(forceMultiplier));
+                  static_cast<double>(direction.x), static_cast<double>(direction.y),
+                  static_cast<double>(force), static_cast<double>(forceMultiplier));
     MessageHandler::getInstance().sendMessageToAndroid(CODE_IMPULSE, text);
 }
 
@@ -333,8 +346,9 @@ bool FieldPiece::onTouchBegan(engine::Touch* touch, engine::Event*) {
         return true;
     }
 
-    const bool candidate = touchEnabled && team->touchedPieceIndex == -1 &&
-                           (isPlaying(team) || isKicking(team) || isSelectingKicker(team) || isFoulKicking(team));
+    const bool candidate =
+        touchEnabled && team->touchedPieceIndex == -1 &&
+        (isPlaying(team) || isKicking(team) || isSelectingKicker(team) || isFoulKicking(team));
     if (!candidate) return false;
     team->touchedPieceIndex = index;
 
@@ -408,7 +422,8 @@ void FieldPiece::onTouchEnded(engine::Touch* touch, engine::Event*) {
                 }
                 if (isConnectedMatch(layer) && team->layer) {
                     team->layer->onLocalMoveStarted();
-                    if (inState<ConnectedMatchFaultKickState>(team) || inState<ConnectedMatchTeamKickState>(team)) {
+                    if (inState<ConnectedMatchFaultKickState>(team) ||
+                        inState<ConnectedMatchTeamKickState>(team)) {
                         sendImpulse();
                         showMovesLeft(team, GameValues::MAX_MOVES_PER_PENAULTY);
                     }
@@ -493,7 +508,8 @@ void FieldPiece::drawDashedLine(const engine::Vec2& from, const engine::Vec2& to
 }
 
 void FieldPiece::helpTouchEnded(engine::Touch* touch, float multiplier) {
-    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_FIELD_PIECE_RELEASE, false, 1.0f, 0.0f, 1.0f);
+    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_FIELD_PIECE_RELEASE, false, 1.0f, 0.0f,
+                                                   1.0f);
     const engine::Vec2 d = touch->getLocation() - getPosition();
     force = calculateForce(d.length(), field->maxPull);
     const engine::Vec2 unit = d.getNormalized();
@@ -503,7 +519,7 @@ void FieldPiece::helpTouchEnded(engine::Touch* touch, float multiplier) {
     if (body && body->GetType() == b2_dynamicBody) {
         // Screen and physics axes point the same way: the impulse goes opposite to the drag.
         const float strength = force * forceMultiplier;
-        body->ApplyLinearImpulse(b2Vec2(-strength * direction.x, -strength * direction.y), body->GetWorldCenter(),
-                                 true);
+        body->ApplyLinearImpulse(b2Vec2(-strength * direction.x, -strength * direction.y),
+                                 body->GetWorldCenter(), true);
     }
 }

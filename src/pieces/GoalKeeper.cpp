@@ -63,7 +63,9 @@ void GoalKeeper::setPositionInDevice(const b2Vec2& p) {
     moveBodyTo(p);
 }
 
-bool GoalKeeper::isConflictingWithMe(BaseEntity*) { return false; }
+bool GoalKeeper::isConflictingWithMe(BaseEntity*) {
+    return false;
+}
 
 void GoalKeeper::initPhysics(SoccerTeam* owner) {
     team = owner;
@@ -94,8 +96,10 @@ void GoalKeeper::initPhysics(BaseLayer* layer) {
         shadow->setPosition(getPosition());
         layer->addChild(shadow, 1);
     }
-    if (getParent() == layer) layer->reorderChild(this, 2);
-    else setLocalZOrder(2);
+    if (getParent() == layer)
+        layer->reorderChild(this, 2);
+    else
+        setLocalZOrder(2);
 
     body->CreateFixture(&fixtureDef);
     body->SetBullet(true);
@@ -119,14 +123,18 @@ void GoalKeeper::update(float) {
     setPositionInVexel(p);
 }
 
-void GoalKeeper::resetPosition(Field::Side side) { setPositionInVexel(field->getGoalKeeperStartingPos(side)); }
+void GoalKeeper::resetPosition(Field::Side side) {
+    setPositionInVexel(field->getGoalKeeperStartingPos(side));
+}
 
 void GoalKeeper::setMovingArea(const engine::Rect& r) {
     const float margin = r.size.width * Layout::RATIO__GOAL_INNER_AREA_WIDTH_TO_GOAL_INNER_AREA_PADDING;
     movingArea = field->getBounds(r, getBoundingBox().size, margin);
 }
 
-void GoalKeeper::updateBody() { setPositionInVexel(getPosition()); }
+void GoalKeeper::updateBody() {
+    setPositionInVexel(getPosition());
+}
 
 void GoalKeeper::changeButtonOpacity(float opacity) {
     const auto value = static_cast<uint8_t>(engine::clampf(opacity, 0.0f, 255.0f));

@@ -34,7 +34,8 @@ bool Joystick::init() {
     background->setScale(windowHeight * Layout::HEIGHT_RATIO__DEVICE_TO_JOYSTICK_BACKGROUND /
                          background->getContentSize().height);
     addChild(background, 0);
-    thumb->setScale(windowHeight * Layout::HEIGHT_RATIO__DEVICE_TO_JOYSTICK_BUTTON / thumb->getContentSize().height);
+    thumb->setScale(windowHeight * Layout::HEIGHT_RATIO__DEVICE_TO_JOYSTICK_BUTTON /
+                    thumb->getContentSize().height);
     addChild(thumb, 1);
     backgroundRadius = background->getContentSize().height * background->getScaleY() / 2.0f;
     thumbRadius = thumb->getContentSize().height * thumb->getScaleY() / 2.0f;
@@ -71,9 +72,13 @@ void Joystick::onTouchMoved(engine::Touch* touch, engine::Event*) {
     if (active && isVisible()) updateVelocity(touchPoint(touch));
 }
 
-void Joystick::onTouchEnded(engine::Touch*, engine::Event*) { handleLastTouch(); }
+void Joystick::onTouchEnded(engine::Touch*, engine::Event*) {
+    handleLastTouch();
+}
 
-void Joystick::onTouchCancelled(engine::Touch*, engine::Event*) { handleLastTouch(); }
+void Joystick::onTouchCancelled(engine::Touch*, engine::Event*) {
+    handleLastTouch();
+}
 
 void Joystick::setIsPlayerOne(bool flag) {
     if (!field) return;
@@ -95,7 +100,9 @@ void Joystick::updateVelocity(const engine::Vec2& point) {
     if (thumb) thumb->setPosition(p);
 }
 
-void Joystick::resetJoystick() { updateVelocity(centre); }
+void Joystick::resetJoystick() {
+    updateVelocity(centre);
+}
 
 bool Joystick::handleLastTouch() {
     const bool wasActive = active;

@@ -83,9 +83,13 @@ FieldPiece* SoccerTeam::getButton(int pieceIndex) const {
     return nullptr;
 }
 
-int SoccerTeam::playerToInt(PLAYERS p) { return p == PLAYER_TWO ? 2 : 1; }
+int SoccerTeam::playerToInt(PLAYERS p) {
+    return p == PLAYER_TWO ? 2 : 1;
+}
 
-SoccerTeam::PLAYERS SoccerTeam::intToPlayer(int n) { return n == 2 ? PLAYER_TWO : PLAYER_ONE; }
+SoccerTeam::PLAYERS SoccerTeam::intToPlayer(int n) {
+    return n == 2 ? PLAYER_TWO : PLAYER_ONE;
+}
 
 Field::Side SoccerTeam::getSide(bool firstPeriod) const {
     // PLAYER_ONE defends the left goal in the first period; the sides change at half time.
@@ -225,7 +229,8 @@ void SoccerTeam::describe(nlohmann::ordered_json& out) const {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const FieldPiece* piece : pieces) {
         nlohmann::ordered_json entry;
-        const engine::Vec2 p = piece->body ? field->getPosInDevice(piece->body->GetPosition()) : piece->getPosition();
+        const engine::Vec2 p =
+            piece->body ? field->getPosInDevice(piece->body->GetPosition()) : piece->getPosition();
         entry["index"] = piece->index;
         entry["x"] = p.x;
         entry["y"] = p.y;
@@ -237,8 +242,8 @@ void SoccerTeam::describe(nlohmann::ordered_json& out) const {
     out["pieces"] = list;
     nlohmann::ordered_json keeper;
     if (goalKeeper) {
-        const engine::Vec2 p =
-            goalKeeper->body ? field->getPosInDevice(goalKeeper->body->GetPosition()) : goalKeeper->getPosition();
+        const engine::Vec2 p = goalKeeper->body ? field->getPosInDevice(goalKeeper->body->GetPosition())
+                                                : goalKeeper->getPosition();
         keeper["x"] = p.x;
         keeper["y"] = p.y;
         keeper["awake"] = goalKeeper->body ? goalKeeper->body->IsAwake() : false;

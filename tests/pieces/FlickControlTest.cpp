@@ -38,7 +38,7 @@ using engine::Vec2;
 namespace {
 
 class FlickControlTest : public HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         layer = TestMatchLayer::create(remoteTeam2);
@@ -407,7 +407,7 @@ TEST_F(PiecesPicture, BothTeamsAndAPieceMidPull) {
 }
 
 class RemoteFlickTest : public FlickControlTest {
-protected:
+  protected:
     RemoteFlickTest() { remoteTeam2 = true; }
 };
 
@@ -432,7 +432,7 @@ TEST_F(RemoteFlickTest, ReceivedFlickIsReplayedExactly) {
 }
 
 class ConnectedFlickTest : public FlickControlTest {
-protected:
+  protected:
     void SetUp() override {
         FlickControlTest::SetUp();
         app = std::make_unique<GameApplication>();

@@ -13,9 +13,13 @@
 #include "pieces/GoalKeeper.h"
 
 /// The 1280x720 screen's pitch: everything below the 108-point HUD band.
-inline Field makeField() { return Field(engine::Rect(0, 0, 1280, 612), 0, Field::DEFAULT_MARKS); }
+inline Field makeField() {
+    return Field(engine::Rect(0, 0, 1280, 612), 0, Field::DEFAULT_MARKS);
+}
 
-inline std::unique_ptr<b2World> makeWorld() { return std::make_unique<b2World>(b2Vec2(0.0f, 0.0f)); }
+inline std::unique_ptr<b2World> makeWorld() {
+    return std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
+}
 
 inline b2Body* createBody(b2World& world, BaseEntity& entity, b2Shape& shape, float density) {
     b2BodyDef def;

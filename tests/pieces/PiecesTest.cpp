@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "support/HeadlessFixture.h"
 #include "PieceBodies.h"
 #include "app/GameValues.h"
 #include "app/Resources.h"
@@ -23,6 +22,7 @@
 #include "pieces/GoalKeeper.h"
 #include "pieces/Joystick.h"
 #include "pieces/SoccerTeam.h"
+#include "support/HeadlessFixture.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -37,7 +37,7 @@ RefPtr<SoccerTeam> makeTeam(SoccerTeam::PLAYERS player, Field* field, bool remot
 }
 
 class PiecesTest : public HeadlessFixture {
-protected:
+  protected:
     void TearDown() override {
         // Nodes go before the director that dispatches their touches.
         held.clear();
@@ -75,9 +75,11 @@ TEST(SoccerTeamNumbers, WireNumbersAndSides) {
     EXPECT_EQ(SoccerTeam::playerToInt(SoccerTeam::PLAYER_ONE), 1);
     EXPECT_EQ(SoccerTeam::playerToInt(SoccerTeam::PLAYER_TWO), 2);
     EXPECT_EQ(SoccerTeam::playerToInt(static_cast<SoccerTeam::PLAYERS>(7)), 1);
-    const std::vector<std::pair<int, SoccerTeam::PLAYERS>> fromWire = {
-        {0, SoccerTeam::PLAYER_ONE}, {1, SoccerTeam::PLAYER_ONE}, {2, SoccerTeam::PLAYER_TWO},
-        {3, SoccerTeam::PLAYER_ONE}, {-1, SoccerTeam::PLAYER_ONE}};
+    const std::vector<std::pair<int, SoccerTeam::PLAYERS>> fromWire = {{0, SoccerTeam::PLAYER_ONE},
+                                                                       {1, SoccerTeam::PLAYER_ONE},
+                                                                       {2, SoccerTeam::PLAYER_TWO},
+                                                                       {3, SoccerTeam::PLAYER_ONE},
+                                                                       {-1, SoccerTeam::PLAYER_ONE}};
     for (const auto& [wire, player] : fromWire) EXPECT_EQ(SoccerTeam::intToPlayer(wire), player) << wire;
 }
 
@@ -153,16 +155,27 @@ TEST_F(PiecesTest, FormationOn1280x720AndItsMirror) {
         Field::Side keeperSide;
     };
     const Row rows[] = {
-        {SoccerTeam::PLAYER_ONE, true, {{384.80f, 137.09f}, {533.66f, 306.00f}, {384.80f, 474.91f}}, Field::LEFT},
-        {SoccerTeam::PLAYER_TWO, true, {{895.20f, 137.09f}, {746.34f, 306.00f}, {895.20f, 474.91f}}, Field::RIGHT},
-        {SoccerTeam::PLAYER_ONE, false, {{895.20f, 137.09f}, {746.34f, 306.00f}, {895.20f, 474.91f}}, Field::RIGHT},
+        {SoccerTeam::PLAYER_ONE,
+         true,
+         {{384.80f, 137.09f}, {533.66f, 306.00f}, {384.80f, 474.91f}},
+         Field::LEFT},
+        {SoccerTeam::PLAYER_TWO,
+         true,
+         {{895.20f, 137.09f}, {746.34f, 306.00f}, {895.20f, 474.91f}},
+         Field::RIGHT},
+        {SoccerTeam::PLAYER_ONE,
+         false,
+         {{895.20f, 137.09f}, {746.34f, 306.00f}, {895.20f, 474.91f}},
+         Field::RIGHT},
     };
     for (const Row& row : rows) {
         RefPtr<SoccerTeam> team = makeTeam(row.player, &field);
         team->resetFormation(row.firstPeriod);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(team->pieces[i]->getPositionX(), row.expected[i].x, 0.01f) << row.player << " piece " << i;
-            EXPECT_NEAR(team->pieces[i]->getPositionY(), row.expected[i].y, 0.01f) << row.player << " piece " << i;
+            EXPECT_NEAR(team->pieces[i]->getPositionX(), row.expected[i].x, 0.01f)
+                << row.player << " piece " << i;
+            EXPECT_NEAR(team->pieces[i]->getPositionY(), row.expected[i].y, 0.01f)
+                << row.player << " piece " << i;
         }
         const Vec2 keeper = field.getGoalKeeperStartingPos(row.keeperSide);
         EXPECT_EQ(team->goalKeeper->getPosition(), keeper);
@@ -170,15 +183,17 @@ TEST_F(PiecesTest, FormationOn1280x720AndItsMirror) {
         // margin of 5 % of the box width (3.445 points on this screen).
         const engine::Rect& box = field.innerAreaRect[row.keeperSide];
         EXPECT_NEAR(box.size.width * 0.05f, 3.445f, 0.001f);
-        EXPECT_NEAR(team->goalKeeper->movingArea.getMinX(), box.getMinX() + field.keeperWidth / 2 + 3.445f, 0.01f);
-        EXPECT_NEAR(team->goalKeeper->movingArea.getMaxY(), box.getMaxY() - field.keeperHeight / 2 - 3.445f, 0.01f);
+        EXPECT_NEAR(team->goalKeeper->movingArea.getMinX(), box.getMinX() + field.keeperWidth / 2 + 3.445f,
+                    0.01f);
+        EXPECT_NEAR(team->goalKeeper->movingArea.getMaxY(), box.getMaxY() - field.keeperHeight / 2 - 3.445f,
+                    0.01f);
     }
 }
 
 TEST(FieldPieceForce, GrowsWithThePullUpToTheCap) {
     const float maxPull = 212.67f;
-    const std::vector<std::pair<float, float>> rows = {
-        {0.0f, 0.0f}, {1.0f, 0.2586f}, {100.0f, 25.86f}, {212.66f, 55.0f}, {212.67f, 55.0f}, {500.0f, 55.0f}};
+    const std::vector<std::pair<float, float>> rows = {{0.0f, 0.0f},     {1.0f, 0.2586f},  {100.0f, 25.86f},
+                                                       {212.66f, 55.0f}, {212.67f, 55.0f}, {500.0f, 55.0f}};
     for (const auto& [distance, force] : rows)
         EXPECT_NEAR(FieldPiece::calculateForce(distance, maxPull), force, 0.01f) << distance;
 }
@@ -206,9 +221,8 @@ TEST_F(PiecesTest, PicturesAreScaledToTheFieldSizes) {
     EXPECT_NEAR(keeper->getBoundingBox().size.width, field.keeperWidth, 0.01f);
     EXPECT_NEAR(keeper->getBoundingBox().size.height, field.keeperHeight, 0.01f);
     // A new goalkeeper may stand anywhere its whole box fits in the play area.
-    EXPECT_NEAR(keeper->movingArea.getMinX(), field.playArea.getMinX() + field.keeperWidth / 2 +
-                                                   field.playArea.size.width * 0.05f,
-                0.01f);
+    EXPECT_NEAR(keeper->movingArea.getMinX(),
+                field.playArea.getMinX() + field.keeperWidth / 2 + field.playArea.size.width * 0.05f, 0.01f);
 }
 
 // The worked example: a 100-point drag to the left gives force 25.86 and the 1.673 kg piece leaves to
@@ -220,7 +234,8 @@ TEST_F(PiecesTest, ReleasedDragFlicksOppositeToThePull) {
         float force;
         float speed;
     };
-    const Row rows[] = {{100.0f, 0.0f, 25.86f, 15.46f}, {100.0f, 2.0f, 25.86f, 30.92f}, {300.0f, 0.0f, 55.0f, 32.88f}};
+    const Row rows[] = {
+        {100.0f, 0.0f, 25.86f, 15.46f}, {100.0f, 2.0f, 25.86f, 30.92f}, {300.0f, 0.0f, 55.0f, 32.88f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.dragLeft);
         world = makeWorld();
@@ -251,6 +266,17 @@ TEST_F(PiecesTest, ReleasedDragFlicksOppositeToThePull) {
         EXPECT_EQ(log[0].path, Resources::SOUND_FIELD_PIECE_RELEASE);
         piece->removeFromParent();
     }
+}
+
+TEST_F(PiecesTest, ReleaseJustOffTheDiscFlicksWithATinyForce) {
+    const Vec2 centre(640, 306);
+    FieldPiece* piece = trainingPiece(centre);
+    runWith(piece);
+    const float edge = piece->getBoundingBox().size.width / 2;
+    drag(centre, centre + Vec2(0, edge + 1));
+    EXPECT_EQ(piece->touches, 1);
+    EXPECT_NEAR(piece->force, (edge + 1) * 55.0f / field.maxPull, 1e-3f);
+    EXPECT_NEAR(piece->body->GetLinearVelocity().y, -piece->force / piece->body->GetMass(), 1e-3f);
 }
 
 TEST_F(PiecesTest, ReleaseOnTheDiscOrACancelledTouchGivesNoFlick) {
@@ -483,9 +509,9 @@ TEST_F(PiecesTest, JoystickDeflectionAndReset) {
         Vec2 thumb;
     };
     const Row rows[] = {
-        {{th / 2, 0}, {th / 2 / bg, 0}, {th / 2, 0}},             // inside the thumb circle: thumb follows
+        {{th / 2, 0}, {th / 2 / bg, 0}, {th / 2, 0}},               // inside the thumb circle: thumb follows
         {{0, -(th + bg) / 2}, {0, -(th + bg) / 2 / bg}, {0, -th}},  // thumb held at its radius, speed grows
-        {{3 * bg, 0}, {1, 0}, {th, 0}},                            // beyond the rim: full speed
+        {{3 * bg, 0}, {1, 0}, {th, 0}},                             // beyond the rim: full speed
         {{-2 * bg, 2 * bg}, {-0.7071f, 0.7071f}, {-0.7071f * th, 0.7071f * th}},
     };
     for (const Row& row : rows) {

@@ -49,7 +49,8 @@ class TestMatchLayer final : public MatchLayer {
         winSize = engine::Director::getInstance()->getWinSize();
         hudRect = engine::Rect(0, winSize.height * 0.85f, winSize.width, winSize.height * 0.15f);
         world = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
-        field = std::make_unique<Field>(engine::Rect(0, 0, winSize.width, hudRect.getMinY()), 0, Field::DEFAULT_MARKS);
+        field = std::make_unique<Field>(engine::Rect(0, 0, winSize.width, hudRect.getMinY()), 0,
+                                        Field::DEFAULT_MARKS);
         if (drawPitch) field->draw(this);
         entityManager = std::make_unique<EntityManager>();
         messageDispatcher = std::make_unique<MessageDispatcher>(entityManager.get());
