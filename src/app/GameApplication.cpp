@@ -6,6 +6,7 @@
 #include "app/InitialScene.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "scenes/PassAndPlayLayer.h"
 #include "scenes/PitchLayer.h"
 
 namespace {
@@ -25,9 +26,9 @@ GameApplication* GameApplication::getInstance() {
 
 GameApplication::SceneTable GameApplication::defaultSceneTable() {
     SceneTable table;
-    // The pass-and-play match is the scene of every mode that has no scene of its own. Until the match
-    // layer is part of the build, the pitch stands in for it, and the connected matches play locally.
-    table.passAndPlay = [] { return PitchLayer::scene(); };
+    // The pass-and-play match is the scene of every mode that has no scene of its own. Until the
+    // connected layers are part of the build, the connected matches play it locally.
+    table.passAndPlay = [] { return PassAndPlayLayer::scene(); };
     table.quickGame = table.passAndPlay;
     table.bluetooth = table.passAndPlay;
     // Training drills are not built yet: every drill shows the empty pitch.

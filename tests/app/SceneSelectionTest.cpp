@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Scene.h"
+#include "scenes/PassAndPlayLayer.h"
 #include "scenes/PitchLayer.h"
 
 namespace {
@@ -128,7 +129,8 @@ TEST_F(LaunchTest, ANullRecordKeepsThePreviousOneOrStartsADefaultMatch) {
 }
 
 TEST_F(LaunchTest, EveryModeStartsAGameLayerThatThisBuildHas) {
-    // Modes whose scenes are not built yet fall back to the pitch, which still shows the field.
+    // Every match mode plays the pass-and-play match (the connected ones locally, until their layers are
+    // built); training drills that are not built yet fall back to the pitch, which still shows the field.
     const ModeCase cases[] = {{3, 0, ""}, {1, 0, ""}, {0, 0, ""}, {4, 0, ""}, {2, 4, ""}, {2, 5, ""}, {2, -1, ""}};
     for (const ModeCase& c : cases) {
         SCOPED_TRACE("gameMode " + std::to_string(c.gameMode) + " trainingId " + std::to_string(c.trainingId));
@@ -141,7 +143,11 @@ TEST_F(LaunchTest, EveryModeStartsAGameLayerThatThisBuildHas) {
         engine::Scene* scene = application->selectGameScene();
         ASSERT_NE(scene, nullptr);
         scene->retain();
-        EXPECT_NE(dynamic_cast<PitchLayer*>(layerOf(scene)), nullptr);
+        if (c.gameMode == GAME_MODE_TRAINING) {
+            EXPECT_NE(dynamic_cast<PitchLayer*>(layerOf(scene)), nullptr);
+        } else {
+            EXPECT_NE(dynamic_cast<PassAndPlayLayer*>(layerOf(scene)), nullptr);
+        }
         scene->release();
     }
 }
@@ -159,7 +165,7 @@ TEST_F(LaunchTest, LaunchRunsTheStartSceneWhichPushesTheGameSceneOnItsFirstFrame
     step(2);
     EXPECT_EQ(host.loads, 1);
     EXPECT_EQ(director->getSceneStackDepth(), 2u);
-    EXPECT_NE(dynamic_cast<PitchLayer*>(runningLayer()), nullptr);
+    EXPECT_NE(dynamic_cast<PassAndPlayLayer*>(runningLayer()), nullptr);
 }
 
 TEST_F(LaunchTest, CodeOneTwentyLeavesTheStartSceneIdleUntilTheHostReloads) {
@@ -195,7 +201,7 @@ TEST_F(LaunchTest, AReloadWhileAGameRunsLeavesOnlyTheNewGameAboveTheStartScene) 
     step(3);
     EXPECT_EQ(host.loads, 2);
     EXPECT_EQ(director->getSceneStackDepth(), 2u);
-    EXPECT_NE(dynamic_cast<PitchLayer*>(runningLayer()), nullptr);
+    EXPECT_NE(dynamic_cast<PassAndPlayLayer*>(runningLayer()), nullptr);
 }
 
 TEST_F(LaunchTest, ForegroundRestartsTheFrameLoopWithoutRecreatingTheScene) {
