@@ -1,0 +1,268 @@
+// The life of a match on a real headless pass-and-play layer: start delay, the period clock on the
+// engine's clock, pauses, the end of a period only between turns, half time and the second period, and
+// the end of the match.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "animations/SchedulerAnimation.h"
+#include "app/Command.h"
+#include "app/MessageHandler.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/MenuItemImage.h"
+#include "engine/Scheduler.h"
+#include "hud/MatchHudLayer.h"
+#include "pieces/FieldPiece.h"
+#include "rules/BallStoppedState.h"
+#include "rules/BreakTimeState.h"
+#include "rules/FirstPeriodState.h"
+#include "rules/MatchFixture.h"
+#include "rules/PreMatchState.h"
+#include "rules/SecondPeriodState.h"
+#include "rules/TeamKickState.h"
+#include "rules/TeamPlayingState.h"
+#include "rules/TeamWaitingState.h"
+
+namespace {
+
+class MatchFlow : public MatchFixture {
+  protected:
+    std::string clockText() const { return layer->hud->timeLabel->getString(); }
+    void toLayer(Telegram::MESSAGE_TYPE type) { layer->HandleMessage(Telegram(0, 0, type)); }
+    bool animationPending(AnimationType type) const { return layer->animationScheduler->pending[type]; }
+
+    /// Steps frame by frame until the layer's machine is in S; returns the seconds of game time it took
+    /// (fails the test after `maxSeconds`).
+    template <typename S>
+    float secondsUntil(float maxSeconds) {
+        const int64_t start = clockMillis();
+        const int maxFrames = static_cast<int>(maxSeconds * 30.0f) + 1;
+        for (int frame = 0; frame < maxFrames && !layerIsIn<S>(); ++frame) step();
+        EXPECT_TRUE(layerIsIn<S>());
+        return static_cast<float>(clockMillis() - start) / 1000.0f;
+    }
+
+    /// Makes sure a team plays and everything rests, so that a period may end.
+    void playAtRest() {
+        stopAllBodies();
+        if (!isIn<TeamPlayingState>(team1()) && !isIn<TeamPlayingState>(team2())) {
+            setStates<TeamPlayingState, TeamWaitingState>();
+        }
+    }
+};
+
+class ShortMatch : public MatchFlow {
+  protected:
+    ShortMatch() { periodSeconds = 2; }
+};
+
+TEST_F(MatchFlow, FirstPeriodStartsAfterTheStartDelay) {
+    EXPECT_TRUE(layerIsIn<PreMatchState>());
+    stepSeconds(0.9f);
+    EXPECT_TRUE(layerIsIn<PreMatchState>());
+    EXPECT_LT(secondsUntil<FirstPeriodState>(0.3f), 0.3f);
+    EXPECT_EQ(hostMessages(10).size(), 1u);
+    EXPECT_TRUE(layer->isScheduled("updateFSM"));
+    EXPECT_FALSE(layer->paused);
+}
+
+TEST_F(MatchFlow, ClockCountsDownOncePerSecondAndSkipsPauses) {
+    startFirstPeriod();
+    EXPECT_EQ(clockText(), "2:00");
+    stepSeconds(1.1f);
+    EXPECT_EQ(clockText(), "1:59");
+    stepSeconds(9.0f);
+    EXPECT_EQ(clockText(), "1:50");
+
+    toLayer(Telegram::GAME_PAUSED);
+    stepSeconds(30.0f);
+    EXPECT_EQ(clockText(), "1:50");
+    toLayer(Telegram::GAME_RESUMED);
+    stepSeconds(0.5f);
+    EXPECT_EQ(clockText(), "1:50");
+    stepSeconds(0.6f);
+    EXPECT_EQ(clockText(), "1:49");
+}
+
+TEST_F(MatchFlow, OnlyTheMatchModesRunTheClock) {
+    struct Case {
+        int mode;
+        bool counts;
+    };
+    for (const Case& c : {Case{GAME_MODE_PASS_AND_PLAY, true}, Case{GAME_MODE_BLUETOOTH, true},
+                          Case{GAME_MODE_QUICK_GAME, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.mode);
+        TearDown();
+        gameMode = c.mode;
+        SetUp();
+        startFirstPeriod();
+        stepSeconds(3.1f);
+        EXPECT_EQ(clockText(), c.counts ? "1:57" : "2:00");
+    }
+}
+
+TEST_F(ShortMatch, PeriodEndsOnlyWhenATeamPlaysAndEverythingRests) {
+    startFirstPeriod();
+    stopAllBodies();
+    layer->pickOneKicker(team1()->pieces[1]);
+    setStates<TeamKickState, TeamWaitingState>();
+    stepSeconds(3.0f);
+    EXPECT_TRUE(layerIsIn<FirstPeriodState>()) << "ended during a shot";
+    EXPECT_EQ(clockText(), "0:00");
+
+    setStates<TeamPlayingState, TeamWaitingState>();
+    FieldPiece* mover = team1()->pieces[0];
+    mover->body->SetLinearVelocity(b2Vec2(0.0f, -6.0f));
+    mover->body->SetAwake(true);
+    step();
+    EXPECT_TRUE(layerIsIn<FirstPeriodState>()) << "ended while a piece moves";
+    int frames = 0;
+    while (!layerIsIn<BreakTimeState>() && frames < 300) {
+        const bool restedBefore = layer->isGameSleeping();
+        step();
+        ++frames;
+        if (layerIsIn<BreakTimeState>()) {
+            EXPECT_TRUE(layer->isGameSleeping());
+        } else {
+            EXPECT_FALSE(restedBefore) << "everything rested and a team played, yet the period went on";
+        }
+    }
+    ASSERT_TRUE(layerIsIn<BreakTimeState>());
+    EXPECT_EQ(clockText(), "0:00");
+    EXPECT_TRUE(animationPending(ANIMATION_END_OF_PERIOD));
+    EXPECT_TRUE(layer->paused);
+}
+
+TEST_F(ShortMatch, HalfTimeShowsItsMessageAfterFiveSecondsAndLastsTen) {
+    startFirstPeriod();
+    playAtRest();
+    secondsUntil<BreakTimeState>(5.0f);
+    SoccerTeam* starter = team1()->startedFirstPeriod ? team1() : team2();
+    SoccerTeam* other = starter == team1() ? team2() : team1();
+    EXPECT_TRUE(isIn<TeamWaitingState>(team1()));
+    EXPECT_TRUE(isIn<TeamWaitingState>(team2()));
+    EXPECT_FALSE(layer->kickButton->isVisible());
+
+    const int64_t breakStart = clockMillis();
+    int64_t halfTimeAt = -1;
+    while (!layerIsIn<SecondPeriodState>() && clockMillis() - breakStart < 12000) {
+        step();
+        if (halfTimeAt < 0 && animationPending(ANIMATION_HALF_TIME)) halfTimeAt = clockMillis() - breakStart;
+    }
+    ASSERT_TRUE(layerIsIn<SecondPeriodState>());
+    const int64_t secondAt = clockMillis() - breakStart;
+    EXPECT_GE(halfTimeAt, 4900);
+    EXPECT_LE(halfTimeAt, 5200);
+    EXPECT_GE(secondAt, 9900);
+    EXPECT_LE(secondAt, 10200);
+
+    // The side that did not kick off starts the second period; the other keeps waiting.
+    EXPECT_TRUE(isIn<TeamPlayingState>(other));
+    EXPECT_TRUE(isIn<TeamWaitingState>(starter));
+    EXPECT_TRUE(ball()->getFSM()->IsInState<BallStoppedState>());
+    EXPECT_FALSE(layer->paused);
+}
+
+TEST_F(ShortMatch, SecondPeriodSwapsSidesFormationsAndHud) {
+    startFirstPeriod();
+    team1()->goalScore(true);
+    team1()->goalScore(true);
+    ASSERT_EQ(layer->hud->leftScore, 2);
+    playAtRest();
+    secondsUntil<BreakTimeState>(5.0f);
+    secondsUntil<SecondPeriodState>(11.0f);
+
+    EXPECT_EQ(layer->hud->period, 2);
+    EXPECT_EQ(layer->hud->rightScore, 2);
+    EXPECT_EQ(layer->hud->leftScore, 0);
+    EXPECT_EQ(clockText(), "0:02");
+    // Team 1 now stands on the right half, team 2 on the left (second-period formations).
+    EXPECT_TRUE(near(team1()->pieces[0]->getPosition(), field()->getPosInPlayArea(0.8f, 0.2f), 1.0f));
+    EXPECT_TRUE(near(team2()->pieces[1]->getPosition(), field()->getPosInPlayArea(0.375f, 0.5f), 1.0f));
+    EXPECT_TRUE(near(ballPosition(), field()->getBallStartingPos()));
+    for (SoccerTeam* team : {team1(), team2()}) {
+        for (FieldPiece* piece : team->pieces) EXPECT_TRUE(piece->touchEnabled);
+    }
+}
+
+TEST_F(ShortMatch, MatchEndsOnceWhenTheSecondPeriodRunsOut) {
+    startFirstPeriod();
+    playAtRest();
+    secondsUntil<BreakTimeState>(5.0f);
+    secondsUntil<SecondPeriodState>(11.0f);
+    playAtRest();
+    int frames = 0;
+    while (!layer->matchEnded && frames < 150) {
+        step();
+        ++frames;
+    }
+    ASSERT_TRUE(layer->matchEnded);
+    EXPECT_TRUE(layerIsIn<SecondPeriodState>());
+    EXPECT_TRUE(layer->paused);
+    EXPECT_FALSE(layer->isScheduled("updateFSM"));
+    EXPECT_FALSE(engine::Director::getInstance()->getScheduler()->isUpdateScheduled(
+        static_cast<engine::Node*>(layer)));
+    EXPECT_EQ(clockText(), "0:00");
+    EXPECT_TRUE(animationPending(ANIMATION_END_OF_PERIOD));
+    EXPECT_EQ(host.count("keyBackClicked"), 1);
+
+    stepSeconds(2.0f);
+    toLayer(Telegram::SECOND_PERIOD_ENDED);
+    EXPECT_EQ(host.count("keyBackClicked"), 1) << "the end dialog was asked for twice";
+    EXPECT_TRUE(layerIsIn<SecondPeriodState>());
+}
+
+TEST_F(MatchFlow, TelegramsEachPeriodStateAnswers) {
+    struct Case {
+        Telegram::MESSAGE_TYPE type;
+        bool first, second;
+    };
+    const Case cases[] = {
+        {Telegram::FIRST_PERIOD_ENDED, true, false},
+        {Telegram::SECOND_PERIOD_ENDED, false, true},
+        {Telegram::GAME_PAUSED, true, true},
+        {Telegram::GAME_RESUMED, true, true},
+        {Telegram::GOAL, false, false},
+        {Telegram::TURN_ENDED, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        FirstPeriodState first(field());
+        SecondPeriodState second(field());
+        EXPECT_EQ(first.OnMessage(layer, Telegram(0, 0, c.type)), c.first);
+        EXPECT_EQ(second.OnMessage(layer, Telegram(0, 0, c.type)), c.second);
+        EXPECT_FALSE(PreMatchState(field()).OnMessage(layer, Telegram(0, 0, c.type)));
+        EXPECT_FALSE(BreakTimeState(field()).OnMessage(layer, Telegram(0, 0, c.type)));
+    }
+}
+
+class ConnectedMatchFlow : public MatchFlow {
+  protected:
+    ConnectedMatchFlow() {
+        gameMode = GAME_MODE_BLUETOOTH;
+        periodSeconds = 2;
+    }
+};
+
+TEST_F(ConnectedMatchFlow, OnlyTheDeviceWhoseOwnTeamPlaysEndsThePeriodByTime) {
+    startFirstPeriod();
+    playAtRest();  // a locally playing team is not this device's own connected team
+    stepSeconds(3.0f);
+    EXPECT_TRUE(layerIsIn<FirstPeriodState>());
+    EXPECT_TRUE(hostMessages(340).empty());
+
+    // The peer ended its period: this device follows, drops the first period's peer commands, and does
+    // not tell the peer again.
+    auto command = std::make_unique<Command>();
+    command->code = 200;
+    command->items = split("1;0;0;0;0", ';');
+    MessageHandler::getInstance().queue->push(std::move(command));
+    layer->HandleMessage(Telegram(-1, -1, Telegram::FIRST_PERIOD_ENDED));
+    EXPECT_TRUE(layerIsIn<BreakTimeState>());
+    EXPECT_EQ(MessageHandler::getInstance().queue->size(), 0);
+    EXPECT_TRUE(hostMessages(340).empty());
+}
+
+}  // namespace
