@@ -97,6 +97,7 @@ void BM_EngineUpdate(benchmark::State& state) {
         director->getScheduler()->update(DT);
         director->getActionManager()->update(DT);
     }
+    state.counters["actions"] = double(director->getActionManager()->getNumberOfRunningActions());
     Director::destroyInstance();
 }
 
