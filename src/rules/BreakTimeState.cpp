@@ -27,7 +27,7 @@ void BreakTimeState::Enter(BaseLayer* layer) {
 
     match->breakSeconds = 0;
     match->schedule([match](float dt) { match->breakTime(dt); }, 1.0f, "breakTime");
-    if (!RulesSupport::isConnectedMode(RulesSupport::gameMode(match))) {
+    if (!RulesSupport::isConnectedMatch(match)) {
         RulesSupport::setVisible(match->kickButton, false);
         for (SoccerTeam* team : {team1, team2}) {
             if (team) team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));

@@ -49,7 +49,7 @@ void FirstPeriodState::Execute(BaseLayer* layer) {
 
     // The period only ends between turns of play: a team plays and nothing moves. In a connected match
     // only the device whose own team plays ends it, and tells the other one.
-    const bool connected = RulesSupport::isConnectedMode(mode);
+    const bool connected = RulesSupport::isConnectedMatch(match);
     bool aTeamPlays = false;
     for (SoccerTeam* team : {team1, team2}) {
         if (!team) continue;

@@ -4,6 +4,7 @@
 #include "app/GameProperties.h"
 #include "engine/Node.h"
 #include "scenes/BaseLayer.h"
+#include "scenes/PassAndPlayLayer.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ int gameMode(const BaseLayer* layer) {
 int periodSeconds(const BaseLayer* layer) {
     const auto* match = dynamic_cast<const MatchProperties*>(propertiesOf(layer));
     return match ? match->time : 0;
+}
+
+bool isConnectedMatch(const BaseLayer* layer) {
+    return isConnectedMode(gameMode(layer)) && !dynamic_cast<const PassAndPlayLayer*>(layer);
 }
 
 void setVisible(engine::Node* node, bool visible) {

@@ -28,6 +28,10 @@ inline bool isConnectedMode(int mode) {
 inline bool hasPeriodClock(int mode) {
     return mode == 3 || isConnectedMode(mode);
 }
+/// The layer plays a match between two devices: a connected mode on a layer other than the
+/// pass-and-play one. A connected mode played on the pass-and-play layer (as the launch does until the
+/// connected match exists) plays by the local rules, so that its periods end and its second period starts.
+bool isConnectedMatch(const BaseLayer* layer);
 
 /// Shows or hides `node` when there is one.
 void setVisible(engine::Node* node, bool visible);

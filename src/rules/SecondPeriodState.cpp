@@ -46,7 +46,7 @@ void SecondPeriodState::Enter(BaseLayer* layer) {
         }
     }
 
-    if (!RulesSupport::isConnectedMode(RulesSupport::gameMode(match))) {
+    if (!RulesSupport::isConnectedMatch(match)) {
         // The side that did not kick off the first period starts the second; the other keeps waiting.
         SoccerTeam* starter = team1->startedFirstPeriod ? team2 : team1;
         starter->getFSM()->ChangeState(std::make_unique<TeamPlayingState>(field));
@@ -67,7 +67,7 @@ void SecondPeriodState::Execute(BaseLayer* layer) {
     if (match->hud) match->hud->setTime(remaining);
     if (remaining > 0) return;
 
-    const bool connected = RulesSupport::isConnectedMode(mode);
+    const bool connected = RulesSupport::isConnectedMatch(match);
     SoccerTeam* first = team1 ? team1 : match->getTeam1();
     SoccerTeam* second = team2 ? team2 : match->getTeam2();
     bool aTeamPlays = false;

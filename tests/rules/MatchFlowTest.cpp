@@ -7,8 +7,6 @@
 #include <string>
 
 #include "animations/SchedulerAnimation.h"
-#include "app/Command.h"
-#include "app/MessageHandler.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/MenuItemImage.h"
@@ -238,31 +236,38 @@ TEST_F(MatchFlow, TelegramsEachPeriodStateAnswers) {
     }
 }
 
-class ConnectedMatchFlow : public MatchFlow {
+TEST_F(MatchFlow, PeerEndOfThePeriodEndsItAtOnceWithoutTellingThePeerAgain) {
+    startFirstPeriod();
+    stepSeconds(2.0f);
+    layer->HandleMessage(Telegram(-1, -1, Telegram::FIRST_PERIOD_ENDED));
+    EXPECT_TRUE(layerIsIn<BreakTimeState>());
+    EXPECT_EQ(clockText(), "0:00");
+    EXPECT_TRUE(hostMessages(340).empty());
+}
+
+class ConnectedModeOnTheLocalLayer : public MatchFlow {
   protected:
-    ConnectedMatchFlow() {
+    ConnectedModeOnTheLocalLayer() {
         gameMode = GAME_MODE_BLUETOOTH;
         periodSeconds = 2;
     }
 };
 
-TEST_F(ConnectedMatchFlow, OnlyTheDeviceWhoseOwnTeamPlaysEndsThePeriodByTime) {
+TEST_F(ConnectedModeOnTheLocalLayer, PlaysByTheLocalRulesAndNeverSticks) {
+    // Until the connected match exists, a connected mode runs on the pass-and-play layer: its periods
+    // must still end, and its second period must start with a team playing.
     startFirstPeriod();
-    playAtRest();  // a locally playing team is not this device's own connected team
-    stepSeconds(3.0f);
-    EXPECT_TRUE(layerIsIn<FirstPeriodState>());
+    playAtRest();
+    secondsUntil<BreakTimeState>(5.0f);
     EXPECT_TRUE(hostMessages(340).empty());
-
-    // The peer ended its period: this device follows, drops the first period's peer commands, and does
-    // not tell the peer again.
-    auto command = std::make_unique<Command>();
-    command->code = 200;
-    command->items = split("1;0;0;0;0", ';');
-    MessageHandler::getInstance().queue->push(std::move(command));
-    layer->HandleMessage(Telegram(-1, -1, Telegram::FIRST_PERIOD_ENDED));
-    EXPECT_TRUE(layerIsIn<BreakTimeState>());
-    EXPECT_EQ(MessageHandler::getInstance().queue->size(), 0);
-    EXPECT_TRUE(hostMessages(340).empty());
+    EXPECT_TRUE(isIn<TeamWaitingState>(team1()));
+    EXPECT_TRUE(isIn<TeamWaitingState>(team2()));
+    secondsUntil<SecondPeriodState>(11.0f);
+    EXPECT_TRUE(isIn<TeamPlayingState>(team1()) || isIn<TeamPlayingState>(team2()));
+    playAtRest();
+    for (int frame = 0; frame < 150 && !layer->matchEnded; ++frame) step();
+    EXPECT_TRUE(layer->matchEnded);
+    EXPECT_TRUE(hostMessages(350).empty());
 }
 
 }  // namespace
