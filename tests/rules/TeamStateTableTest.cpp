@@ -9,10 +9,12 @@
 #include "app/GameValues.h"
 #include "engine/Clock.h"
 #include "engine/MenuItemImage.h"
+#include "engine/ProgressTimer.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/FieldPiece.h"
 #include "rules/FaultKickState.h"
 #include "rules/MatchFixture.h"
+#include "rules/SecondPeriodState.h"
 #include "rules/SelectKickPlayerState.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamKickState.h"
@@ -380,6 +382,69 @@ TEST_F(TeamStateExecute, FoulKickEndsWithTheOpponentResetAndPlaying) {
         true);
     // FAULT_KICK_ENDED reached team 2 before TURN_ENDED: the ball is back on the centre spot.
     EXPECT_TRUE(near(ballPosition(), field()->getBallStartingPos()));
+}
+
+TEST_F(TeamStateExecute, TurnTimeBarShowsTheTimeUsedOnTheTeamsSide) {
+    struct Case {
+        const char* what;
+        bool secondPeriod;
+        bool team1;  ///< the timed team is team 1 (else team 2)
+        int kind;    ///< 0 playing, 1 selecting, 2 preparing, 3 kicking, 4 foul kick
+        int64_t elapsedMillis;
+        bool moving;
+        Field::Side side;
+        float percentage;
+    };
+    const Case cases[] = {
+        {"ordinary turn, half of 30 s", false, true, 0, 15000, false, Field::LEFT, 50.0f},
+        {"choosing the kicker, a quarter of 10 s", false, true, 1, 2500, false, Field::LEFT, 25.0f},
+        {"goalkeeper, 4 of 10 s", false, false, 2, 4000, false, Field::RIGHT, 40.0f},
+        {"shot, half of 10 s", false, false, 3, 5000, false, Field::RIGHT, 50.0f},
+        {"foul kick past its time while moving: full", false, true, 4, 12000, true, Field::LEFT, 100.0f},
+        {"second period: team 1 on the right", true, true, 0, 6000, false, Field::RIGHT, 20.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.secondPeriod && !layerIsIn<SecondPeriodState>()) {
+            auto second = std::make_unique<SecondPeriodState>(field());
+            second->ConfigureState(ball(), team1(), team2());
+            layer->getFSM()->ChangeState(std::move(second));
+        }
+        stopAllBodies();
+        SoccerTeam* team = c.team1 ? team1() : team2();
+        SoccerTeam* other = c.team1 ? team2() : team1();
+        change<TeamWaitingState>(other);
+        layer->pickOneKicker(team->pieces[1]);
+        switch (c.kind) {
+            case 0:
+                change<TeamPlayingState>(team);
+                break;
+            case 1:
+                change<SelectKickPlayerState>(team);
+                team->resetKicker();
+                break;
+            case 2:
+                change<TeamGKPreparingState>(team);
+                break;
+            case 3:
+                change<TeamKickState>(team);
+                break;
+            default:
+                change<FaultKickState>(team);
+                break;
+        }
+        engine::Clock::advanceMillis(c.elapsedMillis);
+        if (c.moving) {
+            team->pieces[0]->body->SetLinearVelocity(b2Vec2(0.0f, -5.0f));
+            team->pieces[0]->body->SetAwake(true);
+        }
+        team->getFSM()->Update();
+        const bool left = c.side == Field::LEFT;
+        EXPECT_EQ(layer->hud->leftTurnTimer->isVisible(), left);
+        EXPECT_EQ(layer->hud->rightTurnTimer->isVisible(), !left);
+        EXPECT_NEAR((left ? layer->hud->leftTurnTimer : layer->hud->rightTurnTimer)->getPercentage(),
+                    c.percentage, 0.5f);
+    }
 }
 
 }  // namespace
