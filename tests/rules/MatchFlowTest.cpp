@@ -7,7 +7,9 @@
 #include <string>
 
 #include "animations/SchedulerAnimation.h"
+#include "app/GameEvents.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/MenuItemImage.h"
 #include "engine/Scheduler.h"
@@ -27,6 +29,9 @@ namespace {
 
 class MatchFlow : public MatchFixture {
   protected:
+    // These tests run minutes of game time: a small screen keeps the software drawing cheap.
+    MatchFlow() { windowSize = engine::Size(640, 360); }
+
     std::string clockText() const { return layer->hud->timeLabel->getString(); }
     void toLayer(Telegram::MESSAGE_TYPE type) { layer->HandleMessage(Telegram(0, 0, type)); }
     bool animationPending(AnimationType type) const { return layer->animationScheduler->pending[type]; }
@@ -82,6 +87,22 @@ TEST_F(MatchFlow, ClockCountsDownOncePerSecondAndSkipsPauses) {
     EXPECT_EQ(clockText(), "1:50");
     stepSeconds(0.6f);
     EXPECT_EQ(clockText(), "1:49");
+}
+
+TEST_F(MatchFlow, HostPauseStopsTheClockUntilTheHostResumes) {
+    startFirstPeriod();
+    stepSeconds(5.1f);
+    ASSERT_EQ(clockText(), "1:55");
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    events->dispatchCustomEvent(GameEvents::PAUSE);
+    EXPECT_EQ(host.count("showStatistics"), 1);
+    stepSeconds(20.0f);
+    EXPECT_EQ(clockText(), "1:55");
+    events->dispatchCustomEvent(GameEvents::RESUME);
+    stepSeconds(0.5f);
+    EXPECT_EQ(clockText(), "1:55");
+    stepSeconds(0.5f);
+    EXPECT_EQ(clockText(), "1:54");
 }
 
 TEST_F(MatchFlow, OnlyTheMatchModesRunTheClock) {
