@@ -69,6 +69,7 @@ Platform:
   --lang en|pt           device language (default en)
   --seed N               fix the random seed (reproducible runs)
   --mute                 no sound (what is played is still recorded)
+  --autoplay             the program plays both sides with touches (headless: until the match is over)
   --assets DIR           asset directory (default: $FLICK_ASSETS or the build's assets)
 Headless only:
   --headless             run without a window: fixed 1/30 s frames, software drawing
@@ -78,6 +79,7 @@ Headless only:
                                  screenshot FILE | quit   (X, Y in points from the bottom-left)
   --screenshot FILE      write the last frame as PNG
   --trace FILE|-         write the trace (one JSON object a line) to FILE or standard output
+  --dump-every N         write a dump to the trace every N frames (needs --trace)
   --help                 show this text
 )";
 }
@@ -123,6 +125,13 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         {"--headless", {false, [&](const std::string&) { return options.headless = true; }}},
         {"--away", {false, [&](const std::string&) { return options.away = true; }}},
         {"--mute", {false, [&](const std::string&) { return options.mute = true; }}},
+        {"--autoplay", {false, [&](const std::string&) { return options.autoplay = true; }}},
+        {"--dump-every", {true, [&](const std::string& v) {
+             int n = 0;
+             if (!positiveInt("--dump-every", v, 1, 100000000, n)) return false;
+             options.dumpEvery = n;
+             return true;
+         }}},
         {"--mode", {true, [&](const std::string& v) {
              static const std::map<std::string, int> modes = {
                  {"pass-and-play", 3}, {"training", 2}, {"bluetooth", 4}, {"quick", 0}};
@@ -252,9 +261,13 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         for (auto [set, name] : {std::make_pair(options.frames.has_value(), "--frames"),
                                  std::make_pair(options.script.has_value(), "--script"),
                                  std::make_pair(options.screenshot.has_value(), "--screenshot"),
-                                 std::make_pair(options.trace.has_value(), "--trace")})
+                                 std::make_pair(options.trace.has_value(), "--trace"),
+                                 std::make_pair(options.dumpEvery.has_value(), "--dump-every")})
             if (set) return fail(std::string("option ") + name + " works only with --headless");
     }
+    if (options.autoplay && options.gameMode != 3)
+        return fail("option --autoplay plays both sides of a pass-and-play match, not --mode " + options.mode);
+    if (options.dumpEvery && !options.trace) return fail("option --dump-every needs --trace to write the dumps to");
     if (options.listenPort && options.connectHost)
         return fail("options --listen and --connect exclude each other: one side listens, the other connects");
     return true;

@@ -12,6 +12,7 @@
 struct Options {
     bool help = false;
     bool headless = false;
+    bool autoplay = false;  ///< the program plays both sides with touches
 
     // Game.
     std::string mode = "pass-and-play";  ///< pass-and-play, training, bluetooth or quick
@@ -42,6 +43,7 @@ struct Options {
     std::optional<std::string> script;
     std::optional<std::string> screenshot;
     std::optional<std::string> trace;  ///< a file, or "-" for standard output
+    std::optional<int> dumpEvery;      ///< a dump in the trace every N frames
 };
 
 /// Parses argv[1..]. On failure returns false with `error` naming the option and what is wrong.

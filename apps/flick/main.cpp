@@ -1,6 +1,8 @@
 // flick: the desktop host of the game. See --help.
 #include <iostream>
+#include <memory>
 
+#include "Autoplay.h"
 #include "DesktopGame.h"
 #include "Options.h"
 #include "Runner.h"
@@ -16,11 +18,25 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
+    // An autoplayed headless run lasts until the match is over (with a limit in case it never is).
+    if (options.autoplay && options.headless && !options.frames)
+        options.frames = Autoplay::frameLimit(options);
     Runner runner(options);
     DesktopGame game(options);
     if (!game.install(runner, error)) {
         std::cerr << "flick: " << error << "\n";
         return 1;
+    }
+    if (options.dumpEvery) {
+        const int every = *options.dumpEvery;
+        runner.afterFrame.push_back([&game, every](Runner&, int frame) {
+            if (frame % every == 0) game.dump();
+        });
+    }
+    std::unique_ptr<Autoplay> autoplay;
+    if (options.autoplay) {
+        autoplay = std::make_unique<Autoplay>(options, game);
+        autoplay->install(runner);
     }
     return runner.run();
 }

@@ -1,0 +1,82 @@
+#pragma once
+// Plays both sides of a pass-and-play match the way two people sharing the device would. After every
+// frame it reads what the host may see of the game (the dump: which side plays, where discs and ball
+// are, which buttons show) and answers only with touches, spread over the following frames as a finger
+// moves: it drags back from a disc away from the ball and releases, sometimes presses the kick button,
+// taps a kicker, steers the goalkeeper with the joystick and presses confirm, and, as the host, now and
+// then pauses and resumes the match. When the match is over it asks for the statistics (the host's
+// end screen) and ends the run. Its chance comes from its own generator, seeded from --seed, so that a
+// headless run with a seed is reproducible.
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Types.h"
+
+class DesktopGame;
+class Runner;
+struct Options;
+
+namespace engine {
+class Touch;
+}  // namespace engine
+
+class Autoplay {
+  public:
+    /// `game` is borrowed and must outlive the autoplay.
+    Autoplay(const Options& options, DesktopGame& game);
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
+
+    /// Adds the per-frame hook to the runner.
+    void install(Runner& runner);
+
+    /// Frames a headless autoplayed run lasts at most when --frames is not given: two periods, the
+    /// break, and a generous margin for turns that end only at rest (a stuck match still ends).
+    static int frameLimit(const Options& options);
+
+  private:
+    /// One planned input: a touch phase at a point (screen points) or a host code.
+    struct Input {
+        enum class Kind { DOWN, MOVE, UP, HOST } kind = Kind::DOWN;
+        engine::Vec2 at;
+        int code = 0;
+        int waitAfter = 0;  ///< frames without input after this one
+    };
+
+    void afterFrame(Runner& runner, int frame);
+    void send(Runner& runner, const Input& input);
+    /// Plans what to do next from the dump of the frame just run; nothing when it is not our move.
+    void decide(const nlohmann::ordered_json& dump);
+
+    void planFlick(const nlohmann::ordered_json& piece, const nlohmann::ordered_json& ball,
+                   float spreadDegrees);
+    void planTap(const engine::Vec2& at);
+    void planJoystick(const nlohmann::ordered_json& team, const nlohmann::ordered_json& ball);
+    void planHost(int code, int waitAfter);
+
+    /// True when (x, y) lies where the floating button (kick or confirm) may be, screen points.
+    bool underButton(const engine::Vec2& at) const;
+    engine::Vec2 buttonPoint() const;
+    float uniform(float lo, float hi);
+    int uniformInt(int lo, int hi);
+    bool chance(float p);
+
+    DesktopGame& game_;
+    bool headless_;
+    engine::Size size_;
+    std::mt19937_64 random_;
+    std::deque<Input> planned_;
+    int waitFrames_ = 0;
+    int restFrames_ = 0;   ///< frames in a row everything has rested
+    int thinkFrames_ = 0;  ///< frames at rest before the next move
+    bool joystickShown_[2] = {false, false};
+    engine::Vec2 joystickCentre_[2];
+    bool joystickSteered_[2] = {false, false};
+    int endedFrames_ = -1;            ///< frames since the match ended; -1 while it runs
+    engine::Touch* touch_ = nullptr;  ///< window runs: the touch delivered straight to the game, retained
+};
