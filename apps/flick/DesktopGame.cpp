@@ -10,6 +10,8 @@
 #include "Script.h"
 #include "app/GameApplication.h"
 #include "app/NativeEntries.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -92,8 +94,12 @@ bool DesktopGame::launch(std::string& error) {
     if (options_.gameMode == GAME_MODE_TRAINING) {
         std::fprintf(stderr, "flick: training drills are not available yet; showing the empty pitch\n");
     }
-    screens_ = std::make_unique<HostScreens>(options_.headless);
-    host_ = std::make_unique<DesktopHost>(settingsFromOptions(options_), trace_, *screens_);
+    const GameSettings settings = settingsFromOptions(options_);
+    screens_ = std::make_unique<HostScreens>(options_.headless, options_.language, settings.names);
+    screens_->raise = [this](int code) { hostMessage(code, ""); };
+    screens_->endProgram = [] { engine::Director::getInstance()->end(); };
+    screens_->note = [this](const Json& fields) { trace_.write(frame(), fields); };
+    host_ = std::make_unique<DesktopHost>(settings, trace_, *screens_);
     host_->frame = [this] { return frame(); };
     peers_ = std::make_unique<PeerDelivery>();
 
@@ -120,11 +126,29 @@ void DesktopGame::reload() {
     flickNativeReloadEmptyScene();
 }
 
-void DesktopGame::dump() { trace_.write(frame(), Json{{"dump", Dump::describeRunningScene()}}); }
+void DesktopGame::dump() {
+    Json state = Dump::describeRunningScene();
+    if (screens_) state["hostScreen"] = screens_->describe();
+    trace_.write(frame(), Json{{"dump", state}});
+}
 
 void DesktopGame::afterFrame(int frameNumber) {
+    // Every sound the game asked for this frame (the audio engine keeps the log even when silent).
+    const auto& played = engine::AudioEngine::getInstance()->getPlayLog();
+    for (; soundsTraced_ < played.size(); ++soundsTraced_) {
+        const auto& record = played[soundsTraced_];
+        trace_.write(uint64_t(frameNumber), Json{{"sound", record.path}, {"music", record.kind == engine::AudioEngine::Kind::MUSIC}});
+    }
     const std::string scene = Dump::runningSceneClass();
-    if (scene == lastScene_) return;
-    trace_.write(uint64_t(frameNumber), Json{{"scene", scene}});
-    lastScene_ = scene;
+    if (scene != lastScene_) {
+        trace_.write(uint64_t(frameNumber), Json{{"scene", scene}});
+        lastScene_ = scene;
+    }
+    // A line whenever a machine of the game changes state (a state entered again counts: it is a new
+    // object), with the exact classes as they stand after this frame.
+    const std::array<const void*, 4> states = Dump::currentStates();
+    if (states != lastStates_) {
+        lastStates_ = states;
+        if (states != std::array<const void*, 4>{}) trace_.write(uint64_t(frameNumber), Json{{"states", Dump::describeStates()}});
+    }
 }

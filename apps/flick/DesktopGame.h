@@ -2,6 +2,7 @@
 // The game inside the desktop program: makes the runner launch the core (start hook, application,
 // empty start scene) with the desktop host installed, adds the host's script events (`host CODE [TEXT]`,
 // `reload`, `dump`) and writes the trace (host calls, host events, scene changes, dumps).
+#include <array>
 #include <memory>
 #include <string>
 
@@ -45,4 +46,6 @@ class DesktopGame {
     std::unique_ptr<PeerDelivery> peers_;
     Runner* runner_ = nullptr;
     std::string lastScene_;
+    size_t soundsTraced_ = 0;
+    std::array<const void*, 4> lastStates_{};  ///< the game's current states after the last frame  ///< entries of the audio engine's play log already in the trace
 };

@@ -9,9 +9,14 @@
 #include "app/MessageHandler.h"
 #include "app/SyncQueue.h"
 #include "engine/Director.h"
+#include "engine/DrawNode.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "framework/State.h"
+#include "pieces/BallSprite.h"
+#include "pieces/SoccerTeam.h"
 #include "scenes/BaseLayer.h"
+#include "scenes/MatchLayer.h"
 
 namespace {
 
@@ -24,23 +29,77 @@ engine::Layer* sceneLayer(engine::Scene* scene) {
     return nullptr;
 }
 
+/// The readable class name of a machine's state; empty for none.
+template <typename T>
+std::string stateClass(const State<T>* state) {
+    return state ? Dump::typeName(typeid(*state)) : std::string();
+}
+
+/// The exact classes of a machine's current and previous states, which the rules test.
+template <typename T>
+void addStateClasses(const StateMachine<T>* machine, nlohmann::ordered_json& out) {
+    out["stateClass"] = stateClass(machine ? machine->getCurrentState() : nullptr);
+    out["previousStateClass"] = stateClass(machine ? machine->getPreviousState() : nullptr);
+}
+
+void addTeamExtras(const MatchLayer& layer, const SoccerTeam* team, nlohmann::ordered_json& out) {
+    if (!team) return;
+    addStateClasses(team->getFSM(), out);
+    // The goal this side defends in the current period.
+    out["defends"] = team->getSide(layer.isFirstPeriod()) == Field::LEFT ? "LEFT" : "RIGHT";
+    out["startedFirstPeriod"] = team->startedFirstPeriod;
+}
+
 }  // namespace
 
 namespace Dump {
 
-std::string className(const engine::Node& node) {
-    const char* mangled = typeid(node).name();
+std::string typeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                    std::free);
-    return status == 0 && readable ? std::string(readable.get()) : std::string(mangled);
+    return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
 }
+
+std::string className(const engine::Node& node) { return typeName(typeid(node)); }
 
 std::string runningSceneClass() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return "";
     engine::Layer* layer = sceneLayer(scene);
     return layer ? className(*layer) : className(*scene);
+}
+
+BaseLayer* runningGameLayer() {
+    engine::Director* director = engine::Director::getInstanceIfExists();
+    return director ? dynamic_cast<BaseLayer*>(sceneLayer(director->getRunningScene())) : nullptr;
+}
+
+std::array<const void*, 4> currentStates() {
+    std::array<const void*, 4> states{};
+    BaseLayer* game = runningGameLayer();
+    if (!game) return states;
+    if (game->getFSM()) states[0] = game->getFSM()->getCurrentState();
+    if (auto* match = dynamic_cast<MatchLayer*>(game)) {
+        if (match->team1 && match->team1->getFSM()) states[1] = match->team1->getFSM()->getCurrentState();
+        if (match->team2 && match->team2->getFSM()) states[2] = match->team2->getFSM()->getCurrentState();
+        if (match->ball && match->ball->getFSM()) states[3] = match->ball->getFSM()->getCurrentState();
+    }
+    return states;
+}
+
+nlohmann::ordered_json describeStates() {
+    nlohmann::ordered_json out;
+    BaseLayer* game = runningGameLayer();
+    if (!game) return out;
+    out["layer"] = stateClass(game->getFSM() ? game->getFSM()->getCurrentState() : nullptr);
+    if (auto* match = dynamic_cast<MatchLayer*>(game)) {
+        out["team1"] = stateClass(match->team1 ? match->team1->getFSM()->getCurrentState() : nullptr);
+        out["team2"] = stateClass(match->team2 ? match->team2->getFSM()->getCurrentState() : nullptr);
+        out["ball"] = stateClass(match->ball ? match->ball->getFSM()->getCurrentState() : nullptr);
+        out["sleeping"] = match->isGameSleeping();
+    }
+    return out;
 }
 
 nlohmann::ordered_json describeRunningScene() {
@@ -50,7 +109,21 @@ nlohmann::ordered_json describeRunningScene() {
     out["sceneStackDepth"] = director->getSceneStackDepth();
     // Peer messages waiting for a connected match to take them.
     out["queuedCommands"] = MessageHandler::getInstance().queue->size();
-    if (auto* game = dynamic_cast<BaseLayer*>(sceneLayer(director->getRunningScene()))) game->describe(out);
+    auto* game = dynamic_cast<BaseLayer*>(sceneLayer(director->getRunningScene()));
+    if (!game) return out;
+    game->describe(out);
+    const StateMachine<BaseLayer>* flow = game->getFSM();
+    out["layerStateClass"] = stateClass(flow ? flow->getCurrentState() : nullptr);
+    out["layerPreviousStateClass"] = stateClass(flow ? flow->getPreviousState() : nullptr);
+    if (auto* match = dynamic_cast<MatchLayer*>(game)) {
+        out["isFirstPeriod"] = match->isFirstPeriod();
+        out["isGameSleeping"] = match->isGameSleeping();
+        out["goalKeeperAreaLeftVisible"] = match->goalKeeperAreaLeft && match->goalKeeperAreaLeft->isVisible();
+        out["goalKeeperAreaRightVisible"] = match->goalKeeperAreaRight && match->goalKeeperAreaRight->isVisible();
+        if (out.contains("team1")) addTeamExtras(*match, match->team1, out["team1"]);
+        if (out.contains("team2")) addTeamExtras(*match, match->team2, out["team2"]);
+        if (out.contains("ball") && match->ball) addStateClasses(match->ball->getFSM(), out["ball"]);
+    }
     return out;
 }
 

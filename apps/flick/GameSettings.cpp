@@ -41,6 +41,8 @@ GameSettings settingsFromOptions(const Options& options) {
     if (options.theme) settings.theme = *options.theme;
     if (options.teams) settings.teams = {options.teams->first, options.teams->second};
     if (options.uniforms) settings.uniforms = {options.uniforms->first, options.uniforms->second};
+    // Without --names the players keep the host's default profile names, in the host's language.
+    if (options.language == engine::LanguageType::PORTUGUESE) settings.names = {"Jogador 1", "Jogador 2"};
     if (options.names) settings.names = {options.names->first, options.names->second};
     if (options.pictures) settings.pictures = {options.pictures->first, options.pictures->second};
     settings.isServer = options.listenPort.has_value();

@@ -16,7 +16,7 @@ struct GameSettings {
     int32_t theme = 0;
     std::array<int32_t, 2> teams{1, 2};     ///< coat numbers, first then second side
     std::array<int32_t, 2> uniforms{1, 2};  ///< uniform (and goalkeeper) numbers
-    std::array<std::string, 2> names;       ///< UTF-8; empty shows the HUD's default
+    std::array<std::string, 2> names{"Player 1", "Player 2"};  ///< UTF-8; the host's profile names
     std::array<std::string, 2> pictures;    ///< picture files; empty selects the default picture
     bool isServer = false;                  ///< --listen: this side hosts the connection
 

@@ -2,19 +2,166 @@
 
 #include <cstdio>
 
+#include "StatisticsPanel.h"
+#include "app/Resources.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
 
-void HostScreens::backKey() {
-    if (headless_) return;
-    // No pause screen yet: the back key leaves the game.
-    engine::Director::getInstance()->end();
+namespace {
+
+/// Above everything the game puts in its scene.
+constexpr int HOST_SCREEN_Z = 100000;
+
+// Control codes the host raises.
+constexpr int CODE_PAUSE = 100;
+constexpr int CODE_RESUME = 101;
+constexpr int CODE_RESTART = 102;
+constexpr int CODE_POP_SCENE = 120;
+
+/// Runs `function` on the game thread at the start of the next update, as a phone host posts its
+/// calls into the game (never from inside the game's own callback).
+void onGameThread(std::function<void()> function) {
+    engine::Director::getInstance()->getScheduler()->performInGameThread(std::move(function));
 }
 
-void HostScreens::statistics(const std::array<int, 12>& v, bool running) {
-    if (headless_) return;
-    std::printf("statistics: goals %d-%d, touches %d-%d, kicks %d-%d, fouls %d-%d%s\n", v[1], v[7], v[2], v[8],
-                v[3], v[9], v[4], v[10], running ? "" : " (match over)");
-    std::fflush(stdout);
+}  // namespace
+
+HostScreens::HostScreens(bool headless, engine::LanguageType language, const std::array<std::string, 2>& names)
+    : headless_(headless), language_(language), names_(names) {}
+
+HostScreens::~HostScreens() {
+    if (panel_) panel_->onGone = nullptr;
+}
+
+const char* HostScreens::screenName(Screen screen) {
+    switch (screen) {
+        case Screen::PAUSE:
+            return "pause";
+        case Screen::FINAL:
+            return "final";
+        case Screen::NONE:
+            break;
+    }
+    return "none";
+}
+
+std::string HostScreens::text(const char* english, const char* portuguese) const {
+    return language_ == engine::LanguageType::PORTUGUESE ? portuguese : english;
+}
+
+HostScreens::Screen HostScreens::shown() { return screen_; }
+
+void HostScreens::backKey() {
+    switch (shown()) {
+        case Screen::FINAL:
+            onGameThread([this] { press("quit"); });
+            return;
+        case Screen::PAUSE:
+            onGameThread([this] { press("resume"); });
+            return;
+        case Screen::NONE:
+            break;
+    }
+    if (pauseRequested_) return;
+    pauseRequested_ = true;
+    onGameThread([this] {
+        pauseRequested_ = false;
+        statisticsArrived_ = false;
+        if (raise) raise(CODE_PAUSE);
+        // A scene without statistics (no match) still gets a pause screen to resume or quit from.
+        if (!statisticsArrived_ && shown() == Screen::NONE) show(Screen::PAUSE, nullptr, true);
+    });
+}
+
+void HostScreens::statistics(const std::array<int, 12>& values, bool running) {
+    statisticsArrived_ = true;
+    show(running ? Screen::PAUSE : Screen::FINAL, &values, running);
+}
+
+void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool running) {
+    engine::Director* director = engine::Director::getInstanceIfExists();
+    engine::Scene* scene = director ? director->getRunningScene() : nullptr;
+    if (!scene) return;
+    close();
+
+    StatisticsPanel::Content content;
+    if (values) {
+        const std::array<int, 12>& v = *values;
+        content.sideNames = {names_[0], names_[1]};
+        // The values come as coat, goals, touches, kicks, fouls, uniform for the first side, then the second.
+        content.rows = {{text("GOALS", "GOLOS"), v[1], v[7]},
+                        {text("TOUCHES", "TOQUES"), v[2], v[8]},
+                        {text("KICKS", "REMATES"), v[3], v[9]},
+                        {text("FOULS", "FALTAS"), v[4], v[10]}};
+        if (!running) {
+            if (v[1] == v[7])
+                content.subtitle = text("Draw", "Empate");
+            else
+                content.subtitle = names_[v[1] > v[7] ? 0 : 1] + text(" wins", " venceu");
+        }
+    }
+    if (screen == Screen::FINAL) {
+        content.title = text("FULL TIME", "FIM DE JOGO");
+        content.buttons = {{"quit", text("QUIT", "SAIR")}};
+    } else {
+        content.title = text("PAUSED", "PAUSA");
+        content.buttons = {{"resume", text("RESUME", "CONTINUAR")},
+                           {"restart", text("RESTART", "REINICIAR")},
+                           {"quit", text("QUIT", "SAIR")}};
+    }
+
+    StatisticsPanel* panel = StatisticsPanel::create(content, director->getVisibleSize(), Resources::FONT_IMPACT);
+    if (!panel) {
+        std::fprintf(stderr, "flick: the host's %s screen cannot be drawn (font %s missing)\n", screenName(screen),
+                     Resources::FONT_IMPACT.c_str());
+        return;
+    }
+    panel->onButton = [this](const std::string& id) {
+        // The press is the host's: it reaches the game on the game thread, after the touch.
+        onGameThread([this, id] { press(id); });
+    };
+    // The screen leaves with the scene it is drawn over, when the game pops or replaces it.
+    panel->onGone = [this] { forget(); };
+    scene->addChild(panel, HOST_SCREEN_Z);
+    panel_ = panel;
+    screen_ = screen;
+    if (note) note({{"host", "screen"}, {"screen", screenName(screen)}});
+}
+
+void HostScreens::close() {
+    if (panel_) panel_->removeFromParent();  // leaving the scene calls forget()
+}
+
+void HostScreens::forget() {
+    if (!panel_) return;
+    panel_ = nullptr;
+    screen_ = Screen::NONE;
+    if (note) note({{"host", "screen"}, {"screen", screenName(Screen::NONE)}});
+}
+
+void HostScreens::press(const std::string& id) {
+    if (shown() == Screen::NONE) return;  // a second press after the screen closed
+    if (note) note({{"host", "button"}, {"button", id}});
+    close();
+    if (id == "resume") {
+        if (raise) raise(CODE_RESUME);
+    } else if (id == "restart") {
+        if (raise) raise(CODE_RESTART);
+    } else if (id == "quit") {
+        if (raise) raise(CODE_POP_SCENE);
+        if (endProgram) endProgram();
+    }
+}
+
+nlohmann::ordered_json HostScreens::describe() {
+    nlohmann::ordered_json out;
+    out["screen"] = screenName(shown());
+    if (panel_) {
+        const nlohmann::ordered_json panel = panel_->describe();
+        for (auto it = panel.begin(); it != panel.end(); ++it) out[it.key()] = it.value();
+    }
+    return out;
 }
 
 void HostScreens::description(int trainingId) {

@@ -1,22 +1,72 @@
 #pragma once
-// The desktop host's own screens: what the host shows when the game hands over to it (back key, pause
-// statistics, end of match, training description and result, achievements). This first version keeps
-// them minimal: in a window the back key leaves the program and the other screens are one line each on
-// standard output; headless runs show nothing (the trace records the calls). Richer screens replace
-// these methods.
+// The desktop host's own screens, as a phone host shows them around the game. The back key (or the
+// HUD's pause button) reaches the host, which then asks the game to pause (control code 100, on the game
+// thread); the game answers with its statistics, which the host shows: while the match runs a pause
+// screen with resume (101), restart (102) and quit (120, then the program ends); after the final whistle
+// the final figures with quit only. The screens are engine nodes drawn above the game scene, in a window
+// and headless alike. Training descriptions, results and achievements are one line on standard output
+// in a window.
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/LanguageType.h"
+
+class StatisticsPanel;
 
 class HostScreens {
   public:
-    explicit HostScreens(bool headless) : headless_(headless) {}
-    virtual ~HostScreens() = default;
+    /// What the host shows over the game.
+    enum class Screen { NONE, PAUSE, FINAL };
 
+    /// `names` head the two columns of the statistics (first side, second side).
+    HostScreens(bool headless, engine::LanguageType language, const std::array<std::string, 2>& names);
+    virtual ~HostScreens();
+    HostScreens(const HostScreens&) = delete;
+    HostScreens& operator=(const HostScreens&) = delete;
+
+    /// Raises a control code through the message entry (the game's own host call path).
+    std::function<void(int code)> raise;
+    /// Ends the program after quitting.
+    std::function<void()> endProgram;
+    /// Records what the host did (a screen shown or closed, a button pressed) in the trace.
+    std::function<void(const nlohmann::ordered_json& fields)> note;
+
+    /// The game's keyBackClicked: asks for a pause when nothing is shown, closes the pause screen
+    /// (resume) or leaves from the final screen (quit).
     virtual void backKey();
+    /// The game's showStatistics: shown as the pause screen while `running`, else as the final one.
     virtual void statistics(const std::array<int, 12>& values, bool running);
     virtual void description(int trainingId);
     virtual void result(int value, bool result);
     virtual void achievement(int trainingId, int medal, int theme);
 
-  protected:
+    /// The screen now shown over the running scene.
+    Screen shown();
+    /// "none", "pause" or "final".
+    static const char* screenName(Screen screen);
+    /// The shown screen for the dump: its name and, when one is shown, its title and buttons.
+    nlohmann::ordered_json describe();
+
+  private:
+    /// Shows a screen over the running scene (replacing one already shown); with `values` null the
+    /// pause screen has no table (the scene sent no statistics).
+    void show(Screen screen, const std::array<int, 12>* values, bool running);
+    void close();
+    /// The panel has left the scene: nothing is shown any more.
+    void forget();
+    /// A button of the shown screen was pressed (on the game thread).
+    void press(const std::string& id);
+    std::string text(const char* english, const char* portuguese) const;
+
     bool headless_;
+    engine::LanguageType language_;
+    std::array<std::string, 2> names_;
+    Screen screen_ = Screen::NONE;
+    StatisticsPanel* panel_ = nullptr;  ///< borrowed: a child of the running scene while shown
+    bool pauseRequested_ = false;       ///< a pause request waits for the game thread
+    bool statisticsArrived_ = false;    ///< set by statistics(), read after a pause request
 };
