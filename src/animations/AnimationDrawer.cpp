@@ -27,14 +27,17 @@ constexpr float GOAL_STEP = 0.2f;
 constexpr int WARNING_TAG = 40;
 
 struct LetterPlace {
-    int slot;           ///< index into AnimationDrawer::letters of the blue letter (yellow: slot + 5)
-    float offset;       ///< x offset as a share of the window width
+    int slot;      ///< index into AnimationDrawer::letters of the blue letter (yellow: slot + 5)
+    float offset;  ///< x offset as a share of the window width
     int blueZ, yellowZ;
 };
 
 const std::vector<LetterPlace>& englishLetters() {
-    static const std::vector<LetterPlace> places = {
-        {0, 0.0f, 40, 45}, {1, 0.1165f, 41, 46}, {2, 0.217f, 42, 47}, {3, 0.3175f, 43, 48}, {4, 0.3827f, 44, 49}};
+    static const std::vector<LetterPlace> places = {{0, 0.0f, 40, 45},
+                                                    {1, 0.1165f, 41, 46},
+                                                    {2, 0.217f, 42, 47},
+                                                    {3, 0.3175f, 43, 48},
+                                                    {4, 0.3827f, 44, 49}};
     return places;
 }
 
@@ -47,14 +50,17 @@ const std::vector<LetterPlace>& portugueseLetters() {
 
 const std::string& letterPicture(int slot) {
     static const std::string* pictures[10] = {
-        &Resources::MESSAGE_BLUE_G,   &Resources::MESSAGE_BLUE_O,   &Resources::MESSAGE_BLUE_A,
-        &Resources::MESSAGE_BLUE_L,   &Resources::MESSAGE_BLUE_EXCLAMATION,
-        &Resources::MESSAGE_YELLOW_G, &Resources::MESSAGE_YELLOW_O, &Resources::MESSAGE_YELLOW_A,
-        &Resources::MESSAGE_YELLOW_L, &Resources::MESSAGE_YELLOW_EXCLAMATION};
+        &Resources::MESSAGE_BLUE_G,           &Resources::MESSAGE_BLUE_O,
+        &Resources::MESSAGE_BLUE_A,           &Resources::MESSAGE_BLUE_L,
+        &Resources::MESSAGE_BLUE_EXCLAMATION, &Resources::MESSAGE_YELLOW_G,
+        &Resources::MESSAGE_YELLOW_O,         &Resources::MESSAGE_YELLOW_A,
+        &Resources::MESSAGE_YELLOW_L,         &Resources::MESSAGE_YELLOW_EXCLAMATION};
     return *pictures[slot];
 }
 
-bool portuguese() { return currentLanguage() == engine::LanguageType::PORTUGUESE; }
+bool portuguese() {
+    return currentLanguage() == engine::LanguageType::PORTUGUESE;
+}
 
 /// Right, back, back, right: a horizontal shake of `amplitude` points that ends where it started.
 engine::FiniteTimeAction* shake(float amplitude, unsigned int times) {
@@ -82,7 +88,8 @@ void AnimationDrawer::addGoalSprites() {
 
 namespace {
 
-void placeLetters(BaseLayer* layer, std::array<engine::Sprite*, 10>& letters, const std::vector<LetterPlace>& places) {
+void placeLetters(BaseLayer* layer, std::array<engine::Sprite*, 10>& letters,
+                  const std::vector<LetterPlace>& places) {
     for (engine::Sprite*& letter : letters) {
         if (letter && layer) layer->removeChild(letter);
         letter = nullptr;
@@ -105,7 +112,8 @@ void placeLetters(BaseLayer* layer, std::array<engine::Sprite*, 10>& letters, co
 
 /// Blue letters drop in one after another and stay until 3.0 s; the yellow copies blink four times
 /// over them from 1.0 s to 2.6 s. `scale` is the letters' final scale.
-void animateLetters(std::array<engine::Sprite*, 10>& letters, const std::vector<LetterPlace>& places, float scale) {
+void animateLetters(std::array<engine::Sprite*, 10>& letters, const std::vector<LetterPlace>& places,
+                    float scale) {
     for (size_t k = 0; k < places.size(); ++k) {
         const int slot = places[k].slot;
         const float start = GOAL_STEP * float(k);
@@ -117,7 +125,8 @@ void animateLetters(std::array<engine::Sprite*, 10>& letters, const std::vector<
             const float hold = 3.0f - (start + GOAL_STEP);
             blue->runAction(engine::Sequence::create(
                 start > 0 ? engine::DelayTime::create(start) : nullptr,
-                engine::Spawn::create(engine::ScaleTo::create(GOAL_STEP, scale), engine::FadeIn::create(GOAL_STEP)),
+                engine::Spawn::create(engine::ScaleTo::create(GOAL_STEP, scale),
+                                      engine::FadeIn::create(GOAL_STEP)),
                 hold > 0 ? engine::DelayTime::create(hold) : nullptr, engine::FadeOut::create(GOAL_STEP)));
         }
         if (engine::Sprite* yellow = letters[slot + 5]) {
@@ -129,19 +138,23 @@ void animateLetters(std::array<engine::Sprite*, 10>& letters, const std::vector<
                 blinks.push_back(engine::FadeIn::create(GOAL_STEP));
                 blinks.push_back(engine::FadeOut::create(GOAL_STEP));
             }
-            yellow->runAction(engine::Sequence::create(
-                engine::DelayTime::create(1.0f),
-                engine::Spawn::create(engine::ScaleTo::create(GOAL_STEP, scale),
-                                      engine::Sequence::createWithVector(blinks))));
+            yellow->runAction(
+                engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                         engine::Spawn::create(engine::ScaleTo::create(GOAL_STEP, scale),
+                                                               engine::Sequence::createWithVector(blinks))));
         }
     }
 }
 
 }  // namespace
 
-void AnimationDrawer::addGoalSpritesEn() { placeLetters(layer, letters, englishLetters()); }
+void AnimationDrawer::addGoalSpritesEn() {
+    placeLetters(layer, letters, englishLetters());
+}
 
-void AnimationDrawer::addGoalSpritesPt() { placeLetters(layer, letters, portugueseLetters()); }
+void AnimationDrawer::addGoalSpritesPt() {
+    placeLetters(layer, letters, portugueseLetters());
+}
 
 void AnimationDrawer::goalAnimation() {
     if (portuguese())
@@ -166,10 +179,12 @@ void AnimationDrawer::warningAnimation(const std::string& text) {
     const float fontSize = win.width * 100.0f / 1024.0f;
     const engine::Vec2 centre(win.width / 2, win.height / 2);
 
-    engine::Label* label = engine::Label::createWithTTF(text, Resources::FONT_EDOSZ, fontSize, engine::Size::ZERO,
-                                                        engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
-    engine::Label* shadow = engine::Label::createWithTTF(text, Resources::FONT_EDOSZ, fontSize, engine::Size::ZERO,
-                                                         engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    engine::Label* label =
+        engine::Label::createWithTTF(text, Resources::FONT_EDOSZ, fontSize, engine::Size::ZERO,
+                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    engine::Label* shadow =
+        engine::Label::createWithTTF(text, Resources::FONT_EDOSZ, fontSize, engine::Size::ZERO,
+                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     if (!label || !shadow) return;
     label->setPosition(centre);
     label->setOpacity(0);
@@ -185,17 +200,19 @@ void AnimationDrawer::warningAnimation(const std::string& text) {
         // A short red-rimmed shake: 1.0 s in all.
         label->enableOutline(engine::Color4B(255, 0, 0, 255), 3);
         label->runAction(engine::Sequence::create(engine::FadeIn::create(0.1f), shake(10.0f, 5),
-                                                  engine::FadeOut::create(0.5f), engine::RemoveSelf::create()));
+                                                  engine::FadeOut::create(0.5f),
+                                                  engine::RemoveSelf::create()));
         shadow->runAction(engine::Sequence::create(engine::FadeIn::create(0.1f), shake(5.0f, 5),
-                                                   engine::FadeOut::create(0.5f), engine::RemoveSelf::create()));
+                                                   engine::FadeOut::create(0.5f),
+                                                   engine::RemoveSelf::create()));
     } else if (text == GlobalResources::getResource(GlobalResources::TEXT_OWN_GOAL)) {
         // Dark red with a black rim, a longer shake; the shadow stays transparent.
         label->setFontSize(fontSize);
         label->setTextColor(engine::Color4B(158, 0, 0, 255));
         label->enableOutline(engine::Color4B::BLACK, 3);
-        label->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::FadeIn::create(0.1f),
-                                                  shake(10.0f, 9), engine::FadeOut::create(0.5f),
-                                                  engine::DelayTime::create(0.5f), engine::RemoveSelf::create()));
+        label->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.3f), engine::FadeIn::create(0.1f), shake(10.0f, 9),
+            engine::FadeOut::create(0.5f), engine::DelayTime::create(0.5f), engine::RemoveSelf::create()));
     } else {
         // Period messages fade in while growing, then fade away.
         label->runAction(engine::Spawn::create(

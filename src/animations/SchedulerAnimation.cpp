@@ -9,11 +9,16 @@ namespace {
 
 GlobalResources::Resource textOf(AnimationType type) {
     switch (type) {
-        case ANIMATION_FIRST_PERIOD: return GlobalResources::TEXT_FIRST_PERIOD;
-        case ANIMATION_SECOND_PERIOD: return GlobalResources::TEXT_SECOND_PERIOD;
-        case ANIMATION_HALF_TIME: return GlobalResources::TEXT_HALF_TIME;
-        case ANIMATION_END_OF_PERIOD: return GlobalResources::TEXT_END_OF_PERIOD;
-        case ANIMATION_EXTRA_TIME: break;
+        case ANIMATION_FIRST_PERIOD:
+            return GlobalResources::TEXT_FIRST_PERIOD;
+        case ANIMATION_SECOND_PERIOD:
+            return GlobalResources::TEXT_SECOND_PERIOD;
+        case ANIMATION_HALF_TIME:
+            return GlobalResources::TEXT_HALF_TIME;
+        case ANIMATION_END_OF_PERIOD:
+            return GlobalResources::TEXT_END_OF_PERIOD;
+        case ANIMATION_EXTRA_TIME:
+            break;
     }
     return GlobalResources::TEXT_EXTRA_TIME;
 }
@@ -29,7 +34,8 @@ void SchedulerAnimation::scheduleAnimation(AnimationType type) {
 void SchedulerAnimation::execute(AnimationDrawer* drawer) {
     if (!drawer) return;
     static constexpr AnimationType ORDER[] = {ANIMATION_FIRST_PERIOD, ANIMATION_SECOND_PERIOD,
-                                              ANIMATION_END_OF_PERIOD, ANIMATION_HALF_TIME, ANIMATION_EXTRA_TIME};
+                                              ANIMATION_END_OF_PERIOD, ANIMATION_HALF_TIME,
+                                              ANIMATION_EXTRA_TIME};
     for (AnimationType type : ORDER) {
         if (!pending[type]) continue;
         pending[type] = false;

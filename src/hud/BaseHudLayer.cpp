@@ -49,8 +49,9 @@ void BaseHudLayer::addButtons(int) {
 
     // Pause: half a button width of margin on the left. It acts like the device's back key, and only
     // when the touch is released on it.
-    pauseButton = engine::Button::create(Resources::HUD_BUTTON_STATISTICS, Resources::HUD_BUTTON_STATISTICS_CLICKED,
-                                         Resources::HUD_BUTTON_STATISTICS);
+    pauseButton =
+        engine::Button::create(Resources::HUD_BUTTON_STATISTICS, Resources::HUD_BUTTON_STATISTICS_CLICKED,
+                               Resources::HUD_BUTTON_STATISTICS);
     if (pauseButton) {
         const float height = pauseButton->getContentSize().height;
         if (height > 0) pauseButton->setScale(buttonSize / height);
@@ -66,10 +67,12 @@ void BaseHudLayer::addButtons(int) {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     const bool soundOn = audio->getEffectsVolume() != 0.0f;
 
-    soundOnButton = engine::Button::create(Resources::HUD_BUTTON_SOUND_ON, Resources::HUD_BUTTON_SOUND_ON_CLICKED,
-                                           Resources::HUD_BUTTON_SOUND_ON);
-    soundOffButton = engine::Button::create(Resources::HUD_BUTTON_SOUND_OFF, Resources::HUD_BUTTON_SOUND_OFF_CLICKED,
-                                            Resources::HUD_BUTTON_SOUND_OFF);
+    soundOnButton =
+        engine::Button::create(Resources::HUD_BUTTON_SOUND_ON, Resources::HUD_BUTTON_SOUND_ON_CLICKED,
+                               Resources::HUD_BUTTON_SOUND_ON);
+    soundOffButton =
+        engine::Button::create(Resources::HUD_BUTTON_SOUND_OFF, Resources::HUD_BUTTON_SOUND_OFF_CLICKED,
+                               Resources::HUD_BUTTON_SOUND_OFF);
     for (engine::Button* button : {soundOnButton, soundOffButton}) {
         if (!button) continue;
         const float height = button->getContentSize().height;
@@ -130,6 +133,10 @@ void BaseHudLayer::setTime(int seconds) {
     if (timeLabel) timeLabel->setString(text);
 }
 
-std::string BaseHudLayer::getTimeText() const { return timeLabel ? timeLabel->getString() : std::string(); }
+std::string BaseHudLayer::getTimeText() const {
+    return timeLabel ? timeLabel->getString() : std::string();
+}
 
-void BaseHudLayer::describe(nlohmann::ordered_json& out) const { out["clock"] = getTimeText(); }
+void BaseHudLayer::describe(nlohmann::ordered_json& out) const {
+    out["clock"] = getTimeText();
+}

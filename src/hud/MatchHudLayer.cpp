@@ -21,17 +21,22 @@ void scaleToHeight(engine::Node* node, float height) {
     if (contentHeight > 0) node->setScale(height / contentHeight);
 }
 
-std::string decimal(int value) { return std::to_string(value); }
+std::string decimal(int value) {
+    return std::to_string(value);
+}
 
 /// A centred Impact label in `colour`; null when the font cannot be opened.
 engine::Label* makeLabel(const std::string& text, float fontSize, const Resources::Color& colour) {
-    engine::Label* label = engine::Label::createWithTTF(text, Resources::FONT_IMPACT, fontSize, engine::Size::ZERO,
-                                                        engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    engine::Label* label =
+        engine::Label::createWithTTF(text, Resources::FONT_IMPACT, fontSize, engine::Size::ZERO,
+                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     if (label) label->setTextColor(engine::Color4B(colour));
     return label;
 }
 
-float widthOf(const engine::Node* node) { return node ? node->getBoundingBox().size.width : 0.0f; }
+float widthOf(const engine::Node* node) {
+    return node ? node->getBoundingBox().size.width : 0.0f;
+}
 
 }  // namespace
 
@@ -79,7 +84,8 @@ void MatchHudLayer::draw(const engine::Rect& rect, int mode) {
         const engine::Size plate = namePlate->getContentSize();
         if (plate.width > 0 && plate.height > 0) {
             const float span = rightTimerBackground->getPositionX() - leftTimerBackground->getPositionX();
-            namePlate->setScale(span / plate.width, height * Layout::HEIGHT_RATIO__HUD_TO_NAME_PLATE / plate.height);
+            namePlate->setScale(span / plate.width,
+                                height * Layout::HEIGHT_RATIO__HUD_TO_NAME_PLATE / plate.height);
         }
     }
 }
@@ -155,7 +161,8 @@ void MatchHudLayer::addPlayerFrames() {
     };
     const Half halves[] = {
         {hudRect.size.width * Layout::HUD_PLAYER_PICTURE_FRAME_X, &leftTimerBackground, &leftTurnTimer},
-        {hudRect.size.width * (1 - Layout::HUD_PLAYER_PICTURE_FRAME_X), &rightTimerBackground, &rightTurnTimer},
+        {hudRect.size.width * (1 - Layout::HUD_PLAYER_PICTURE_FRAME_X), &rightTimerBackground,
+         &rightTurnTimer},
     };
     for (const Half& half : halves) {
         float scale = 1.0f;
@@ -198,8 +205,9 @@ void MatchHudLayer::addNames() {
                            height * Layout::HEIGHT_RATIO__HUD_TO_NAME);
 
     auto makeName = [&](const std::string& text, float x) {
-        engine::Label* label = engine::Label::createWithTTF(text, Resources::FONT_IMPACT, fontSize, box,
-                                                            engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+        engine::Label* label =
+            engine::Label::createWithTTF(text, Resources::FONT_IMPACT, fontSize, box,
+                                         engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
         if (!label) return label;
         label->setTextColor(engine::Color4B(Resources::WHITE));
         label->setPosition(x, hudRect.getMidY());
@@ -245,8 +253,8 @@ void MatchHudLayer::setPlayerName(const std::string& name, Field::Side side) {
 void MatchHudLayer::setPlayerPicture(const std::string& path, Field::Side side) {
     const bool right = side == Field::RIGHT;
     engine::ClippingNode*& clip = right ? rightPictureClip : leftPictureClip;
-    const float x = hudRect.size.width * (right ? 1 - Layout::HUD_PLAYER_PICTURE_FRAME_X
-                                                : Layout::HUD_PLAYER_PICTURE_FRAME_X);
+    const float x = hudRect.size.width *
+                    (right ? 1 - Layout::HUD_PLAYER_PICTURE_FRAME_X : Layout::HUD_PLAYER_PICTURE_FRAME_X);
 
     engine::Sprite* picture = path.empty() ? nullptr : engine::Sprite::create(path);
     if (!picture) picture = engine::Sprite::create(Resources::HUD_DEFAULT_PICTURE);
@@ -306,7 +314,8 @@ void MatchHudLayer::addTeam(engine::Sprite*& uniform, engine::Sprite*& coat, int
 void MatchHudLayer::setTurnTime(Field::Side side, float fraction) {
     const float percentage = fraction * 100;
     const bool left = side == Field::LEFT;
-    for (engine::Node* node : {static_cast<engine::Node*>(leftTurnTimer), static_cast<engine::Node*>(leftTimerBackground)})
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(leftTurnTimer), static_cast<engine::Node*>(leftTimerBackground)})
         if (node) node->setVisible(left);
     for (engine::Node* node :
          {static_cast<engine::Node*>(rightTurnTimer), static_cast<engine::Node*>(rightTimerBackground)})
@@ -339,15 +348,21 @@ void MatchHudLayer::swapTeams() {
     setPlayerName(oldLeftName, Field::RIGHT);
 }
 
-std::string MatchHudLayer::getMovesText() const { return movesLabel ? movesLabel->getString() : std::string(); }
-std::string MatchHudLayer::getPeriodText() const { return periodLabel ? periodLabel->getString() : std::string(); }
+std::string MatchHudLayer::getMovesText() const {
+    return movesLabel ? movesLabel->getString() : std::string();
+}
+std::string MatchHudLayer::getPeriodText() const {
+    return periodLabel ? periodLabel->getString() : std::string();
+}
 std::string MatchHudLayer::getLeftScoreText() const {
     return leftScoreLabel ? leftScoreLabel->getString() : std::string();
 }
 std::string MatchHudLayer::getRightScoreText() const {
     return rightScoreLabel ? rightScoreLabel->getString() : std::string();
 }
-std::string MatchHudLayer::getLeftNameText() const { return leftNameLabel ? leftNameLabel->getString() : std::string(); }
+std::string MatchHudLayer::getLeftNameText() const {
+    return leftNameLabel ? leftNameLabel->getString() : std::string();
+}
 std::string MatchHudLayer::getRightNameText() const {
     return rightNameLabel ? rightNameLabel->getString() : std::string();
 }
@@ -362,7 +377,8 @@ void MatchHudLayer::describe(nlohmann::ordered_json& out) const {
     out["rightName"] = getRightNameText();
     out["leftTurnTimerVisible"] = leftTurnTimer && leftTurnTimer->isVisible();
     out["rightTurnTimerVisible"] = rightTurnTimer && rightTurnTimer->isVisible();
-    out["turnTimerPercent"] = leftTurnTimer && leftTurnTimer->isVisible()     ? leftTurnTimer->getPercentage()
-                              : rightTurnTimer && rightTurnTimer->isVisible() ? rightTurnTimer->getPercentage()
-                                                                              : 0.0f;
+    out["turnTimerPercent"] = leftTurnTimer && leftTurnTimer->isVisible() ? leftTurnTimer->getPercentage()
+                              : rightTurnTimer && rightTurnTimer->isVisible()
+                                  ? rightTurnTimer->getPercentage()
+                                  : 0.0f;
 }

@@ -56,7 +56,8 @@ bool MatchLayer::init() {
 
     // A missing record plays with the defaults of an empty one.
     static const GameProperties noProperties;
-    const GameProperties& properties = application->gameProperties ? *application->gameProperties : noProperties;
+    const GameProperties& properties =
+        application->gameProperties ? *application->gameProperties : noProperties;
 
     hud = MatchHudLayer::create();
     if (hud) {
@@ -71,7 +72,8 @@ bool MatchLayer::init() {
     }
 
     kickMenu = FloatingMenu::create(Telegram::KICK, KICK_BUTTON_TAG, this, field.get());
-    kickButton = engine::MenuItemImage::create(Resources::FLOATING_BUTTON_KICK, Resources::FLOATING_BUTTON_KICK);
+    kickButton =
+        engine::MenuItemImage::create(Resources::FLOATING_BUTTON_KICK, Resources::FLOATING_BUTTON_KICK);
     addButton(kickButton, kickMenu, KICK_BUTTON_TAG);
 
     confirmMenu = FloatingMenu::create(Telegram::GOALKEEPER_READY, CONFIRM_BUTTON_TAG, this, field.get());
@@ -185,16 +187,21 @@ void MatchLayer::applyGKShoot(float) {
     }
     float force = FieldPiece::calculateForce(length, maxPull);
     // Away from the goal the ball lies at.
-    if (Field::isPosInsideRect(ball->getPosition(), field->getFieldAreaRect(Field::GOAL_INNER_AREA, Field::RIGHT)))
+    if (Field::isPosInsideRect(ball->getPosition(),
+                               field->getFieldAreaRect(Field::GOAL_INNER_AREA, Field::RIGHT)))
         force = -force;
     ball->body->ApplyLinearImpulse(b2Vec2(force * along, force * across), ball->body->GetPosition(), true);
 }
 
 void MatchLayer::timeGame(float) {}
 
-void MatchLayer::resumeGameAnimationGoal(float) { resumeGame(); }
+void MatchLayer::resumeGameAnimationGoal(float) {
+    resumeGame();
+}
 
-void MatchLayer::onLocalMoveStarted() { moveStarted = true; }
+void MatchLayer::onLocalMoveStarted() {
+    moveStarted = true;
+}
 
 void MatchLayer::addTeam(SoccerTeam* team, EntityManager* manager) {
     if (!team) return;
@@ -244,9 +251,13 @@ void MatchLayer::setPhysicsEnabledAllButtons(bool enabled) {
     }
 }
 
-void MatchLayer::clearCollisions() { std::queue<Collision>().swap(collisions); }
+void MatchLayer::clearCollisions() {
+    std::queue<Collision>().swap(collisions);
+}
 
-bool MatchLayer::isFirstPeriod() const { return !stateMachine || !stateMachine->IsInState<SecondPeriodState>(); }
+bool MatchLayer::isFirstPeriod() const {
+    return !stateMachine || !stateMachine->IsInState<SecondPeriodState>();
+}
 
 void MatchLayer::verifyAndAdjustButtonsInInnerArea() {
     const engine::Rect left = field->getFieldAreaRect(Field::GOAL_OUTER_AREA, Field::LEFT);
@@ -291,14 +302,16 @@ void MatchLayer::moveLeftInnerAreaButton(FieldPiece* piece) {
     const engine::Rect box = field->getFieldAreaRect(Field::GOAL_OUTER_AREA, Field::LEFT);
     const float radius = field->getDistanceInDevice(piece->getVexelRadius());
     // On the box's upper edge, next to the end line: the piece is no longer strictly inside.
-    moveToFreeSpot(piece, engine::Vec2(box.getMinX() + BOX_EXIT_RADII * radius, box.getMaxY()), team1, team2, ball);
+    moveToFreeSpot(piece, engine::Vec2(box.getMinX() + BOX_EXIT_RADII * radius, box.getMaxY()), team1, team2,
+                   ball);
 }
 
 void MatchLayer::moveRightInnerAreaButton(FieldPiece* piece) {
     if (!piece) return;
     const engine::Rect box = field->getFieldAreaRect(Field::GOAL_OUTER_AREA, Field::RIGHT);
     const float radius = field->getDistanceInDevice(piece->getVexelRadius());
-    moveToFreeSpot(piece, engine::Vec2(box.getMaxX() - BOX_EXIT_RADII * radius, box.getMaxY()), team1, team2, ball);
+    moveToFreeSpot(piece, engine::Vec2(box.getMaxX() - BOX_EXIT_RADII * radius, box.getMaxY()), team1, team2,
+                   ball);
 }
 
 void MatchLayer::describe(nlohmann::ordered_json& out) const {

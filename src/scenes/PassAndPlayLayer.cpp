@@ -70,15 +70,12 @@ bool PassAndPlayLayer::init() {
     first->ConfigureState(ball, team1, team2);
 
     engine::EventDispatcher* events = getEventDispatcher();
-    pauseListener = engine::EventListenerCustom::create(GameEvents::PAUSE, [this](engine::EventCustom*) {
-        pausePassAndPlay();
-    });
-    resumeListener = engine::EventListenerCustom::create(GameEvents::RESUME, [this](engine::EventCustom*) {
-        resumeGame();
-    });
-    restartListener = engine::EventListenerCustom::create(GameEvents::RESTART, [this](engine::EventCustom*) {
-        restartGame();
-    });
+    pauseListener = engine::EventListenerCustom::create(GameEvents::PAUSE,
+                                                        [this](engine::EventCustom*) { pausePassAndPlay(); });
+    resumeListener = engine::EventListenerCustom::create(GameEvents::RESUME,
+                                                         [this](engine::EventCustom*) { resumeGame(); });
+    restartListener = engine::EventListenerCustom::create(GameEvents::RESTART,
+                                                          [this](engine::EventCustom*) { restartGame(); });
     for (engine::EventListenerCustom* listener : {pauseListener, resumeListener, restartListener})
         events->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
@@ -164,7 +161,8 @@ void PassAndPlayLayer::handleFault() {
     messageDispatcher->BroadCastMessage(Telegram::FAULT, offender);
     if (offenderIsFirst) chargeOffender();
 
-    if (animationDrawer) animationDrawer->warningAnimation(GlobalResources::getResource(GlobalResources::TEXT_FOUL));
+    if (animationDrawer)
+        animationDrawer->warningAnimation(GlobalResources::getResource(GlobalResources::TEXT_FOUL));
     engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_WHISTLE, false, 1.0f, 0.0f, 1.0f);
 }
 
@@ -188,8 +186,8 @@ void PassAndPlayLayer::resumeGame() {
         } else {
             resumeTimer(team1);
         }
-        if (kickButton &&
-            (team1->getFSM()->IsInState<TeamPlayingState>() || team2->getFSM()->IsInState<TeamPlayingState>()))
+        if (kickButton && (team1->getFSM()->IsInState<TeamPlayingState>() ||
+                           team2->getFSM()->IsInState<TeamPlayingState>()))
             kickButton->setVisible(true);
         if (confirmButton && (team1->getFSM()->IsInState<TeamGKPreparingState>() ||
                               team2->getFSM()->IsInState<TeamGKPreparingState>()))
@@ -201,7 +199,8 @@ void PassAndPlayLayer::resumeGame() {
 }
 
 void PassAndPlayLayer::restartGame() {
-    if (engine::Scene* fresh = PassAndPlayLayer::scene()) engine::Director::getInstance()->replaceScene(fresh);
+    if (engine::Scene* fresh = PassAndPlayLayer::scene())
+        engine::Director::getInstance()->replaceScene(fresh);
 }
 
 void PassAndPlayLayer::resumeGameAnimationGoal(float) {

@@ -73,7 +73,8 @@ TEST_F(AnimationTest, AMessageAskedForTwiceBeforeAFrameIsShownOnce) {
     queue.scheduleAnimation(ANIMATION_END_OF_PERIOD);
     queue.scheduleAnimation(ANIMATION_END_OF_PERIOD);
     queue.execute(layer->animationDrawer.get());
-    EXPECT_EQ(warningTexts(), std::vector<std::string>{GlobalResources::getResourceEn(GlobalResources::TEXT_END_OF_PERIOD)});
+    EXPECT_EQ(warningTexts(),
+              std::vector<std::string>{GlobalResources::getResourceEn(GlobalResources::TEXT_END_OF_PERIOD)});
     EXPECT_EQ(warningLabels().size(), 2u) << "text and shadow";
     EXPECT_EQ(whistles(), 1);
 
@@ -87,7 +88,8 @@ TEST_F(AnimationTest, HalfTimeIsShownWithoutAWhistleAndPendingMessagesRunInTheir
     SchedulerAnimation queue;
     queue.scheduleAnimation(ANIMATION_HALF_TIME);
     queue.execute(layer->animationDrawer.get());
-    EXPECT_EQ(warningTexts(), std::vector<std::string>{GlobalResources::getResourceEn(GlobalResources::TEXT_HALF_TIME)});
+    EXPECT_EQ(warningTexts(),
+              std::vector<std::string>{GlobalResources::getResourceEn(GlobalResources::TEXT_HALF_TIME)});
     EXPECT_EQ(whistles(), 0);
 
     step(120);  // the half-time labels are gone
@@ -202,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, GoalLetteringTest,
                                                         {448.0f, 597.12f, 725.76f, 809.216f},
                                                         720 * 0.65f / 1024}),
                          [](const auto& info) {
-                             return info.param.language == engine::LanguageType::ENGLISH ? "English" : "Portuguese";
+                             return info.param.language == engine::LanguageType::ENGLISH ? "English"
+                                                                                         : "Portuguese";
                          });
 
 TEST_F(AnimationTest, FoulWarningShakesAndEndsExactlyWhereItStarted) {

@@ -60,7 +60,8 @@ TEST_F(MatchHudLayerTest, ClockShowsMinutesAndTwoDigitSecondsAndNegativeTimesAsZ
         int seconds;
         const char* shown;
     };
-    const Case cases[] = {{-5, "0:00"}, {0, "0:00"}, {59, "0:59"}, {75, "1:15"}, {600, "10:00"}, {3600, "60:00"}};
+    const Case cases[] = {{-5, "0:00"}, {0, "0:00"},    {59, "0:59"},
+                          {75, "1:15"}, {600, "10:00"}, {3600, "60:00"}};
     EXPECT_EQ(hud->getTimeText(), "0:00");
     for (const Case& c : cases) {
         hud->setTime(c.seconds);
@@ -245,8 +246,10 @@ TEST_F(MatchHudLayerTest, ThePlayerPictureIsClippedToADisc) {
     EXPECT_TRUE(colorNear(pixel(int(centre.x), int(centre.y)), redPixel));
     EXPECT_TRUE(colorNear(pixel(int(centre.x + radius * 0.6f), int(centre.y - radius * 0.6f)), redPixel));
     // Inside the picture's square but outside its disc: not the picture.
-    EXPECT_FALSE(colorNear(pixel(int(centre.x + radius * 0.85f), int(centre.y + radius * 0.85f)), redPixel, 60));
-    EXPECT_FALSE(colorNear(pixel(int(centre.x - radius * 0.85f), int(centre.y - radius * 0.85f)), redPixel, 60));
+    EXPECT_FALSE(
+        colorNear(pixel(int(centre.x + radius * 0.85f), int(centre.y + radius * 0.85f)), redPixel, 60));
+    EXPECT_FALSE(
+        colorNear(pixel(int(centre.x - radius * 0.85f), int(centre.y - radius * 0.85f)), redPixel, 60));
 }
 
 }  // namespace

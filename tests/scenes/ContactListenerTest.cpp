@@ -61,10 +61,14 @@ Sound expectedSound(Type first, Type second) {
 
 const char* typeName(Type type) {
     switch (type) {
-        case BaseEntity::FIELD_PIECE: return "piece";
-        case BaseEntity::BALL: return "ball";
-        case BaseEntity::GOAL_KEEPER: return "goalkeeper";
-        case BaseEntity::FIELD_ENTITY: return "wall";
+        case BaseEntity::FIELD_PIECE:
+            return "piece";
+        case BaseEntity::BALL:
+            return "ball";
+        case BaseEntity::GOAL_KEEPER:
+            return "goalkeeper";
+        case BaseEntity::FIELD_ENTITY:
+            return "wall";
     }
     return "?";
 }
@@ -114,7 +118,8 @@ TEST_F(ContactSoundTest, ANewContactSoundsByWhatTheFirstFixtureHits) {
     int kicks = 0, hits = 0, silent = 0;
     for (Type one : types)
         for (Type other : types) {
-            if (one == BaseEntity::FIELD_ENTITY && other == BaseEntity::FIELD_ENTITY) continue;  // both static
+            if (one == BaseEntity::FIELD_ENTITY && other == BaseEntity::FIELD_ENTITY)
+                continue;  // both static
             world = std::make_unique<b2World>(b2Vec2(0, 0));
             OrderRecordingListener listener;
             world->SetContactListener(&listener);
@@ -139,7 +144,8 @@ TEST_F(ContactSoundTest, ANewContactSoundsByWhatTheFirstFixtureHits) {
                     break;
                 case Sound::KICK:
                     ASSERT_EQ(played.size(), 1u) << label;
-                    EXPECT_TRUE(played[0] == Resources::SOUND_BALL_KICK_1 || played[0] == Resources::SOUND_BALL_KICK_2 ||
+                    EXPECT_TRUE(played[0] == Resources::SOUND_BALL_KICK_1 ||
+                                played[0] == Resources::SOUND_BALL_KICK_2 ||
                                 played[0] == Resources::SOUND_BALL_KICK_3)
                         << label << ": " << played[0];
                     ++kicks;

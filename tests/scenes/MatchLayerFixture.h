@@ -53,7 +53,9 @@ class MatchLayerFixture : public HeadlessFixture {
 
     /// Builds the match and runs it for one frame.
     void startMatch() {
-        host.record = [this]() -> std::unique_ptr<GameProperties> { return std::make_unique<MatchProperties>(properties); };
+        host.record = [this]() -> std::unique_ptr<GameProperties> {
+            return std::make_unique<MatchProperties>(properties);
+        };
         application = std::make_unique<GameApplication>();
         application->loadGameProperties();
         const int draw = kickOffDraw;

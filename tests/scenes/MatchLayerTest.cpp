@@ -34,10 +34,16 @@ class MatchLayerTest : public MatchLayerFixture {
     }
 
     Field& field() const { return *layer->field; }
-    engine::Rect box(Field::Side side) const { return field().getFieldAreaRect(Field::GOAL_OUTER_AREA, side); }
+    engine::Rect box(Field::Side side) const {
+        return field().getFieldAreaRect(Field::GOAL_OUTER_AREA, side);
+    }
     /// The piece's body centre, screen points.
-    Vec2 centre(const BaseEntity* entity) const { return field().getPosInDevice(entity->body->GetPosition()); }
-    float radius(const FieldPiece* piece) const { return field().getDistanceInDevice(piece->getVexelRadius()); }
+    Vec2 centre(const BaseEntity* entity) const {
+        return field().getPosInDevice(entity->body->GetPosition());
+    }
+    float radius(const FieldPiece* piece) const {
+        return field().getDistanceInDevice(piece->getVexelRadius());
+    }
     /// Puts every piece and the ball far from both boxes, in a row across the middle.
     void clearBoxes() {
         const float y[] = {150, 300, 450};
@@ -89,8 +95,8 @@ TEST_F(MatchLayerTest, WhilePausedAnimationsPlayOnButNothingMovesAndNoMachineRun
 struct BoxCase {
     const char* name;
     Field::Side side;
-    bool onBorder;     // centred exactly on the box's inner side line
-    bool spotTaken;    // another piece stands on the exit spot
+    bool onBorder;   // centred exactly on the box's inner side line
+    bool spotTaken;  // another piece stands on the exit spot
 };
 
 class InnerAreaTest : public MatchLayerTest, public ::testing::WithParamInterface<BoxCase> {};

@@ -183,7 +183,8 @@ TEST_P(FoulPairTest, TheSideThatPlaysIsChargedWhicheverWayBox2DOrdersThePair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, FoulPairTest,
-                         ::testing::Values(PairCase{"OffenderFirst", true}, PairCase{"OffenderSecond", false}),
+                         ::testing::Values(PairCase{"OffenderFirst", true},
+                                           PairCase{"OffenderSecond", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PassAndPlayLayerTest, HeadPairsThatCannotBeFoulsStayAndBlockLaterContacts) {
@@ -275,7 +276,8 @@ TEST_F(PassAndPlayLayerTest, AGoalPauseEndsByItselfUnlessTheHostPausedMeanwhile)
     auto goalPause = [this] {
         layer->haltGame();
         PassAndPlayLayer* l = layer;
-        layer->scheduleOnce([l](float dt) { l->resumeGameAnimationGoal(dt); }, 3.5f, "resumeGameAnimationGoal");
+        layer->scheduleOnce([l](float dt) { l->resumeGameAnimationGoal(dt); }, 3.5f,
+                            "resumeGameAnimationGoal");
     };
 
     goalPause();
