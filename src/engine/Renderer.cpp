@@ -48,13 +48,24 @@ struct Renderer::Impl {
         SDL_Texture* texture;
         Bounds bounds;  // SDL pixel coordinates touched by geometry
     };
-    std::vector<Layer> active;      // nested layers being drawn into
-    std::map<int, Layer> finished;  // ended, waiting to be composited
+    std::vector<Layer> active;  // nested layers being drawn into
+    // Ended layers waiting to be composited, by id (a handful at most; a vector keeps the frame free of
+    // allocations once its capacity is reached).
+    std::vector<std::pair<int, Layer>> finished;
+    // Freed layers kept for reuse, each with the area drawn into it: a clipping node needs two
+    // full-size layers every frame, and making (and zeroing) new ones each time costs more than the
+    // drawing itself.
+    std::vector<Layer> spare;
+    static constexpr size_t MAX_SPARE_LAYERS = 8;
     int nextLayerId = 1;
     SDL_Texture* composite = nullptr;  // streaming texture for masked results
     int compositeW = 0, compositeH = 0;
     std::vector<uint8_t> contentPixels, maskPixels, outPixels;
 
+    std::vector<std::pair<int, Layer>>::iterator findFinished(int id) {
+        return std::find_if(finished.begin(), finished.end(),
+                            [id](const auto& entry) { return entry.first == id; });
+    }
     SDL_Texture* currentTarget() const { return active.empty() ? nullptr : active.back().texture; }
     void track(float x, float y) {
         if (!active.empty()) active.back().bounds.add(x, y);
@@ -113,6 +124,7 @@ Renderer::Renderer(SDL_Renderer* renderer, const Size& sizeInPoints)
 Renderer::~Renderer() {
     for (auto& layer : impl_->active) SDL_DestroyTexture(layer.texture);
     for (auto& entry : impl_->finished) SDL_DestroyTexture(entry.second.texture);
+    for (auto& layer : impl_->spare) SDL_DestroyTexture(layer.texture);
     if (impl_->composite) SDL_DestroyTexture(impl_->composite);
     Texture2D::dropRendererCopies(impl_->renderer);
 }
@@ -124,6 +136,9 @@ SDL_Renderer* Renderer::getSDLRenderer() const {
 void Renderer::clear(const Color4B& color) {
     SDL_SetRenderDrawColor(impl_->renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(impl_->renderer);
+    // Inside a layer, the whole layer is now drawn on.
+    impl_->track(0.0f, 0.0f);
+    impl_->track(float(impl_->width), float(impl_->height));
 }
 
 void Renderer::drawTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
@@ -222,14 +237,35 @@ const AffineTransform& Renderer::currentTransform() const {
 }
 
 void Renderer::beginLayer() {
-    SDL_Texture* texture =
-        SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                          std::max(1, impl_->width), std::max(1, impl_->height));
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_Texture* texture = nullptr;
+    if (!impl_->spare.empty()) {
+        // A layer used before: only the area drawn into it last time needs clearing.
+        Impl::Layer reused = impl_->spare.back();
+        impl_->spare.pop_back();
+        texture = reused.texture;
         SDL_SetRenderTarget(impl_->renderer, texture);
-        SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 0);
-        SDL_RenderClear(impl_->renderer);
+        if (!reused.bounds.empty()) {
+            const Bounds& b = reused.bounds;
+            int x0 = std::max(0, int(std::floor(b.minX)) - 2);
+            int y0 = std::max(0, int(std::floor(b.minY)) - 2);
+            int x1 = std::min(impl_->width, int(std::ceil(b.maxX)) + 2);
+            int y1 = std::min(impl_->height, int(std::ceil(b.maxY)) + 2);
+            if (x1 > x0 && y1 > y0) {
+                SDL_Rect dirty{x0, y0, x1 - x0, y1 - y0};
+                SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 0);
+                SDL_RenderFillRect(impl_->renderer, &dirty);
+            }
+        }
+    } else {
+        texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    std::max(1, impl_->width), std::max(1, impl_->height));
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderTarget(impl_->renderer, texture);
+            SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 0);
+            SDL_RenderClear(impl_->renderer);
+        }
     }
     // A failed layer is still pushed (as null) so that begin/end stay paired; drawing then goes on
     // into the target below it, unclipped.
@@ -243,20 +279,24 @@ int Renderer::endLayer() {
     SDL_SetRenderTarget(impl_->renderer, impl_->currentTarget());
     if (!layer.texture) return 0;
     int id = impl_->nextLayerId++;
-    impl_->finished[id] = layer;
+    impl_->finished.emplace_back(id, layer);
     return id;
 }
 
 void Renderer::discardLayer(int id) {
-    auto it = impl_->finished.find(id);
+    auto it = impl_->findFinished(id);
     if (it == impl_->finished.end()) return;
-    SDL_DestroyTexture(it->second.texture);
+    if (impl_->spare.size() < Impl::MAX_SPARE_LAYERS) {
+        impl_->spare.push_back(it->second);
+    } else {
+        SDL_DestroyTexture(it->second.texture);
+    }
     impl_->finished.erase(it);
 }
 
 void Renderer::drawMaskedLayer(int contentId, int maskId, float alphaThreshold, bool inverted) {
-    auto content = impl_->finished.find(contentId);
-    auto mask = impl_->finished.find(maskId);
+    auto content = impl_->findFinished(contentId);
+    auto mask = impl_->findFinished(maskId);
     if (content == impl_->finished.end() || mask == impl_->finished.end()) {
         discardLayer(contentId);
         discardLayer(maskId);
