@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "DesktopGame.h"
-#include "Dump.h"
 #include "GameSettings.h"
 #include "Options.h"
 #include "Runner.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/EventKeyboard.h"
 #include "engine/EventTouch.h"
 #include "engine/Touch.h"
 
@@ -18,15 +18,13 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// Host control codes: the host pauses the match (and shows its statistics) and resumes it.
-constexpr int HOST_PAUSE = 100;
-constexpr int HOST_RESUME = 101;
-
 constexpr float PI = 3.14159265358979f;
 
-// Frames the finished match runs on before the host asks for the statistics, and before the run ends.
-constexpr int FRAMES_BEFORE_STATISTICS = 30;
-constexpr int FRAMES_BEFORE_QUIT = 60;
+// Frames a person looks at the host's screens before pressing a button there.
+constexpr int FRAMES_ON_PAUSE_SCREEN = 45;
+constexpr int FRAMES_ON_FINAL_SCREEN = 60;
+// Frames after the final whistle before the run ends even without a final screen to quit from.
+constexpr int FRAMES_BEFORE_QUIT = 300;
 
 bool isMatch(const Json& dump) {
     return dump.contains("team1") && dump.contains("team2") && dump.contains("ball");
@@ -104,17 +102,15 @@ bool Autoplay::underButton(const engine::Vec2& at) const {
 }
 
 void Autoplay::afterFrame(Runner& runner, int) {
-    if (endedFrames_ >= 0) {
-        ++endedFrames_;
-        if (endedFrames_ == FRAMES_BEFORE_STATISTICS) game_.hostMessage(HOST_PAUSE, "");
-        if (endedFrames_ >= FRAMES_BEFORE_QUIT && headless_) runner.quit();
+    if (endedFrames_ >= 0 && ++endedFrames_ >= FRAMES_BEFORE_QUIT && headless_) {
+        runner.quit();
         return;
     }
     if (waitFrames_ > 0) {
         --waitFrames_;
         return;
     }
-    if (planned_.empty()) decide(Dump::describeRunningScene());
+    if (planned_.empty()) decide(game_.describe());
     if (planned_.empty()) return;
     const Input input = planned_.front();
     planned_.pop_front();
@@ -123,8 +119,16 @@ void Autoplay::afterFrame(Runner& runner, int) {
 }
 
 void Autoplay::send(Runner& runner, const Input& input) {
-    if (input.kind == Input::Kind::HOST) {
-        game_.hostMessage(input.code, "");
+    if (input.kind == Input::Kind::BACK_KEY) {
+        if (headless_) {
+            runner.key(engine::KeyCode::BACK);
+        } else {
+            engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+            engine::EventKeyboard press(engine::KeyCode::BACK, true);
+            dispatcher->dispatchEvent(&press);
+            engine::EventKeyboard release(engine::KeyCode::BACK, false);
+            dispatcher->dispatchEvent(&release);
+        }
         return;
     }
     if (headless_) {
@@ -166,9 +170,20 @@ void Autoplay::send(Runner& runner, const Input& input) {
 }
 
 void Autoplay::decide(const Json& dump) {
+    // A host screen over the game: resume from the pause screen, quit from the final one.
+    const std::string screen =
+        dump.contains("hostScreen") ? dump["hostScreen"].value("screen", "none") : "none";
+    if (screen != "none") {
+        ++screenFrames_;
+        if (screen == "pause" && screenFrames_ >= FRAMES_ON_PAUSE_SCREEN) planHostButton(dump, "resume");
+        if (screen == "final" && screenFrames_ >= FRAMES_ON_FINAL_SCREEN) planHostButton(dump, "quit");
+        restFrames_ = 0;
+        return;
+    }
+    screenFrames_ = 0;
     if (!isMatch(dump)) return;
     if (dump.value("matchEnded", false)) {
-        endedFrames_ = 0;
+        if (endedFrames_ < 0) endedFrames_ = 0;
         return;
     }
     const Json& ball = dump["ball"];
@@ -233,9 +248,8 @@ void Autoplay::decide(const Json& dump) {
             if (buttonShown && dump.value("kickAllowed", false) && chance(0.12f)) {
                 planTap(buttonPoint());
             } else if (chance(0.02f)) {
-                // The host pauses for a while (its statistics screen) and resumes.
-                planHost(HOST_PAUSE, uniformInt(20, 60));
-                planHost(HOST_RESUME, 0);
+                // A look at the statistics: the back key brings the host's pause screen.
+                planBackKey(0);
             } else {
                 std::vector<const Json*> free;
                 for (const Json* piece : pieces)
@@ -266,18 +280,18 @@ void Autoplay::planFlick(const Json& piece, const Json& ball, float spreadDegree
     release.y = std::clamp(release.y, 1.0f, size_.height - 1.0f);
 
     const int moves = uniformInt(3, 6);
-    planned_.push_back({Input::Kind::DOWN, from, 0, uniformInt(0, 2)});
+    planned_.push_back({Input::Kind::DOWN, from, uniformInt(0, 2)});
     for (int i = 1; i < moves; ++i) {
         const float f = float(i) / float(moves);
-        planned_.push_back({Input::Kind::MOVE, from + (release - from) * f, 0, uniformInt(0, 1)});
+        planned_.push_back({Input::Kind::MOVE, from + (release - from) * f, uniformInt(0, 1)});
     }
-    planned_.push_back({Input::Kind::MOVE, release, 0, uniformInt(0, 3)});
-    planned_.push_back({Input::Kind::UP, release, 0, 0});
+    planned_.push_back({Input::Kind::MOVE, release, uniformInt(0, 3)});
+    planned_.push_back({Input::Kind::UP, release, 0});
 }
 
 void Autoplay::planTap(const engine::Vec2& at) {
-    planned_.push_back({Input::Kind::DOWN, at, 0, uniformInt(1, 3)});
-    planned_.push_back({Input::Kind::UP, at, 0, 0});
+    planned_.push_back({Input::Kind::DOWN, at, uniformInt(1, 3)});
+    planned_.push_back({Input::Kind::UP, at, 0});
 }
 
 void Autoplay::planJoystick(const Json& team, const Json& ball) {
@@ -289,14 +303,25 @@ void Autoplay::planJoystick(const Json& team, const Json& ball) {
     const engine::Vec2 stick(
         centre.x + uniform(-0.3f, 0.3f) * radius,
         centre.y + std::clamp(towardsBall + uniform(-0.5f, 0.5f), -1.0f, 1.0f) * 0.9f * radius);
-    planned_.push_back({Input::Kind::DOWN, centre, 0, uniformInt(0, 2)});
-    planned_.push_back({Input::Kind::MOVE, centre + (stick - centre) * 0.5f, 0, 0});
-    planned_.push_back({Input::Kind::MOVE, stick, 0, uniformInt(3, 20)});
-    planned_.push_back({Input::Kind::UP, stick, 0, uniformInt(3, 12)});
+    planned_.push_back({Input::Kind::DOWN, centre, uniformInt(0, 2)});
+    planned_.push_back({Input::Kind::MOVE, centre + (stick - centre) * 0.5f, 0});
+    planned_.push_back({Input::Kind::MOVE, stick, uniformInt(3, 20)});
+    planned_.push_back({Input::Kind::UP, stick, uniformInt(3, 12)});
     // Mostly confirmed; otherwise the defender lets its time run out.
     if (chance(0.85f)) planTap(buttonPoint());
 }
 
-void Autoplay::planHost(int code, int waitAfter) {
-    planned_.push_back({Input::Kind::HOST, engine::Vec2(), code, waitAfter});
+void Autoplay::planBackKey(int waitAfter) {
+    planned_.push_back({Input::Kind::BACK_KEY, engine::Vec2(), waitAfter});
+}
+
+bool Autoplay::planHostButton(const Json& dump, const std::string& id) {
+    const Json& buttons = dump["hostScreen"]["buttons"];
+    if (!buttons.is_object() || !buttons.contains(id)) return false;
+    const Json& button = buttons[id];
+    // Somewhere on the button, not always its centre.
+    const float w = button.value("width", 0.0f), h = button.value("height", 0.0f);
+    planTap(engine::Vec2(button.value("x", 0.0f) + uniform(-0.3f, 0.3f) * w,
+                         button.value("y", 0.0f) + uniform(-0.3f, 0.3f) * h));
+    return true;
 }

@@ -3,10 +3,10 @@
 // frame it reads what the host may see of the game (the dump: which side plays, where discs and ball
 // are, which buttons show) and answers only with touches, spread over the following frames as a finger
 // moves: it drags back from a disc away from the ball and releases, sometimes presses the kick button,
-// taps a kicker, steers the goalkeeper with the joystick and presses confirm, and, as the host, now and
-// then pauses and resumes the match. When the match is over it asks for the statistics (the host's
-// end screen) and ends the run. Its chance comes from its own generator, seeded from --seed, so that a
-// headless run with a seed is reproducible.
+// taps a kicker, steers the goalkeeper with the joystick and presses confirm, and now and then presses
+// the back key and, on the host's pause screen, resume. When the match is over it presses quit on the
+// host's final screen, which ends the run. Its chance comes from its own generator, seeded from --seed,
+// so that a headless run with a seed is reproducible.
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -40,11 +40,10 @@ class Autoplay {
     static int frameLimit(const Options& options);
 
   private:
-    /// One planned input: a touch phase at a point (screen points) or a host code.
+    /// One planned input: a touch phase at a point (screen points) or the back key.
     struct Input {
-        enum class Kind { DOWN, MOVE, UP, HOST } kind = Kind::DOWN;
+        enum class Kind { DOWN, MOVE, UP, BACK_KEY } kind = Kind::DOWN;
         engine::Vec2 at;
-        int code = 0;
         int waitAfter = 0;  ///< frames without input after this one
     };
 
@@ -57,7 +56,9 @@ class Autoplay {
                    float spreadDegrees);
     void planTap(const engine::Vec2& at);
     void planJoystick(const nlohmann::ordered_json& team, const nlohmann::ordered_json& ball);
-    void planHost(int code, int waitAfter);
+    void planBackKey(int waitAfter);
+    /// Taps the button `id` of the host screen the dump shows; false when it has no such button.
+    bool planHostButton(const nlohmann::ordered_json& dump, const std::string& id);
 
     /// True when (x, y) lies where the floating button (kick or confirm) may be, screen points.
     bool underButton(const engine::Vec2& at) const;
@@ -78,5 +79,6 @@ class Autoplay {
     engine::Vec2 joystickCentre_[2];
     bool joystickSteered_[2] = {false, false};
     int endedFrames_ = -1;            ///< frames since the match ended; -1 while it runs
+    int screenFrames_ = 0;            ///< frames a host screen has been shown
     engine::Touch* touch_ = nullptr;  ///< window runs: the touch delivered straight to the game, retained
 };

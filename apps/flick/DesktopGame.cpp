@@ -126,11 +126,13 @@ void DesktopGame::reload() {
     flickNativeReloadEmptyScene();
 }
 
-void DesktopGame::dump() {
+nlohmann::ordered_json DesktopGame::describe() {
     Json state = Dump::describeRunningScene();
     if (screens_) state["hostScreen"] = screens_->describe();
-    trace_.write(frame(), Json{{"dump", state}});
+    return state;
 }
+
+void DesktopGame::dump() { trace_.write(frame(), Json{{"dump", describe()}}); }
 
 void DesktopGame::afterFrame(int frameNumber) {
     // Every sound the game asked for this frame (the audio engine keeps the log even when silent).

@@ -33,6 +33,8 @@ class DesktopGame {
     void reload();
     /// Writes the running scene's dump to the trace.
     void dump();
+    /// What a dump holds: the running scene's state and the host screen shown over it.
+    nlohmann::ordered_json describe();
 
   private:
     bool launch(std::string& error);
