@@ -85,9 +85,14 @@ int Runner::runHeadless() {
         for (auto& hook : afterFrame) hook(*this, frame_);
         if (director->isEnded()) break;
     }
-    if (next < events.size() && !quit_ && !failed_)
-        std::cerr << "flick: warning: script line " << events[next].line << " (frame " << events[next].frame
-                  << ") lies beyond the last frame " << frames - 1 << " and was not applied\n";
+    if (next < events.size() && !quit_ && !failed_) {
+        if (director->isEnded())
+            std::cerr << "flick: the game ended the program at frame " << frame_ << "; script line "
+                      << events[next].line << " (frame " << events[next].frame << ") and later were not applied\n";
+        else
+            std::cerr << "flick: warning: script line " << events[next].line << " (frame " << events[next].frame
+                      << ") lies beyond the last frame " << frames - 1 << " and was not applied\n";
+    }
     if (options_.screenshot && !failed_) screenshot(*options_.screenshot);
     return failed_ ? 1 : 0;
 }
