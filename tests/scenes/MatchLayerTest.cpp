@@ -14,9 +14,11 @@
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "engine/MenuItemImage.h"
+#include "engine/ProgressTimer.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/GoalKeeper.h"
 #include "rules/BreakTimeState.h"
+#include "rules/SecondPeriodState.h"
 #include "rules/TeamPlayingState.h"
 
 using engine::Vec2;
@@ -75,6 +77,9 @@ TEST_F(MatchLayerTest, WhilePausedAnimationsPlayOnButNothingMovesAndNoMachineRun
     layer->collisions.push({layer->team1->pieces[0], layer->team2->pieces[0]});
     layer->animationScheduler->scheduleAnimation(ANIMATION_HALF_TIME);
     const int teamMoves = layer->team1->moves;
+    // The playing side's state shows its running turn time on the HUD every frame it is executed.
+    const float turnShown = layer->hud->leftTurnTimer->getPercentage();
+    ASSERT_FALSE(layer->team1->timerPaused);
 
     step(10);
 
@@ -82,14 +87,17 @@ TEST_F(MatchLayerTest, WhilePausedAnimationsPlayOnButNothingMovesAndNoMachineRun
     EXPECT_EQ(layer->team1->faults + layer->team2->faults, 0) << "the foul rule does not run";
     EXPECT_EQ(layer->collisions.size(), 1u);
     EXPECT_EQ(layer->team1->moves, teamMoves);
+    EXPECT_EQ(layer->hud->leftTurnTimer->getPercentage(), turnShown) << "the team machines do not run";
     engine::Label* banner = layer->animationDrawer->textLabel;
     ASSERT_NE(banner, nullptr) << "the animation queue still runs";
     EXPECT_EQ(banner->getString(), GlobalResources::getResource(GlobalResources::TEXT_HALF_TIME));
     EXPECT_GT(banner->getOpacity(), 0) << "and its actions advance";
 
+    layer->clearCollisions();  // no foul to judge once play goes on
     layer->unPauseGame();
     step(2);
     EXPECT_GT(centre(layer->ball).x, before.x);
+    EXPECT_GT(layer->hud->leftTurnTimer->getPercentage(), turnShown);
 }
 
 struct BoxCase {
@@ -255,6 +263,18 @@ TEST_F(MatchLayerTest, NoClearanceDuringHalfTime) {
     const b2Vec2 impulse = clearanceImpulse(layer);
     EXPECT_EQ(impulse.Length(), 0.0f);
     EXPECT_FALSE(layer->ball->body->IsAwake());
+}
+
+TEST_F(MatchLayerTest, OnlyTheSecondPeriodIsNotTheFirst) {
+    EXPECT_TRUE(layer->isFirstPeriod()) << "first period";
+    auto halfTime = std::make_unique<BreakTimeState>(layer->field.get());
+    halfTime->ConfigureState(layer->ball, layer->team1, layer->team2);
+    layer->getFSM()->ChangeState(std::move(halfTime));
+    EXPECT_TRUE(layer->isFirstPeriod()) << "half time";
+    auto second = std::make_unique<SecondPeriodState>(layer->field.get());
+    second->ConfigureState(layer->ball, layer->team1, layer->team2);
+    layer->getFSM()->ChangeState(std::move(second));
+    EXPECT_FALSE(layer->isFirstPeriod()) << "second period";
 }
 
 TEST_F(MatchLayerTest, StatisticsGoToTheHostInTheirOrderAndSayWhetherTheMatchRuns) {
