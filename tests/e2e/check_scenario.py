@@ -265,9 +265,9 @@ def clearance(t):
 
 @scenario
 def foul(t):
-    whistles = [s for s in t.sounds(WHISTLE) if s["frame"] > 44]
+    whistles = [s for s in t.sounds(WHISTLE) if s["frame"] > 134]
     expect_eq(len(whistles), 1, "foul whistles")
-    d = t.dump(70)
+    d = t.dump(160)
     expect_eq(d["team1"]["faults"], 1, "team 1 fouls")
     expect_eq(d["team2"]["faults"], 0, "team 2 fouls")
     expect_eq(d["foulCheckArmed"], False, "foul check disarmed after the charge")
@@ -280,7 +280,7 @@ def foul(t):
     expect_eq(d["ball"]["faultOccurred"], True, "ball marks the foul")
     expect_eq(d["confirmButtonVisible"], True, "confirm button for team 1's goalkeeper")
     expect_eq(d["goalKeeperAreaRightVisible"], True, "the left small box is lit for team 1's goalkeeper")
-    d = t.dump(125)
+    d = t.dump(215)
     expect_eq(d["team2"]["stateClass"], "FaultKickState", "the fouled side takes its foul kick")
     expect_eq(d["team1"]["stateClass"], "TeamWaitingState", "the offender waits")
     kicker = on_field(d["team2"])
@@ -290,13 +290,13 @@ def foul(t):
     expect(at((d["ball"]["x"], d["ball"]["y"]), CENTRE) and d["ball"]["awake"] is False,
            "ball asleep on the centre spot")
     expect_eq(d["hud"]["moves"], "1", "one flick for the foul kick")
-    d = t.dump(150)
+    d = t.dump(240)
     expect_eq(d["ball"]["stateClass"], "BallMovingState", "the foul kick moves the ball")
-    change = t.first_state_change(144, lambda s: s["team1"] == "TeamPlayingState")
+    change = t.first_state_change(234, lambda s: s["team1"] == "TeamPlayingState")
     expect(change is not None, "team 1 never got the turn back")
     expect_eq(change["states"]["team2"], "TeamWaitingState", "team 2 after the foul kick")
     expect_eq(change["states"]["sleeping"], True, "the foul kick ends at rest")
-    d = t.dump(175)
+    d = t.dump(265)
     expect(all(at(p, q) for p, q in zip(piece_positions(d["team1"]), TEAM1_START)), "team 1 formation back")
     expect(all(at(p, q) for p, q in zip(piece_positions(d["team2"]), TEAM2_START)), "team 2 formation back")
     expect(at((d["ball"]["x"], d["ball"]["y"]), CENTRE), "ball back on the centre spot")
@@ -418,7 +418,7 @@ def main(argv):
     if not first.startswith("# flick:"):
         print("check_scenario.py: %s must start with '# flick: OPTIONS'" % script, file=sys.stderr)
         return 2
-    work = pathlib.Path(work_dir)
+    work = pathlib.Path(work_dir).resolve()
     work.mkdir(parents=True, exist_ok=True)
     trace_path = work / (name + ".trace")
     command = [flick, "--headless", "--script", str(script), "--trace", str(trace_path)]
