@@ -264,6 +264,34 @@ def clearance(t):
 
 
 @scenario
+def own_goal(t):
+    d = t.dump(368)
+    expect_eq(d["team1"]["stateClass"], "TeamPlayingState", "team 1 plays its second turn")
+    expect_eq(d["team2"]["stateClass"], "TeamWaitingState", "team 2 waits")
+    expect(d["team1"]["pieces"][0]["x"] > d["ball"]["x"] + 50, "team 1's lower piece stands right of the ball")
+    expect_eq(t.sounds(GOAL), [], "goal sounds")
+    own = t.sounds(OWN_GOAL)
+    expect_eq(len(own), 1, "own-goal sounds")
+    expect(own[0]["frame"] > 374, "the own goal came from team 1's flick at frame 374")
+    d = t.dump(400)
+    expect_eq(d["team2"]["goals"], 1, "the other side scores the own goal")
+    expect_eq(d["team1"]["goals"], 0, "team 1 goals")
+    expect_eq((d["hud"]["leftScore"], d["hud"]["rightScore"]), ("0", "1"), "scores on the HUD")
+    expect_eq(d["team1"]["stateClass"], "TeamPlayingState", "team 1 keeps the turn")
+    expect_eq(d["team2"]["stateClass"], "TeamWaitingState", "team 2 still waits")
+    expect_eq(d["team1"]["moves"], 0, "team 1 moves reset")
+    expect_eq(d["hud"]["moves"], "3", "three moves shown again")
+    expect(at((d["ball"]["x"], d["ball"]["y"]), CENTRE), "ball back on the centre spot")
+    expect(all(at(p, q) for p, q in zip(piece_positions(d["team1"]), TEAM1_START)), "team 1 formation reset")
+    expect_eq(d["paused"], True, "play halted after the own goal")
+    expect_eq(t.dump(490)["paused"], True, "still halted 3 s after the own goal")
+    d = t.dump(505)
+    expect_eq(d["paused"], False, "play resumed 3.5 s after the own goal")
+    expect_eq(d["team1"]["stateClass"], "TeamPlayingState", "team 1 plays on")
+    expect_eq(d["team1"]["timerPaused"], False, "team 1's turn timer runs")
+
+
+@scenario
 def foul(t):
     whistles = [s for s in t.sounds(WHISTLE) if s["frame"] > 134]
     expect_eq(len(whistles), 1, "foul whistles")
