@@ -292,6 +292,32 @@ def own_goal(t):
 
 
 @scenario
+def restart(t):
+    backs = t.calls("keyBackClicked")
+    expect_eq([b["frame"] for b in backs], [70, 80, 91], "back calls (key, key, HUD button)")
+    expect_eq([m["code"] for m in t.host("message")], [100, 101, 100, 102], "codes the host raised")
+    expect_eq([b["button"] for b in t.host("button")], ["resume", "restart"], "buttons pressed")
+    expect_eq(len(t.calls("showStatistics")), 2, "statistics calls, one per pause")
+    expect_eq(t.dump(75)["hostScreen"]["screen"], "pause", "pause screen after the back key")
+    d = t.dump(85)
+    expect_eq(d["hostScreen"]["screen"], "none", "a second back key closes the pause screen")
+    expect_eq(d["paused"], False, "and resumes the match")
+    expect_eq(d["team1"]["touches"], 1, "the first match's touch")
+    expect_eq(t.dump(95)["hostScreen"]["screen"], "pause", "the HUD pause button pauses too")
+    d = t.dump(104)
+    expect_eq(d["layerStateClass"], "PreMatchState", "a fresh match waits for its start delay")
+    expect_eq(d["hostScreen"]["screen"], "none", "no host screen over the new match")
+    expect_eq(d["team1"]["touches"] + d["team2"]["touches"], 0, "fresh statistics")
+    expect_eq(d["pausedByUser"], False, "the new match is not paused")
+    expect_eq(d["sceneStackDepth"], 2, "the new match replaced the old one above the start scene")
+    expect_eq((d["hud"]["leftName"], d["hud"]["rightName"]), ("Player 1", "Player 2"), "same players")
+    code10 = t.messages(10)
+    expect_eq(len(code10), 2, "code 10 for each match")
+    expect(29 <= code10[1]["frame"] - 101 <= 32, "the new match starts 1 s after the restart")
+    expect_eq(t.dump(140)["hud"]["clock"], "0:20", "same period length")
+
+
+@scenario
 def foul(t):
     whistles = [s for s in t.sounds(WHISTLE) if s["frame"] > 134]
     expect_eq(len(whistles), 1, "foul whistles")
