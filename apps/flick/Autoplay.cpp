@@ -216,54 +216,67 @@ void Autoplay::decide(const Json& dump) {
         restFrames_ = 0;
         return;
     }
+    // The side to move: the one playing, choosing a kicker or kicking, with discs on the pitch.
+    int actor = -1;
+    std::vector<const Json*> pieces;
+    for (int t = 0; t < 2 && actor < 0; ++t) {
+        const std::string state = teams[t]->value("state", "");
+        if (state != "TeamPlayingState" && state != "SelectKickPlayerState" && state != "TeamKickState" &&
+            state != "FaultKickState")
+            continue;
+        pieces.clear();
+        for (const Json& piece : (*teams[t])["pieces"])
+            if (onPitch(piece, size_)) pieces.push_back(&piece);
+        if (!pieces.empty()) actor = t;
+    }
+    if (actor < 0) return;
+    const Json& team = *teams[actor];
+    const std::string state = team.value("state", "");
+    // A new turn or stage: a fresh look, and in a shot now and then a player who lets the time run out.
+    const std::string stage = std::to_string(actor) + state;
+    if (stage != thinkingAbout_) {
+        thinkingAbout_ = stage;
+        thinkFrames_ = state != "TeamPlayingState" && chance(0.1f) ? uniformInt(150, 400) : uniformInt(4, 24);
+    }
     if (++restFrames_ < thinkFrames_) return;
 
-    for (int t = 0; t < 2; ++t) {
-        const Json& team = *teams[t];
-        const std::string state = team.value("state", "");
-        std::vector<const Json*> pieces;
-        for (const Json& piece : team["pieces"])
-            if (onPitch(piece, size_)) pieces.push_back(&piece);
-        if (pieces.empty()) continue;
-
-        if (state == "SelectKickPlayerState") {
-            // The disc nearest the ball most of the time, any disc otherwise.
-            const Json* pick = pieces[size_t(uniformInt(0, int(pieces.size()) - 1))];
-            if (chance(0.7f)) {
-                float best = 1e9f;
-                for (const Json* piece : pieces) {
-                    const float d = length(pointOf(*piece) - pointOf(ball));
-                    if (d < best) best = d, pick = piece;
-                }
+    // Whether the player may dawdle before the next move of the same turn (and let its time run out).
+    bool mayDawdle = false;
+    if (state == "SelectKickPlayerState") {
+        // The disc nearest the ball most of the time, any disc otherwise.
+        const Json* pick = pieces[size_t(uniformInt(0, int(pieces.size()) - 1))];
+        if (chance(0.7f)) {
+            float best = 1e9f;
+            for (const Json* piece : pieces) {
+                const float d = length(pointOf(*piece) - pointOf(ball));
+                if (d < best) best = d, pick = piece;
             }
-            planTap(pointOf(*pick));
-        } else if (state == "TeamKickState" || state == "FaultKickState") {
-            const Json* kicker = nullptr;
-            for (const Json* piece : pieces)
-                if (piece->value("isKicker", false)) kicker = piece;
-            if (!kicker) continue;
-            planFlick(*kicker, ball, 8.0f);
-        } else if (state == "TeamPlayingState") {
-            const bool buttonShown = dump.value("kickButtonVisible", false);
-            if (buttonShown && dump.value("kickAllowed", false) && chance(0.12f)) {
-                planTap(buttonPoint());
-            } else if (chance(0.02f)) {
-                // A look at the statistics: the back key brings the host's pause screen.
-                planBackKey(0);
-            } else {
-                std::vector<const Json*> free;
-                for (const Json* piece : pieces)
-                    if (!buttonShown || !underButton(pointOf(*piece))) free.push_back(piece);
-                if (free.empty()) continue;
-                planFlick(*free[size_t(uniformInt(0, int(free.size()) - 1))], ball, 20.0f);
-            }
-        } else {
-            continue;
         }
-        thinkFrames_ = uniformInt(4, 24);
-        restFrames_ = 0;
-        return;
+        planTap(pointOf(*pick));
+    } else if (state == "TeamKickState" || state == "FaultKickState") {
+        const Json* kicker = nullptr;
+        for (const Json* piece : pieces)
+            if (piece->value("isKicker", false)) kicker = piece;
+        if (!kicker) return;
+        planFlick(*kicker, ball, 8.0f);
+    } else {
+        const bool buttonShown = dump.value("kickButtonVisible", false);
+        if (buttonShown && dump.value("kickAllowed", false) && chance(0.12f)) {
+            planTap(buttonPoint());
+        } else if (chance(0.02f)) {
+            // A look at the statistics: the back key brings the host's pause screen.
+            planBackKey(0);
+        } else {
+            std::vector<const Json*> free;
+            for (const Json* piece : pieces)
+                if (!buttonShown || !underButton(pointOf(*piece))) free.push_back(piece);
+            if (free.empty()) return;
+            planFlick(*free[size_t(uniformInt(0, int(free.size()) - 1))], ball, 20.0f);
+            mayDawdle = team.value("moves", 0) + 1 < 3;
+        }
     }
+    thinkFrames_ = mayDawdle && chance(0.1f) ? uniformInt(150, 1000) : uniformInt(4, 24);
+    restFrames_ = 0;
 }
 
 void Autoplay::planFlick(const Json& piece, const Json& ball, float spreadDegrees) {

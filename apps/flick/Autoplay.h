@@ -73,8 +73,9 @@ class Autoplay {
     std::mt19937_64 random_;
     std::deque<Input> planned_;
     int waitFrames_ = 0;
-    int restFrames_ = 0;   ///< frames in a row everything has rested
-    int thinkFrames_ = 0;  ///< frames at rest before the next move
+    int restFrames_ = 0;         ///< frames in a row everything has rested
+    int thinkFrames_ = 0;        ///< frames at rest before the next move
+    std::string thinkingAbout_;  ///< the side and stage thinkFrames_ was chosen for
     bool joystickShown_[2] = {false, false};
     engine::Vec2 joystickCentre_[2];
     bool joystickSteered_[2] = {false, false};
