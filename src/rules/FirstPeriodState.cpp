@@ -4,13 +4,10 @@
 
 #include "animations/SchedulerAnimation.h"
 #include "app/MessageHandler.h"
-#include "engine/Clock.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/BreakTimeState.h"
-#include "rules/ConnectedStateNames.h"
 #include "rules/RulesSupport.h"
-#include "rules/TeamPlayingState.h"
 #include "scenes/MatchLayer.h"
 
 void FirstPeriodState::Enter(BaseLayer* layer) {
@@ -31,36 +28,16 @@ void FirstPeriodState::Enter(BaseLayer* layer) {
         team->resumeTimer();
     }
     match->unPauseGame();
-    clockPaused = false;
-    lastTick = engine::Clock::nowMicros();
-    elapsedSeconds = 0;
+    RulesSupport::restartPeriodClock(*this);
     MessageHandler::getInstance().sendMessageToAndroid(10, "");
 }
 
 void FirstPeriodState::Execute(BaseLayer* layer) {
     auto* match = dynamic_cast<MatchLayer*>(layer);
-    if (!match) return;
-    const int mode = RulesSupport::gameMode(match);
-    if (!RulesSupport::hasPeriodClock(mode) || clockPaused) return;
-
-    const int remaining = RulesSupport::advancePeriodClock(*this);
-    if (match->hud) match->hud->setTime(remaining);
-    if (remaining > 0) return;
-
-    // The period only ends between turns of play: a team plays and nothing moves. In a connected match
-    // only the device whose own team plays ends it, and tells the other one.
-    const bool connected = RulesSupport::isConnectedMatch(match);
-    bool aTeamPlays = false;
-    for (SoccerTeam* team : {team1, team2}) {
-        if (!team) continue;
-        auto* machine = team->getFSM();
-        aTeamPlays = aTeamPlays || (connected ? machine->IsInState<ConnectedMatchMyTeamPlayingState>()
-                                              : machine->IsInState<TeamPlayingState>());
-    }
-    if (!aTeamPlays || !match->isGameSleeping()) return;
-
+    if (!match || !RulesSupport::periodClockRunsOut(*this, match)) return;
+    // In a connected match only the device whose own team plays gets here, and it tells the other one.
     treatFirstPeriodEnded(match);
-    if (connected) MessageHandler::getInstance().sendMessageToAndroid(340, "");
+    if (RulesSupport::isConnectedMatch(match)) MessageHandler::getInstance().sendMessageToAndroid(340, "");
 }
 
 void FirstPeriodState::Exit(BaseLayer* layer) {
@@ -69,21 +46,11 @@ void FirstPeriodState::Exit(BaseLayer* layer) {
 }
 
 bool FirstPeriodState::OnMessage(BaseLayer* layer, const Telegram& telegram) {
-    switch (telegram.type) {
-        case Telegram::FIRST_PERIOD_ENDED:
-            treatFirstPeriodEnded(layer);
-            return true;
-        case Telegram::GAME_PAUSED:
-            clockPaused = true;
-            return true;
-        case Telegram::GAME_RESUMED:
-            // The paused interval does not count.
-            clockPaused = false;
-            lastTick = engine::Clock::nowMicros();
-            return true;
-        default:
-            return false;
+    if (telegram.type == Telegram::FIRST_PERIOD_ENDED) {
+        treatFirstPeriodEnded(layer);
+        return true;
     }
+    return RulesSupport::pauseOrResumePeriodClock(*this, telegram);
 }
 
 void FirstPeriodState::treatFirstPeriodEnded(BaseLayer* layer) {

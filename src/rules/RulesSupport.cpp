@@ -3,7 +3,12 @@
 #include "app/GameApplication.h"
 #include "app/GameProperties.h"
 #include "engine/Node.h"
+#include "hud/MatchHudLayer.h"
+#include "pieces/SoccerTeam.h"
+#include "rules/ConnectedStateNames.h"
+#include "rules/TeamPlayingState.h"
 #include "scenes/BaseLayer.h"
+#include "scenes/MatchLayer.h"
 #include "scenes/PassAndPlayLayer.h"
 
 namespace {
@@ -30,6 +35,27 @@ int periodSeconds(const BaseLayer* layer) {
 
 bool isConnectedMatch(const BaseLayer* layer) {
     return isConnectedMode(gameMode(layer)) && !dynamic_cast<const PassAndPlayLayer*>(layer);
+}
+
+bool runsPeriodClock(const MatchLayer* match) {
+    return hasPeriodClock(gameMode(match));
+}
+
+void showPeriodTime(MatchLayer* match, int remaining) {
+    if (match && match->hud) match->hud->setTime(remaining);
+}
+
+bool periodMayEnd(MatchLayer* match, SoccerTeam* team1, SoccerTeam* team2) {
+    if (!match) return false;
+    const bool connected = isConnectedMatch(match);
+    bool aTeamPlays = false;
+    for (SoccerTeam* team : {team1 ? team1 : match->getTeam1(), team2 ? team2 : match->getTeam2()}) {
+        if (!team) continue;
+        auto* machine = team->getFSM();
+        aTeamPlays = aTeamPlays || (connected ? machine->IsInState<ConnectedMatchMyTeamPlayingState>()
+                                              : machine->IsInState<TeamPlayingState>());
+    }
+    return aTeamPlays && match->isGameSleeping();
 }
 
 void setVisible(engine::Node* node, bool visible) {

@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "engine/Clock.h"
+#include "framework/Telegram.h"
 
 class BaseLayer;
 class MatchLayer;
+class SoccerTeam;
 
 namespace engine {
 class Node;
@@ -36,6 +38,14 @@ bool isConnectedMatch(const BaseLayer* layer);
 /// Shows or hides `node` when there is one.
 void setVisible(engine::Node* node, bool visible);
 
+/// Starts a period clock from nothing: running, no second counted, last tick now.
+template <typename PeriodState>
+void restartPeriodClock(PeriodState& state) {
+    state.clockPaused = false;
+    state.lastTick = engine::Clock::nowMicros();
+    state.elapsedSeconds = 0;
+}
+
 /// One frame of a period clock kept in a state's members: adds the time since `lastTick` to
 /// `elapsedSeconds` (engine clock, microseconds) unless paused, and returns the whole seconds left,
 /// below zero once the period is over. Paused, it returns the seconds left without counting.
@@ -47,6 +57,43 @@ int advancePeriodClock(PeriodState& state) {
         state.lastTick = engine::Clock::nowMicros();
     }
     return state.periodSeconds - static_cast<int>(state.elapsedSeconds);
+}
+
+/// GAME_PAUSED stops a period clock, GAME_RESUMED starts it again without counting the paused
+/// interval. True when the telegram was one of the two.
+template <typename PeriodState>
+bool pauseOrResumePeriodClock(PeriodState& state, const Telegram& telegram) {
+    switch (telegram.type) {
+        case Telegram::GAME_PAUSED:
+            state.clockPaused = true;
+            return true;
+        case Telegram::GAME_RESUMED:
+            state.clockPaused = false;
+            state.lastTick = engine::Clock::nowMicros();
+            return true;
+        default:
+            return false;
+    }
+}
+
+/// The match's game mode runs the period clock.
+bool runsPeriodClock(const MatchLayer* match);
+/// Shows the seconds left of the period on the match HUD, when there is one; values below zero (a
+/// period waiting to end) show as 0:00.
+void showPeriodTime(MatchLayer* match, int remaining);
+/// A period whose time is up ends only between turns of play: a team plays and nothing moves. In a
+/// match between two devices only the device whose own team plays ends it. Teams not configured are
+/// taken from the match.
+bool periodMayEnd(MatchLayer* match, SoccerTeam* team1, SoccerTeam* team2);
+
+/// One frame of a period state's Execute: in the modes with a period clock and while it is not paused,
+/// advances the clock, shows the seconds left and answers whether the period ends now.
+template <typename PeriodState>
+bool periodClockRunsOut(PeriodState& state, MatchLayer* match) {
+    if (!runsPeriodClock(match) || state.clockPaused) return false;
+    const int remaining = advancePeriodClock(state);
+    showPeriodTime(match, remaining);
+    return remaining <= 0 && periodMayEnd(match, state.team1, state.team2);
 }
 
 }  // namespace RulesSupport

@@ -5,13 +5,11 @@
 #include "animations/SchedulerAnimation.h"
 #include "app/GameValues.h"
 #include "app/MessageHandler.h"
-#include "engine/Clock.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/BallStoppedState.h"
-#include "rules/ConnectedStateNames.h"
 #include "rules/RulesSupport.h"
 #include "rules/TeamPlayingState.h"
 #include "scenes/MatchLayer.h"
@@ -24,9 +22,7 @@ void SecondPeriodState::Enter(BaseLayer* layer) {
     match->unPauseGame();
     if (match->animationScheduler) match->animationScheduler->scheduleAnimation(ANIMATION_SECOND_PERIOD);
     if (match->hud) match->hud->setTime(periodSeconds);
-    clockPaused = false;
-    lastTick = engine::Clock::nowMicros();
-    elapsedSeconds = 0;
+    RulesSupport::restartPeriodClock(*this);
 
     if (!ball || !team1 || !team2) return;
 
@@ -59,48 +55,20 @@ void SecondPeriodState::Enter(BaseLayer* layer) {
 
 void SecondPeriodState::Execute(BaseLayer* layer) {
     auto* match = dynamic_cast<MatchLayer*>(layer);
-    if (!match) return;
-    const int mode = RulesSupport::gameMode(match);
-    if (!RulesSupport::hasPeriodClock(mode) || clockPaused) return;
-
-    const int remaining = RulesSupport::advancePeriodClock(*this);
-    if (match->hud) match->hud->setTime(remaining);
-    if (remaining > 0) return;
-
-    const bool connected = RulesSupport::isConnectedMatch(match);
-    SoccerTeam* first = team1 ? team1 : match->getTeam1();
-    SoccerTeam* second = team2 ? team2 : match->getTeam2();
-    bool aTeamPlays = false;
-    for (SoccerTeam* team : {first, second}) {
-        if (!team) continue;
-        auto* machine = team->getFSM();
-        aTeamPlays = aTeamPlays || (connected ? machine->IsInState<ConnectedMatchMyTeamPlayingState>()
-                                              : machine->IsInState<TeamPlayingState>());
-    }
-    if (!aTeamPlays || !match->isGameSleeping()) return;
-
-    if (connected) MessageHandler::getInstance().sendMessageToAndroid(350, "1");
+    if (!match || !RulesSupport::periodClockRunsOut(*this, match)) return;
+    // In a connected match only the device whose own team plays gets here, and it tells the other one.
+    if (RulesSupport::isConnectedMatch(match)) MessageHandler::getInstance().sendMessageToAndroid(350, "1");
     treatSecondPeriodEnded(match);
 }
 
 void SecondPeriodState::Exit(BaseLayer*) {}
 
 bool SecondPeriodState::OnMessage(BaseLayer* layer, const Telegram& telegram) {
-    switch (telegram.type) {
-        case Telegram::SECOND_PERIOD_ENDED:
-            treatSecondPeriodEnded(layer);
-            return true;
-        case Telegram::GAME_PAUSED:
-            clockPaused = true;
-            return true;
-        case Telegram::GAME_RESUMED:
-            // The paused interval does not count.
-            clockPaused = false;
-            lastTick = engine::Clock::nowMicros();
-            return true;
-        default:
-            return false;
+    if (telegram.type == Telegram::SECOND_PERIOD_ENDED) {
+        treatSecondPeriodEnded(layer);
+        return true;
     }
+    return RulesSupport::pauseOrResumePeriodClock(*this, telegram);
 }
 
 void SecondPeriodState::treatSecondPeriodEnded(BaseLayer* layer) {
