@@ -132,8 +132,10 @@ void BenchMatch::recordFlick() {
 
 void BenchMatch::play() {
     HeadlessBackend* backend = headless();
+    touchPending_ = false;
     if (!backend || !layer_) return;
     if (gestureStep_ < gesture_.size()) {
+        touchPending_ = true;
         const Vec2 p = gesture_[gestureStep_++];
         if (gestureStep_ == 1) {
             backend->injectTouchDown(p.x, p.y);

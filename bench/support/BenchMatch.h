@@ -76,6 +76,8 @@ class BenchMatch {
     int frames() const { return frames_; }
     /// Flicks released so far, with the impulse each gave.
     const std::vector<RecordedImpulse>& impulses() const { return impulses_; }
+    /// The last play() queued a touch phase for the next frame.
+    bool touchPending() const { return touchPending_; }
     /// A short text of the current machine states: layer, team 1, team 2, ball.
     std::string stateKey() const;
 
@@ -94,6 +96,7 @@ class BenchMatch {
     int flickIndex_ = 0;
     float flickMultiplier_ = 1.0f;
     int restFrames_ = 0;
+    bool touchPending_ = false;
     std::vector<RecordedImpulse> impulses_;
 };
 

@@ -8,7 +8,10 @@ namespace benchsupport {
 
 void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
-        if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+        // The median of the repetitions; a single run stands for itself.
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+        if (!median && !single) continue;
         std::map<std::string, double>& values = medians_[run.run_name.function_name];
         // Real time per iteration, in nanoseconds whatever unit the benchmark reports in.
         values[""] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;

@@ -66,8 +66,10 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
         return v;
     };
 
-    std::vector<Vertex> vertices;
-    std::vector<int> indices;
+    std::vector<Vertex>& vertices = vertices_;
+    std::vector<int>& indices = indices_;
+    vertices.clear();
+    indices.clear();
     if (type_ == Type::BAR) {
         float alpha = percentage_ / 100.0f;
         Vec2 offset((1.0f - barChangeRate_.x) + alpha * barChangeRate_.x,
@@ -91,8 +93,8 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
             hi.y = 1.0f;
         }
         Vec2 a(lo.x * w, lo.y * h), b(hi.x * w, hi.y * h);
-        vertices = {vertex(a), vertex(Vec2(b.x, a.y)), vertex(b), vertex(Vec2(a.x, b.y))};
-        indices = {0, 1, 2, 0, 2, 3};
+        for (const Vec2& p : {a, Vec2(b.x, a.y), b, Vec2(a.x, b.y)}) vertices.push_back(vertex(p));
+        for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(i);
     } else {
         // Angles are measured from 12 o'clock, clockwise (counter-clockwise when reversed).
         float sweep = 2.0f * PI * percentage_ / 100.0f;
@@ -111,11 +113,15 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
             if (d.y < -1e-6f) t = std::min(t, -m.y / d.y);
             return m + d * t;
         };
-        std::vector<Vec2> corners = reverse_
-                                        ? std::vector<Vec2>{Vec2(0, h), Vec2(0, 0), Vec2(w, 0), Vec2(w, h)}
-                                        : std::vector<Vec2>{Vec2(w, h), Vec2(w, 0), Vec2(0, 0), Vec2(0, h)};
-        std::vector<Vec2> points{m, hit(0.0f)};
-        for (const Vec2& corner : corners) {
+        const Vec2 clockwise[4] = {Vec2(w, h), Vec2(w, 0), Vec2(0, 0), Vec2(0, h)};
+        const Vec2 counterClockwise[4] = {Vec2(0, h), Vec2(0, 0), Vec2(w, 0), Vec2(w, h)};
+        const Vec2* corners = reverse_ ? counterClockwise : clockwise;
+        std::vector<Vec2>& points = points_;
+        points.clear();
+        points.push_back(m);
+        points.push_back(hit(0.0f));
+        for (int c = 0; c < 4; ++c) {
+            const Vec2& corner = corners[c];
             float a = angleOf(corner);
             if (a > 0.0f && a < sweep) points.push_back(corner);
         }

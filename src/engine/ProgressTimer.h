@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 
 namespace engine {
 
@@ -46,6 +47,10 @@ class ProgressTimer : public Node {
     bool reverse_ = false;
     Vec2 midpoint_{0.5f, 0.5f};
     Vec2 barChangeRate_{1.0f, 1.0f};
+    // Rebuilt by every draw; kept so that drawing allocates nothing once they have grown.
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Vec2> points_;
 };
 
 }  // namespace engine

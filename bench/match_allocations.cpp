@@ -1,0 +1,195 @@
+// Heap allocations per frame of a pass-and-play match in play, counted by replacing the global
+// operator new and delete of this program. Frames are sorted by what happened in them:
+// - state change: the layer's, a team's or the ball's state changed;
+// - input: a touch phase was delivered;
+// - sound: a sound was asked for (a hit between bodies; the audio engine logs every request);
+// - show: the HUD's clock or moves text changed, or a banner or animation came or went on the layer;
+// - steady: none of these (bodies may move and collide, timers and rings turn).
+// A steady frame should allocate nothing. Drawing a frame is counted apart.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "BenchMatch.h"
+#include "FigureReporter.h"
+#include "engine/AudioEngine.h"
+#include "hud/MatchHudLayer.h"
+#include "scenes/PassAndPlayLayer.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* allocate(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* allocateAligned(std::size_t size, std::align_val_t align) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t a = std::size_t(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return allocateAligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return allocateAligned(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+using namespace benchsupport;
+
+namespace {
+
+constexpr int FRAMES = 1800;  // a minute of play
+
+struct Tally {
+    long allocations = 0;
+    long frames = 0;
+    long worst = 0;
+    void add(long n) {
+        allocations += n;
+        ++frames;
+        worst = std::max(worst, n);
+    }
+    double perFrame() const { return frames ? double(allocations) / double(frames) : 0.0; }
+};
+
+void BM_FrameAllocations(benchmark::State& state) {
+    Tally steady, input, sound, show, change;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchMatch match(60);
+        state.ResumeTiming();
+        for (int i = 0; i < FRAMES; ++i) {
+            match.play();
+            const std::string before = match.stateKey();
+            MatchHudLayer* hud = match.layer()->getHud();
+            const std::string shownBefore = hud->getTimeText() + "/" + hud->getMovesText();
+            const size_t childrenBefore = match.layer()->getChildren().size();
+            const size_t soundsBefore = engine::AudioEngine::getInstance()->getPlayLog().size();
+            const size_t flicksBefore = match.impulses().size();
+            const bool touching = match.touchPending();
+            allocations = 0;
+            counting = true;
+            match.frameWithoutDrawing();
+            counting = false;
+            const long n = allocations;
+            if (match.stateKey() != before) {
+                change.add(n);
+            } else if (touching || match.impulses().size() != flicksBefore) {
+                input.add(n);
+            } else if (engine::AudioEngine::getInstance()->getPlayLog().size() != soundsBefore) {
+                sound.add(n);
+            } else if (hud->getTimeText() + "/" + hud->getMovesText() != shownBefore ||
+                       match.layer()->getChildren().size() != childrenBefore) {
+                show.add(n);
+            } else {
+                steady.add(n);
+            }
+        }
+    }
+    state.counters["steady_frames"] = double(steady.frames);
+    state.counters["allocs_per_steady_frame"] = steady.perFrame();
+    state.counters["worst_steady_frame"] = double(steady.worst);
+    state.counters["allocs_per_input_frame"] = input.perFrame();
+    state.counters["allocs_per_sound_frame"] = sound.perFrame();
+    state.counters["allocs_per_show_frame"] = show.perFrame();
+    state.counters["allocs_per_state_change"] = change.perFrame();
+}
+
+void BM_DrawAllocations(benchmark::State& state) {
+    BenchMatch match(60);
+    long total = 0, worst = 0, frames = 0;
+    for (auto _ : state) {
+        match.play();
+        match.frameWithoutDrawing();
+        allocations = 0;
+        counting = true;
+        match.draw();
+        counting = false;
+        total += allocations;
+        worst = std::max(worst, long(allocations));
+        ++frames;
+    }
+    state.counters["allocs_per_draw"] = double(total) / double(frames);
+    state.counters["worst_draw"] = double(worst);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrawAllocations)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+int main(int argc, char** argv) {
+    FigureReporter reporter;
+    reporter.addFigure([](const FigureReporter::Medians& m) {
+        printFigure("heap allocations per steady frame", m("BM_FrameAllocations", "allocs_per_steady_frame"),
+                    "allocations",
+                    "no touch, sound, state change, new HUD text or banner; worst " +
+                        std::to_string(long(m("BM_FrameAllocations", "worst_steady_frame"))) + ", over " +
+                        std::to_string(long(m("BM_FrameAllocations", "steady_frames"))) + " frames");
+        printFigure("heap allocations per frame with a touch",
+                    m("BM_FrameAllocations", "allocs_per_input_frame"), "allocations", "mean");
+        printFigure("heap allocations per frame with a sound",
+                    m("BM_FrameAllocations", "allocs_per_sound_frame"), "allocations", "mean");
+        printFigure("heap allocations per frame with a new HUD text or banner",
+                    m("BM_FrameAllocations", "allocs_per_show_frame"), "allocations", "mean");
+        printFigure("heap allocations per state change", m("BM_FrameAllocations", "allocs_per_state_change"),
+                    "allocations", "mean");
+        printFigure("heap allocations per drawn frame", m("BM_DrawAllocations", "allocs_per_draw"),
+                    "allocations",
+                    "mean; worst " + std::to_string(long(m("BM_DrawAllocations", "worst_draw"))));
+    });
+    return runBenchmarks(argc, argv, reporter, 3);
+}
