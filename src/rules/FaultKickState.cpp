@@ -9,9 +9,25 @@
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/RulesSupport.h"
-#include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
 #include "scenes/MatchLayer.h"
+
+namespace {
+
+/// The foul kick is over: moves 0, contacts cleared, the team waits.
+void endFoulKick(SoccerTeam* team, Field* field) {
+    team->moves = 0;
+    team->layer->clearCollisions();
+    team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
+}
+
+/// The opponent hears FAULT_KICK_ENDED (its formation and the ball go back), then TURN_ENDED.
+void tellFoulKickEnded(SoccerTeam* team) {
+    team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::FAULT_KICK_ENDED);
+    team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::TURN_ENDED);
+}
+
+}  // namespace
 
 void FaultKickState::Enter(SoccerTeam* team) {
     MatchLayer* layer = team->layer;
@@ -31,21 +47,11 @@ void FaultKickState::Enter(SoccerTeam* team) {
 
 void FaultKickState::Execute(SoccerTeam* team) {
     if (!team) return;
-    MatchLayer* layer = team->layer;
-    const float duration = static_cast<float>(GameValues::KICK_DURATION_MILLIS);
-    if (!layer->isGameSleeping()) {
-        updateTurnTime(team, duration);
-        return;
+    if (team->layer->isGameSleeping() && RulesSupport::shotSpent(team)) {
+        endFoulKick(team, field);
+        tellFoulKickEnded(team);
     }
-    if (team->getTimer() >= GameValues::KICK_DURATION_MILLIS ||
-        team->moves >= GameValues::MAX_MOVES_PER_PENAULTY) {
-        team->moves = 0;
-        layer->clearCollisions();
-        team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
-        team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::FAULT_KICK_ENDED);
-        team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::TURN_ENDED);
-    }
-    updateTurnTime(team, duration);
+    updateTurnTime(team, static_cast<float>(GameValues::KICK_DURATION_MILLIS));
 }
 
 void FaultKickState::Exit(SoccerTeam* team) {
@@ -58,38 +64,14 @@ void FaultKickState::Exit(SoccerTeam* team) {
 }
 
 bool FaultKickState::OnMessage(SoccerTeam* team, const Telegram& telegram) {
-    MatchLayer* layer = team->layer;
-    auto* machine = team->getFSM();
-    switch (telegram.type) {
-        case Telegram::GOAL:
-            machine->ChangeState(std::make_unique<TeamWaitingState>(field));
-            team->moves = 0;
-            team->goalScore(layer->isFirstPeriod());
-            team->resetFormation(layer->isFirstPeriod());
-            return true;
-        case Telegram::OWN_GOAL:
-            machine->ChangeState(std::make_unique<TeamPlayingState>(field));
-            team->moves = 0;
-            team->resetFormation(layer->isFirstPeriod());
-            return true;
-        case Telegram::GOAL_KICK: {
-            team->moves = 0;
-            layer->clearCollisions();
-            machine->ChangeState(std::make_unique<TeamWaitingState>(field));
-            // The team that waited during the foul kick takes the goal kick. When it comes later in this
-            // broadcast it is still waiting and takes the turn from the GOAL_KICK itself, with its
-            // goal-kick placement; telling it now would make it play and then, on the same GOAL_KICK,
-            // wait again. When it came earlier it already plays, and the two telegrams change nothing.
-            SoccerTeam* opponent = team->dispatcher->getEntityManager()->getEntityById(
-                SoccerTeam::playerToInt(team->opponentPlayer));
-            if (!opponent->getFSM()->IsInState<TeamWaitingState>()) {
-                team->dispatcher->DispatchMessage(team->player, team->opponentPlayer,
-                                                  Telegram::FAULT_KICK_ENDED);
-                team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::TURN_ENDED);
-            }
-            return true;
-        }
-        default:
-            return false;
-    }
+    if (telegram.type != Telegram::GOAL_KICK) return RulesSupport::goalDuringShot(team, field, telegram);
+    endFoulKick(team, field);
+    // The team that waited during the foul kick takes the goal kick. When it comes later in this
+    // broadcast it is still waiting and takes the turn from the GOAL_KICK itself, with its goal-kick
+    // placement; telling it now would make it play and then, on the same GOAL_KICK, wait again. When it
+    // came earlier it already plays, and the two telegrams change nothing.
+    SoccerTeam* opponent =
+        team->dispatcher->getEntityManager()->getEntityById(SoccerTeam::playerToInt(team->opponentPlayer));
+    if (!opponent->getFSM()->IsInState<TeamWaitingState>()) tellFoulKickEnded(team);
+    return true;
 }

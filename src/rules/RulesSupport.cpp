@@ -1,12 +1,16 @@
 #include "rules/RulesSupport.h"
 
+#include <memory>
+
 #include "app/GameApplication.h"
 #include "app/GameProperties.h"
+#include "app/GameValues.h"
 #include "engine/Node.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/ConnectedStateNames.h"
 #include "rules/TeamPlayingState.h"
+#include "rules/TeamWaitingState.h"
 #include "scenes/BaseLayer.h"
 #include "scenes/MatchLayer.h"
 #include "scenes/PassAndPlayLayer.h"
@@ -56,6 +60,35 @@ bool periodMayEnd(MatchLayer* match, SoccerTeam* team1, SoccerTeam* team2) {
                                               : machine->IsInState<TeamPlayingState>());
     }
     return aTeamPlays && match->isGameSleeping();
+}
+
+void waitAndTell(SoccerTeam* team, Field* field, Telegram::MESSAGE_TYPE message) {
+    team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
+    team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, message);
+}
+
+bool shotSpent(const SoccerTeam* team) {
+    return team->getTimer() >= GameValues::KICK_DURATION_MILLIS ||
+           team->moves >= GameValues::MAX_MOVES_PER_PENAULTY;
+}
+
+bool goalDuringShot(SoccerTeam* team, Field* field, const Telegram& telegram) {
+    MatchLayer* layer = team->layer;
+    switch (telegram.type) {
+        case Telegram::GOAL:
+            team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
+            team->moves = 0;
+            team->goalScore(layer->isFirstPeriod());
+            team->resetFormation(layer->isFirstPeriod());
+            return true;
+        case Telegram::OWN_GOAL:
+            team->getFSM()->ChangeState(std::make_unique<TeamPlayingState>(field));
+            team->moves = 0;
+            team->resetFormation(layer->isFirstPeriod());
+            return true;
+        default:
+            return false;
+    }
 }
 
 void setVisible(engine::Node* node, bool visible) {

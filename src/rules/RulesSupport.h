@@ -1,12 +1,14 @@
 #pragma once
 // Small helpers shared by the rule states: the game mode and period length of the running match, the
-// period clock of the two period states, and showing or hiding optional nodes.
+// period clock of the two period states, the steps the team states share, and showing or hiding
+// optional nodes.
 #include <cstdint>
 
 #include "engine/Clock.h"
 #include "framework/Telegram.h"
 
 class BaseLayer;
+class Field;
 class MatchLayer;
 class SoccerTeam;
 
@@ -34,6 +36,16 @@ inline bool hasPeriodClock(int mode) {
 /// pass-and-play one. A connected mode played on the pass-and-play layer (as the launch does until the
 /// connected match exists) plays by the local rules, so that its periods end and its second period starts.
 bool isConnectedMatch(const BaseLayer* layer);
+
+/// How a team hands the move over: its machine changes to a new TeamWaitingState, then the team tells
+/// its opponent `message`.
+void waitAndTell(SoccerTeam* team, Field* field, Telegram::MESSAGE_TYPE message);
+/// The one flick of a shot or a foul kick is used, or its time (KICK_DURATION_MILLIS) is up.
+bool shotSpent(const SoccerTeam* team);
+/// GOAL and OWN_GOAL while the team shoots (an announced shot or a foul kick): after a goal it waits
+/// and scores, after an own goal it plays; both times with moves 0 and the formation reset. True when
+/// the telegram was one of the two.
+bool goalDuringShot(SoccerTeam* team, Field* field, const Telegram& telegram);
 
 /// Shows or hides `node` when there is one.
 void setVisible(engine::Node* node, bool visible);

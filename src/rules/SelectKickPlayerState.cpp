@@ -1,13 +1,10 @@
 #include "rules/SelectKickPlayerState.h"
 
-#include <memory>
-
 #include "app/GameValues.h"
 #include "engine/MenuItemImage.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/RulesSupport.h"
-#include "rules/TeamWaitingState.h"
 #include "scenes/MatchLayer.h"
 
 void SelectKickPlayerState::Enter(SoccerTeam* team) {
@@ -21,11 +18,9 @@ void SelectKickPlayerState::Execute(SoccerTeam* team) {
     if (team->kicker) {
         // A chosen kicker always goes ahead, even when the choice is first seen after the time ran out:
         // the piece was picked while this state was current, and only "no kicker" may end the turn.
-        team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
-        team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::KICKER_SELECTED);
+        RulesSupport::waitAndTell(team, field, Telegram::KICKER_SELECTED);
     } else if (team->getTimer() >= GameValues::KICK_DURATION_MILLIS) {
-        team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
-        team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::TURN_ENDED);
+        RulesSupport::waitAndTell(team, field, Telegram::TURN_ENDED);
     }
     updateTurnTime(team, static_cast<float>(GameValues::KICK_DURATION_MILLIS));
 }

@@ -34,8 +34,7 @@ void TeamGKPreparingState::Execute(SoccerTeam* team) {
     if (!team) return;
     if (team->getTimer() >= GameValues::KICK_DURATION_MILLIS) {
         // Not confirmed in time: the goalkeeper counts as ready where it stands.
-        team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
-        team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::GOALKEEPER_READY);
+        RulesSupport::waitAndTell(team, field, Telegram::GOALKEEPER_READY);
         team->moves = 0;
     }
     updateTurnTime(team, static_cast<float>(GameValues::KICK_DURATION_MILLIS));

@@ -9,7 +9,6 @@
 #include "pieces/SoccerTeam.h"
 #include "rules/RulesSupport.h"
 #include "rules/TeamGKPreparingState.h"
-#include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
 #include "scenes/MatchLayer.h"
 
@@ -26,18 +25,11 @@ void TeamKickState::Enter(SoccerTeam* team) {
 
 void TeamKickState::Execute(SoccerTeam* team) {
     if (!team) return;
-    const float duration = static_cast<float>(GameValues::KICK_DURATION_MILLIS);
-    if (!team->layer->isGameSleeping()) {
-        updateTurnTime(team, duration);
-        return;
-    }
-    if (team->getTimer() >= GameValues::KICK_DURATION_MILLIS ||
-        team->moves >= GameValues::MAX_MOVES_PER_PENAULTY) {
-        team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
-        team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::TURN_ENDED);
+    if (team->layer->isGameSleeping() && RulesSupport::shotSpent(team)) {
+        RulesSupport::waitAndTell(team, field, Telegram::TURN_ENDED);
         team->moves = 0;
     }
-    updateTurnTime(team, duration);
+    updateTurnTime(team, static_cast<float>(GameValues::KICK_DURATION_MILLIS));
 }
 
 void TeamKickState::Exit(SoccerTeam* team) {
@@ -53,23 +45,12 @@ bool TeamKickState::OnMessage(SoccerTeam* team, const Telegram& telegram) {
         case Telegram::FAULT:
             machine->ChangeState(std::make_unique<TeamGKPreparingState>(field));
             return true;
-        case Telegram::GOAL:
-            machine->ChangeState(std::make_unique<TeamWaitingState>(field));
-            team->moves = 0;
-            team->goalScore(layer->isFirstPeriod());
-            team->resetFormation(layer->isFirstPeriod());
-            return true;
-        case Telegram::OWN_GOAL:
-            machine->ChangeState(std::make_unique<TeamPlayingState>(field));
-            team->moves = 0;
-            team->resetFormation(layer->isFirstPeriod());
-            return true;
         case Telegram::GOAL_KICK:
             machine->ChangeState(std::make_unique<TeamWaitingState>(field));
             team->moves = 0;
             team->resetFormation(layer->isFirstPeriod());
             return true;
         default:
-            return false;
+            return RulesSupport::goalDuringShot(team, field, telegram);
     }
 }

@@ -31,8 +31,7 @@ void TeamPlayingState::Execute(SoccerTeam* team) {
     // The turn never ends while a body still moves, even once its time is up.
     if (layer->isGameSleeping() && (team->moves >= GameValues::MAX_MOVES_PER_TURN ||
                                     team->getTimer() >= GameValues::TURN_DURATION_MILLIS)) {
-        team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
-        team->dispatcher->DispatchMessage(team->player, team->opponentPlayer, Telegram::TURN_ENDED);
+        RulesSupport::waitAndTell(team, field, Telegram::TURN_ENDED);
         team->moves = 0;
     }
     layer->kickAllowed = layer->isGameSleeping();
