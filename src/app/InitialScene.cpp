@@ -5,16 +5,7 @@
 #include "engine/Scene.h"
 
 engine::Scene* InitialScene::scene() {
-    auto* layer = new InitialScene();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWithLayer(new InitialScene());
 }
 
 bool InitialScene::init() {

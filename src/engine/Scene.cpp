@@ -14,6 +14,19 @@ Scene* Scene::create() {
     return scene;
 }
 
+Scene* Scene::createWithLayer(Node* layer) {
+    if (!layer) return nullptr;
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    Scene* scene = create();
+    if (!scene) return nullptr;
+    scene->addChild(layer);
+    return scene;
+}
+
 bool Scene::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ZERO);

@@ -8,6 +8,9 @@ namespace engine {
 class Scene : public Node {
   public:
     static Scene* create();
+    /// A new scene holding `layer`, a node just made with new: initialises it and hands it to the scene,
+    /// which keeps it. Null when the layer's init() fails (the layer is freed) or the scene cannot be made.
+    static Scene* createWithLayer(Node* layer);
     bool init() override;
 
   protected:

@@ -46,15 +46,7 @@ PassAndPlayLayer::~PassAndPlayLayer() {
 }
 
 engine::Scene* PassAndPlayLayer::scene() {
-    auto* layer = new PassAndPlayLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(layer);
-    layer->release();
-    return scene;
+    return engine::Scene::createWithLayer(new PassAndPlayLayer());
 }
 
 bool PassAndPlayLayer::init() {

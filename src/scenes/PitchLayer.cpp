@@ -3,16 +3,7 @@
 #include "engine/Scene.h"
 
 engine::Scene* PitchLayer::scene() {
-    auto* layer = new PitchLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWithLayer(new PitchLayer());
 }
 
 bool PitchLayer::init() {

@@ -53,6 +53,14 @@ class CountedNode : public Node {
     ~CountedNode() override { --alive; }
 };
 int CountedNode::alive = 0;
+
+/// A counted node whose init succeeds or fails as told.
+class TrialNode : public CountedNode {
+  public:
+    explicit TrialNode(bool succeeds) : succeeds(succeeds) {}
+    bool init() override { return succeeds && CountedNode::init(); }
+    const bool succeeds;
+};
 }  // namespace
 
 class SceneGraphTest : public HeadlessFixture {
@@ -133,6 +141,23 @@ TEST_F(SceneGraphTest, AutoreleasedNodesAreFreedAtTheEndOfTheFrame) {
     EXPECT_EQ(CountedNode::alive, 1);
     held.reset();
     EXPECT_EQ(CountedNode::alive, 0);
+}
+
+TEST_F(SceneGraphTest, SceneWithLayerKeepsAnInitialisedLayerAndFreesOneThatFails) {
+    CountedNode::alive = 0;
+    EXPECT_EQ(Scene::createWithLayer(new TrialNode(false)), nullptr);
+    EXPECT_EQ(CountedNode::alive, 0) << "a layer that fails its init is freed at once";
+
+    Scene* scene = Scene::createWithLayer(new TrialNode(true));
+    ASSERT_NE(scene, nullptr);
+    RefPtr<Scene> keep(scene);
+    ASSERT_EQ(scene->getChildren().size(), 1u);
+    EXPECT_NE(dynamic_cast<TrialNode*>(scene->getChildren().front()), nullptr);
+    step();
+    EXPECT_EQ(CountedNode::alive, 1) << "the scene keeps its layer past the frame";
+    keep.reset();
+    step();
+    EXPECT_EQ(CountedNode::alive, 0) << "and lets it go with itself";
 }
 
 TEST_F(SceneGraphTest, TransformsMirrorRotateAndConvertBetweenSpaces) {
