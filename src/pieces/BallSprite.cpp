@@ -63,16 +63,7 @@ void BallSprite::initPhysics(BaseLayer* layer) {
     fixtureDef.restitution = GameValues::BALL_RESTITUTION;
     fixtureDef.friction = GameValues::BALL_FRICTION;
 
-    shadow = engine::Sprite::create(Resources::BALL_SHADOW);
-    if (shadow) {
-        shadow->setScale(getScaleX(), getScaleY());
-        shadow->setPosition(getPosition());
-        layer->addChild(shadow, 1);
-    }
-    if (getParent() == layer)
-        layer->reorderChild(this, 2);
-    else
-        setLocalZOrder(2);
+    shadow = addShadow(layer, Resources::BALL_SHADOW);
 
     body->CreateFixture(&fixtureDef);
     body->SetBullet(true);

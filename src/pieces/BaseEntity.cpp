@@ -16,3 +16,17 @@ float BaseEntity::bodySpeed() const {
 void BaseEntity::moveBodyTo(const b2Vec2& p) {
     if (body) body->SetTransform(p, body->GetAngle());
 }
+
+engine::Sprite* BaseEntity::addShadow(engine::Node* layer, const std::string& picture) {
+    engine::Sprite* shadow = engine::Sprite::create(picture);
+    if (shadow) {
+        shadow->setScale(getScaleX(), getScaleY());
+        shadow->setPosition(getPosition());
+        layer->addChild(shadow, 1);
+    }
+    if (getParent() == layer)
+        layer->reorderChild(this, 2);
+    else
+        setLocalZOrder(2);
+    return shadow;
+}

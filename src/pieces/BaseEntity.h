@@ -2,6 +2,7 @@
 // Common base of everything on the pitch that has a rigid body: an engine sprite that owns one body of
 // the physics world and knows the field it stands on. Every body's user data is its entity.
 #include <cstdint>
+#include <string>
 
 #include <box2d/box2d.h>
 
@@ -43,6 +44,10 @@ class BaseEntity : public engine::Sprite {
     float bodySpeed() const;
     /// Moves the body to p (metres) keeping its angle; nothing without a body.
     void moveBodyTo(const b2Vec2& p);
+    /// Adds a shadow from `picture` to `layer`, with this entity's scale and position, at z order 1, and
+    /// puts this entity at z order 2 above it (reordered on the layer when already its child). Null, and
+    /// only the entity's z order set, when the picture cannot be loaded.
+    engine::Sprite* addShadow(engine::Node* layer, const std::string& picture);
 
     /// The entity stored as a body's user data, null for a body without one. Bodies store their entity
     /// as reinterpret_cast<uintptr_t>(static_cast<BaseEntity*>(entity)).

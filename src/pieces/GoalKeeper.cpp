@@ -90,16 +90,7 @@ void GoalKeeper::initPhysics(BaseLayer* layer) {
 
     if (joystick && !joystick->getParent()) layer->addChild(joystick, 10);
 
-    shadow = engine::Sprite::create(Resources::GOAL_KEEPER_SHADOW);
-    if (shadow) {
-        shadow->setScale(getScaleX(), getScaleY());
-        shadow->setPosition(getPosition());
-        layer->addChild(shadow, 1);
-    }
-    if (getParent() == layer)
-        layer->reorderChild(this, 2);
-    else
-        setLocalZOrder(2);
+    shadow = addShadow(layer, Resources::GOAL_KEEPER_SHADOW);
 
     body->CreateFixture(&fixtureDef);
     body->SetBullet(true);

@@ -355,6 +355,29 @@ TEST_F(FlickControlTest, DescribeReportsTeamsAndBall) {
     EXPECT_EQ(ball["awake"], layer->ball->body->IsAwake());
 }
 
+TEST_F(FlickControlTest, BallAndGoalkeepersStandOnTheirShadowsAndTakeThemAlong) {
+    struct Case {
+        const char* name;
+        BaseEntity* entity;
+        engine::Sprite* shadow;
+    };
+    for (const Case& c : {Case{"ball", layer->ball, layer->ball->shadow},
+                          Case{"goalkeeper 1", team1->goalKeeper, team1->goalKeeper->shadow},
+                          Case{"goalkeeper 2", team2->goalKeeper, team2->goalKeeper->shadow}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.shadow, nullptr);
+        EXPECT_EQ(c.shadow->getParent(), layer);
+        EXPECT_EQ(c.entity->getParent(), layer);
+        EXPECT_EQ(c.shadow->getLocalZOrder(), 1);
+        EXPECT_EQ(c.entity->getLocalZOrder(), 2) << "drawn over its shadow";
+        EXPECT_EQ(c.shadow->getScaleX(), c.entity->getScaleX());
+        EXPECT_EQ(c.shadow->getScaleY(), c.entity->getScaleY());
+        EXPECT_EQ(c.shadow->getPosition(), c.entity->getPosition());
+        c.entity->setPositionInVexel(Vec2(500, 300));
+        EXPECT_EQ(c.shadow->getPosition(), Vec2(500, 300));
+    }
+}
+
 TEST_F(FlickControlTest, GoalkeeperSteeredByTouchesOnItsJoystick) {
     GoalKeeper* keeper = team2->goalKeeper;
     Joystick* joystick = keeper->getJoystick();
