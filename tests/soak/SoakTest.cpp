@@ -51,8 +51,8 @@ std::string workDir() {
     return dir.string();
 }
 
-// Runs flick with `args`; returns its exit status (-1 when it could not start or did not exit).
-int runFlick(const std::vector<std::string>& args, const std::string& errorFile) {
+// Starts flick with `args`, its errors going to `errorFile`; returns its process id, or -1.
+pid_t startFlick(const std::vector<std::string>& args, const std::string& errorFile) {
     std::vector<char*> argv;
     std::string program = FLICK_PROGRAM;
     argv.push_back(program.data());
@@ -66,10 +66,18 @@ int runFlick(const std::vector<std::string>& args, const std::string& errorFile)
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    return rc == 0 ? pid : -1;
+}
+
+// Waits for a started flick; returns its exit status (-1 when it did not start or did not exit).
+int waitFlick(pid_t pid) {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+int runFlick(const std::vector<std::string>& args, const std::string& errorFile) {
+    return waitFlick(startFlick(args, errorFile));
 }
 
 std::vector<std::string> matchArgs(int seed, const std::string& trace) {
@@ -240,9 +248,14 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Range(1, SEEDS + 1));
 TEST(SoakReplay, SameSeedGivesTheSameTraceByteForByte) {
     const std::string base = workDir() + "/replay";
     const int seed = 4242;
-    ASSERT_EQ(runFlick(matchArgs(seed, base + "-a.trace"), base + "-a.stderr"), 0);
-    ASSERT_EQ(runFlick(matchArgs(seed, base + "-b.trace"), base + "-b.stderr"), 0);
-    ASSERT_EQ(runFlick(matchArgs(seed + 1, base + "-c.trace"), base + "-c.stderr"), 0);
+    // The three matches side by side.
+    const pid_t a1 = startFlick(matchArgs(seed, base + "-a.trace"), base + "-a.stderr");
+    const pid_t b1 = startFlick(matchArgs(seed, base + "-b.trace"), base + "-b.stderr");
+    const pid_t c1 = startFlick(matchArgs(seed + 1, base + "-c.trace"), base + "-c.stderr");
+    const int statusA = waitFlick(a1), statusB = waitFlick(b1), statusC = waitFlick(c1);
+    ASSERT_EQ(statusA, 0);
+    ASSERT_EQ(statusB, 0);
+    ASSERT_EQ(statusC, 0);
     const std::string a = readFile(base + "-a.trace"), b = readFile(base + "-b.trace");
     const std::string c = readFile(base + "-c.trace");
     ASSERT_GT(a.size(), 1000u);
