@@ -29,5 +29,5 @@ if [ "$found" = 0 ]; then
 fi
 echo
 echo "== Figures (medians over repetitions; ratios measured in the same run)"
-grep '^FIGURE ' "$figures" | sed 's/^FIGURE //' || true
+sed -n 's/.*FIGURE //p' "$figures"
 exit $status
