@@ -114,40 +114,41 @@ engine::Rect Field::getBounds(const engine::Rect& r, const engine::Size& s, floa
                         r.size.width - s.width - 2 * margin, r.size.height - s.height - 2 * margin);
 }
 
+namespace {
+
+/// The corners of a rectangle, physics metres.
+struct Corners {
+    b2Vec2 topLeft, topRight, bottomLeft, bottomRight;
+};
+
+}  // namespace
+
 void Field::addCollision(b2Body* ground) const {
-    const engine::Rect& p = playArea;
-    const engine::Rect& gl = goalRect[LEFT];
-    const engine::Rect& gr = goalRect[RIGHT];
-    const b2Vec2 playTopLeft = getPosInVexel({p.getMinX(), p.getMaxY()});
-    const b2Vec2 playTopRight = getPosInVexel({p.getMaxX(), p.getMaxY()});
-    const b2Vec2 playBottomLeft = getPosInVexel({p.getMinX(), p.getMinY()});
-    const b2Vec2 playBottomRight = getPosInVexel({p.getMaxX(), p.getMinY()});
-    const b2Vec2 leftTopLeft = getPosInVexel({gl.getMinX(), gl.getMaxY()});
-    const b2Vec2 leftTopRight = getPosInVexel({gl.getMaxX(), gl.getMaxY()});
-    const b2Vec2 leftBottomLeft = getPosInVexel({gl.getMinX(), gl.getMinY()});
-    const b2Vec2 leftBottomRight = getPosInVexel({gl.getMaxX(), gl.getMinY()});
-    const b2Vec2 rightTopLeft = getPosInVexel({gr.getMinX(), gr.getMaxY()});
-    const b2Vec2 rightTopRight = getPosInVexel({gr.getMaxX(), gr.getMaxY()});
-    const b2Vec2 rightBottomLeft = getPosInVexel({gr.getMinX(), gr.getMinY()});
-    const b2Vec2 rightBottomRight = getPosInVexel({gr.getMaxX(), gr.getMinY()});
+    auto corners = [this](const engine::Rect& r) {
+        return Corners{getPosInVexel({r.getMinX(), r.getMaxY()}), getPosInVexel({r.getMaxX(), r.getMaxY()}),
+                       getPosInVexel({r.getMinX(), r.getMinY()}), getPosInVexel({r.getMaxX(), r.getMinY()})};
+    };
+    const Corners play = corners(playArea);
+    const Corners left = corners(goalRect[LEFT]);
+    const Corners right = corners(goalRect[RIGHT]);
 
     const float wall = GameValues::FIELD_WALL_RESTITUTION;
     const float back = GameValues::GOAL_RESTITUTION;
     const float friction = GameValues::FIELD_WALL_FRICTION;
     // Long walls, then the side walls up to the goal mouths, which stay open.
-    DrawerUtil::createFixtureEdge(ground, playTopLeft, playTopRight, wall, friction);
-    DrawerUtil::createFixtureEdge(ground, playBottomLeft, playBottomRight, wall, friction);
-    DrawerUtil::createFixtureEdge(ground, playTopLeft, leftTopRight, wall, friction);
-    DrawerUtil::createFixtureEdge(ground, playBottomLeft, leftBottomRight, wall, friction);
-    DrawerUtil::createFixtureEdge(ground, playTopRight, rightTopLeft, wall, friction);
-    DrawerUtil::createFixtureEdge(ground, playBottomRight, rightBottomLeft, wall, friction);
+    DrawerUtil::createFixtureEdge(ground, play.topLeft, play.topRight, wall, friction);
+    DrawerUtil::createFixtureEdge(ground, play.bottomLeft, play.bottomRight, wall, friction);
+    DrawerUtil::createFixtureEdge(ground, play.topLeft, left.topRight, wall, friction);
+    DrawerUtil::createFixtureEdge(ground, play.bottomLeft, left.bottomRight, wall, friction);
+    DrawerUtil::createFixtureEdge(ground, play.topRight, right.topLeft, wall, friction);
+    DrawerUtil::createFixtureEdge(ground, play.bottomRight, right.bottomLeft, wall, friction);
     // Each goal is a pocket: a dead back edge stops the ball, its sides are elastic.
-    DrawerUtil::createFixtureEdge(ground, leftTopLeft, leftBottomLeft, back, friction);
-    DrawerUtil::createFixtureEdge(ground, leftTopLeft, leftTopRight, wall, friction);
-    DrawerUtil::createFixtureEdge(ground, leftBottomLeft, leftBottomRight, wall, friction);
-    DrawerUtil::createFixtureEdge(ground, rightTopRight, rightBottomRight, back, friction);
-    DrawerUtil::createFixtureEdge(ground, rightTopLeft, rightTopRight, wall, friction);
-    DrawerUtil::createFixtureEdge(ground, rightBottomLeft, rightBottomRight, wall, friction);
+    DrawerUtil::createFixtureEdge(ground, left.topLeft, left.bottomLeft, back, friction);
+    DrawerUtil::createFixtureEdge(ground, left.topLeft, left.topRight, wall, friction);
+    DrawerUtil::createFixtureEdge(ground, left.bottomLeft, left.bottomRight, wall, friction);
+    DrawerUtil::createFixtureEdge(ground, right.topRight, right.bottomRight, back, friction);
+    DrawerUtil::createFixtureEdge(ground, right.topLeft, right.topRight, wall, friction);
+    DrawerUtil::createFixtureEdge(ground, right.bottomLeft, right.bottomRight, wall, friction);
 }
 
 namespace {
