@@ -65,8 +65,7 @@ bool BaseLayer::init() {
     b2BodyDef groundDef;
     groundBody = world->CreateBody(&groundDef);
 
-    const GameProperties* properties = application ? application->gameProperties.get() : nullptr;
-    addField(properties ? properties->theme : 0, Field::DEFAULT_MARKS);
+    addField(properties().theme, Field::DEFAULT_MARKS);
 
     fieldEntity = new FieldEntity(field.get());
     groundBody->GetUserData().pointer = fieldEntity->userDataPointer();
@@ -74,6 +73,12 @@ bool BaseLayer::init() {
     Resources::preloadSounds();
     drawGoalKeeperAreas();
     return true;
+}
+
+const GameProperties& BaseLayer::properties() const {
+    // A missing record plays with the defaults of an empty one.
+    static const GameProperties none;
+    return application && application->gameProperties ? *application->gameProperties : none;
 }
 
 void BaseLayer::onKeyReleased(engine::KeyCode keyCode, engine::Event*) {

@@ -21,6 +21,7 @@ class BaseEntity;
 class FieldEntity;
 class FloatingMenu;
 class GameApplication;
+struct GameProperties;
 class SchedulerAnimation;
 class SoccerTeam;
 class Telegram;
@@ -87,6 +88,9 @@ class BaseLayer : public engine::Layer {
     /// Adds this layer's state to `out` for the desktop program's dump (field names never change once
     /// written; derived layers call the base and add theirs).
     virtual void describe(nlohmann::ordered_json& out) const;
+
+    /// The settings record this layer plays: the application's, or an empty record when there is none.
+    const GameProperties& properties() const;
 
     StateMachine<BaseLayer>* getFSM() const { return stateMachine.get(); }
     Field* getField() const { return field.get(); }

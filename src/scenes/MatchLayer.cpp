@@ -54,20 +54,17 @@ bool MatchLayer::init() {
 
     engine::AudioEngine::getInstance()->playBackgroundMusic(Resources::SOUND_BACKGROUND_MUSIC, true);
 
-    // A missing record plays with the defaults of an empty one.
-    static const GameProperties noProperties;
-    const GameProperties& properties =
-        application->gameProperties ? *application->gameProperties : noProperties;
+    const GameProperties& record = properties();
 
     hud = MatchHudLayer::create();
     if (hud) {
-        hud->draw(hudRect, properties.gameMode);
-        hud->setPlayerName(properties.firstPlayerName, Field::LEFT);
-        hud->setPlayerPicture(properties.firstPlayerPicturePath, Field::LEFT);
-        hud->setTeam(properties.theme, Field::LEFT, properties.firstTeamId, properties.firstUniformId);
-        hud->setPlayerName(properties.secondPlayerName, Field::RIGHT);
-        hud->setPlayerPicture(properties.secondPlayerPicturePath, Field::RIGHT);
-        hud->setTeam(properties.theme, Field::RIGHT, properties.secondTeamId, properties.secondUniformId);
+        hud->draw(hudRect, record.gameMode);
+        hud->setPlayerName(record.firstPlayerName, Field::LEFT);
+        hud->setPlayerPicture(record.firstPlayerPicturePath, Field::LEFT);
+        hud->setTeam(record.theme, Field::LEFT, record.firstTeamId, record.firstUniformId);
+        hud->setPlayerName(record.secondPlayerName, Field::RIGHT);
+        hud->setPlayerPicture(record.secondPlayerPicturePath, Field::RIGHT);
+        hud->setTeam(record.theme, Field::RIGHT, record.secondTeamId, record.secondUniformId);
         addChild(hud);
     }
 

@@ -74,15 +74,13 @@ bool PassAndPlayLayer::init() {
 }
 
 void PassAndPlayLayer::initTeams() {
-    static const GameProperties noProperties;
-    const GameProperties& properties =
-        application && application->gameProperties ? *application->gameProperties : noProperties;
+    const GameProperties& record = properties();
 
-    team1 = new SoccerTeam(SoccerTeam::PLAYER_ONE, properties.firstTeamId, properties.firstUniformId, false,
-                           field.get());
+    team1 =
+        new SoccerTeam(SoccerTeam::PLAYER_ONE, record.firstTeamId, record.firstUniformId, false, field.get());
     team1->autorelease();
     addTeam(team1, entityManager.get());
-    team2 = new SoccerTeam(SoccerTeam::PLAYER_TWO, properties.secondTeamId, properties.secondUniformId, false,
+    team2 = new SoccerTeam(SoccerTeam::PLAYER_TWO, record.secondTeamId, record.secondUniformId, false,
                            field.get());
     team2->autorelease();
     addTeam(team2, entityManager.get());
