@@ -118,7 +118,6 @@ Renderer::Renderer(SDL_Renderer* renderer, const Size& sizeInPoints)
     impl_->renderer = renderer;
     impl_->width = int(std::lround(sizeInPoints.width));
     impl_->height = int(std::lround(sizeInPoints.height));
-    transforms_.push_back(AffineTransform::IDENTITY);
 }
 
 Renderer::~Renderer() {
@@ -222,18 +221,6 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
     const Vec2 diagonal = corners[2] - corners[0];
     const int* indices = diagonal.x * diagonal.y < 0.0f ? alongFirst : alongSecond;
     drawTriangles(quad, 4, indices, 6, texture, blend);
-}
-
-void Renderer::pushTransform(const AffineTransform& transform) {
-    transforms_.push_back(transforms_.back().concat(transform));
-}
-
-void Renderer::popTransform() {
-    if (transforms_.size() > 1) transforms_.pop_back();
-}
-
-const AffineTransform& Renderer::currentTransform() const {
-    return transforms_.back();
 }
 
 void Renderer::beginLayer() {

@@ -56,12 +56,6 @@ class Renderer {
                           const Color4B& color, BlendMode blend = BlendMode::ALPHA, bool flipX = false,
                           bool flipY = false);
 
-    // --- transform stack ----------------------------------------------------------------------------
-    /// Pushes current() concatenated with `transform` (applied first).
-    void pushTransform(const AffineTransform& transform);
-    void popTransform();
-    const AffineTransform& currentTransform() const;
-
     // --- offscreen layers ---------------------------------------------------------------------------
     /// Redirects drawing into a new transparent full-size layer until endLayer(). Layers nest.
     void beginLayer();
@@ -87,7 +81,6 @@ class Renderer {
     std::unique_ptr<Impl> impl_;
     Size size_;
     uint64_t generation_;
-    std::vector<AffineTransform> transforms_;
     int drawCalls_ = 0;
 };
 
