@@ -76,22 +76,19 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
                     (1.0f - barChangeRate_.y) + alpha * barChangeRate_.y);
         offset = offset * 0.5f;
         Vec2 lo = midpoint_ - offset, hi = midpoint_ + offset;
-        if (lo.x < 0.0f) {
-            hi.x -= lo.x;
-            lo.x = 0.0f;
-        }
-        if (hi.x > 1.0f) {
-            lo.x -= hi.x - 1.0f;
-            hi.x = 1.0f;
-        }
-        if (lo.y < 0.0f) {
-            hi.y -= lo.y;
-            lo.y = 0.0f;
-        }
-        if (hi.y > 1.0f) {
-            lo.y -= hi.y - 1.0f;
-            hi.y = 1.0f;
-        }
+        // A span that sticks out of [0, 1] slides back in, keeping its length.
+        auto slideInside = [](float& from, float& to) {
+            if (from < 0.0f) {
+                to -= from;
+                from = 0.0f;
+            }
+            if (to > 1.0f) {
+                from -= to - 1.0f;
+                to = 1.0f;
+            }
+        };
+        slideInside(lo.x, hi.x);
+        slideInside(lo.y, hi.y);
         Vec2 a(lo.x * w, lo.y * h), b(hi.x * w, hi.y * h);
         for (const Vec2& p : {a, Vec2(b.x, a.y), b, Vec2(a.x, b.y)}) vertices.push_back(vertex(p));
         for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(i);
