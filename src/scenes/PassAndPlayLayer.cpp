@@ -19,6 +19,7 @@
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/BallStoppedState.h"
+#include "rules/BreakTimeState.h"
 #include "rules/PreMatchState.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamKickState.h"
@@ -194,7 +195,13 @@ void PassAndPlayLayer::restartGame() {
 }
 
 void PassAndPlayLayer::resumeGameAnimationGoal(float) {
-    if (!pausedByUser) resumeGame();
+    if (pausedByUser) return;
+    // A goal scored as the clock ran out: the period may have ended during the goal pause. After the final
+    // whistle nothing runs again; during half-time music and touches come back but the simulation stays
+    // stopped until the second period starts it.
+    if (matchEnded) return;
+    resumeGame();
+    if (stateMachine->IsInState<BreakTimeState>()) pauseGame();
 }
 
 void PassAndPlayLayer::describe(nlohmann::ordered_json& out) const {

@@ -16,6 +16,10 @@
 #include "hud/MatchHudLayer.h"
 #include "pieces/FieldEntity.h"
 #include "pieces/GoalKeeper.h"
+#include "rules/BreakTimeState.h"
+#include "rules/FirstPeriodState.h"
+#include "rules/SecondPeriodState.h"
+#include "framework/Telegram.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
@@ -297,6 +301,39 @@ TEST_F(PassAndPlayLayerTest, AGoalPauseEndsByItselfUnlessTheHostPausedMeanwhile)
     EXPECT_FALSE(layer->paused);
     EXPECT_FALSE(team1->timerPaused) << "the side whose turn it is counts again";
     EXPECT_TRUE(team2->timerPaused);
+}
+
+TEST_F(PassAndPlayLayerTest, AGoalPauseThatRunsIntoHalfTimeOrTheFinalWhistleLeavesPlayStopped) {
+    auto goalPause = [this] {
+        layer->haltGame();
+        PassAndPlayLayer* l = layer;
+        layer->scheduleOnce([l](float dt) { l->resumeGameAnimationGoal(dt); }, 3.5f,
+                            "resumeGameAnimationGoal");
+    };
+
+    // The first period ends during the goal pause.
+    goalPause();
+    stepSeconds(1.0f);
+    auto* first = dynamic_cast<FirstPeriodState*>(layer->getFSM()->getCurrentState());
+    ASSERT_NE(first, nullptr);
+    first->treatFirstPeriodEnded(layer);
+    ASSERT_TRUE(layer->getFSM()->IsInState<BreakTimeState>());
+    stepSeconds(3.0f);
+    EXPECT_TRUE(layer->paused) << "half-time keeps the simulation stopped after the goal pause";
+    EXPECT_TRUE(layer->getFSM()->IsInState<BreakTimeState>());
+
+    stepSeconds(8.0f);  // the break lasts ten ticks of one second
+    ASSERT_TRUE(layer->getFSM()->IsInState<SecondPeriodState>());
+    EXPECT_FALSE(layer->paused) << "the second period starts the simulation";
+
+    // The match ends during the goal pause.
+    goalPause();
+    stepSeconds(1.0f);
+    layer->HandleMessage(Telegram(-1, -1, Telegram::SECOND_PERIOD_ENDED));
+    ASSERT_TRUE(layer->matchEnded);
+    stepSeconds(3.0f);
+    EXPECT_TRUE(layer->paused) << "nothing runs again after the final whistle";
+    EXPECT_FALSE(layer->isScheduled("update"));
 }
 
 TEST_F(PassAndPlayLayerTest, RestartBuildsAFreshMatchWithTheSameSettingsAndANewDraw) {
