@@ -39,6 +39,16 @@ constexpr float BOX_EXIT_RADII = 1.1f;
 /// 2^-31: turns a 31-bit random value into [0, 1).
 constexpr double RANDOM_TO_UNIT = 1.0 / 2147483648.0;
 
+/// Calls `visit` on every piece of team 1 in index order, then on every piece of team 2.
+template <typename Visit>
+void forEachPiece(SoccerTeam* team1, SoccerTeam* team2, Visit visit) {
+    for (SoccerTeam* team : {team1, team2}) {
+        if (!team) continue;
+        for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i)
+            if (FieldPiece* piece = team->getButton(i)) visit(piece);
+    }
+}
+
 }  // namespace
 
 MatchLayer::MatchLayer() = default;
@@ -231,21 +241,13 @@ void MatchLayer::pickOneKicker(FieldPiece* piece) {
 }
 
 void MatchLayer::positioningButtonsForFault() {
-    for (SoccerTeam* team : {team1, team2}) {
-        if (!team) continue;
-        for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i) {
-            FieldPiece* piece = team->getButton(i);
-            if (piece && !piece->isKicker) piece->setPositionInVexel(OFF_FIELD);
-        }
-    }
+    forEachPiece(team1, team2, [](FieldPiece* piece) {
+        if (!piece->isKicker) piece->setPositionInVexel(OFF_FIELD);
+    });
 }
 
 void MatchLayer::setPhysicsEnabledAllButtons(bool enabled) {
-    for (SoccerTeam* team : {team1, team2}) {
-        if (!team) continue;
-        for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i)
-            if (FieldPiece* piece = team->getButton(i)) piece->touchEnabled = enabled;
-    }
+    forEachPiece(team1, team2, [enabled](FieldPiece* piece) { piece->touchEnabled = enabled; });
 }
 
 void MatchLayer::clearCollisions() {
@@ -259,18 +261,14 @@ bool MatchLayer::isFirstPeriod() const {
 void MatchLayer::verifyAndAdjustButtonsInInnerArea() {
     const engine::Rect left = field->getFieldAreaRect(Field::GOAL_OUTER_AREA, Field::LEFT);
     const engine::Rect right = field->getFieldAreaRect(Field::GOAL_OUTER_AREA, Field::RIGHT);
-    for (SoccerTeam* team : {team1, team2}) {
-        if (!team) continue;
-        for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i) {
-            FieldPiece* piece = team->getButton(i);
-            if (!piece || !piece->body) continue;
-            const engine::Vec2 centre = field->getPosInDevice(piece->body->GetPosition());
-            if (Field::isPosInsideRect(centre, left))
-                moveLeftInnerAreaButton(piece);
-            else if (Field::isPosInsideRect(centre, right))
-                moveRightInnerAreaButton(piece);
-        }
-    }
+    forEachPiece(team1, team2, [&](FieldPiece* piece) {
+        if (!piece->body) return;
+        const engine::Vec2 centre = field->getPosInDevice(piece->body->GetPosition());
+        if (Field::isPosInsideRect(centre, left))
+            moveLeftInnerAreaButton(piece);
+        else if (Field::isPosInsideRect(centre, right))
+            moveRightInnerAreaButton(piece);
+    });
 }
 
 namespace {
@@ -281,15 +279,11 @@ void moveToFreeSpot(FieldPiece* piece, const engine::Vec2& spot, SoccerTeam* tea
                     BallSprite* ball) {
     const engine::Vec2 before = piece->getPosition();
     piece->setPositionInVexel(spot);
-    for (SoccerTeam* team : {team1, team2}) {
-        if (!team) continue;
-        for (int j = 0; j < GameValues::NUM_FIELD_PIECES; ++j) {
-            FieldPiece* other = team->getButton(j);
-            const bool pieceInTheWay = other && other->isConflictingWithMe(piece);
-            const bool ballInTheWay = ball && ball->isConflictingWithMe(piece);
-            if (pieceInTheWay || ballInTheWay) piece->setPositionInVexel(before);
-        }
-    }
+    forEachPiece(team1, team2, [&](FieldPiece* other) {
+        const bool pieceInTheWay = other->isConflictingWithMe(piece);
+        const bool ballInTheWay = ball && ball->isConflictingWithMe(piece);
+        if (pieceInTheWay || ballInTheWay) piece->setPositionInVexel(before);
+    });
 }
 
 }  // namespace
