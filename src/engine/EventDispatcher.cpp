@@ -260,6 +260,17 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
     dispatchEvent(&event);
 }
 
+void EventDispatcher::releaseClaims(int touchId) {
+    for (auto it = claims_.begin(); it != claims_.end();) {
+        if (it->touchId == touchId) {
+            it->listener->release();
+            it = claims_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     if (!event || !enabled_ || !event->getTouch()) return;
     Touch* touch = event->getTouch();
@@ -269,14 +280,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 
     if (event->getEventCode() == EventTouch::EventCode::BEGAN) {
         // A new touch with an id still claimed (a lost end) starts afresh.
-        for (auto it = claims_.begin(); it != claims_.end();) {
-            if (it->touchId == id) {
-                it->listener->release();
-                it = claims_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        releaseClaims(id);
         for (EventListener* listener : listeners) {
             if (event->isStopped()) break;
             if (!isDeliverable(listener)) continue;
@@ -296,16 +300,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 if (claim.listener == listener && claim.touchId == id) claimers.push_back(listener);
         bool finished = event->getEventCode() == EventTouch::EventCode::ENDED ||
                         event->getEventCode() == EventTouch::EventCode::CANCELLED;
-        if (finished) {
-            for (auto it = claims_.begin(); it != claims_.end();) {
-                if (it->touchId == id) {
-                    it->listener->release();  // still retained through `listeners`
-                    it = claims_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
+        // The claimers stay retained through `listeners` until the delivery below is over.
+        if (finished) releaseClaims(id);
         for (EventListener* listener : claimers) {
             if (event->isStopped()) break;
             if (!isDeliverable(listener)) continue;

@@ -59,6 +59,8 @@ class EventDispatcher {
     void collectSceneGraphOrder(Node* node, std::vector<Node*>& order) const;
     bool isDeliverable(const EventListener* listener) const;
     bool isTargetPaused(const Node* node) const;
+    /// Drops every claim on touch `touchId`, releasing its listener.
+    void releaseClaims(int touchId);
     void forEachInSubtree(Node* target, bool recursive, const std::function<void(Node*)>& function);
     void sweep();
 
