@@ -125,12 +125,7 @@ public final class GameThreadTests {
     }
 
     static void pauseShowsStatistics() {
-        if (!matchScene.equals("PassAndPlayLayer")) {
-            // Only the pass-and-play match answers the pause with the statistics; the bridge's own
-            // showStatistics call is checked in "host calls carry their arguments".
-            System.out.println("SKIPPED: this build launches " + matchScene + " for pass and play");
-            return;
-        }
+        Checks.equal("PassAndPlayLayer", matchScene, "pass and play launches the pass-and-play match");
         HostLog.take();
         VexelGame._sendMessageToVexel(100, "");
         DesktopEngine.step(2);
