@@ -58,8 +58,9 @@ bool isFoulKicking(const SoccerTeam* team) {
     return inState<FaultKickState>(team) || inState<ConnectedMatchFaultKickState>(team);
 }
 
-/// Quick game or Bluetooth: the match is shared with another device.
-bool isConnectedMatch(const BaseLayer* layer) {
+/// Quick game or Bluetooth: the match is shared with another device. Read off the game mode alone, so
+/// it also holds for a connected mode played on the pass-and-play layer.
+bool isConnectedMode(const BaseLayer* layer) {
     return RulesSupport::isConnectedMode(RulesSupport::gameMode(layer));
 }
 
@@ -285,6 +286,10 @@ void FieldPiece::changeButtonOpacity(float opacity) {
 
 void FieldPiece::cancelTouch() {
     touchCancelled = true;
+    hidePullVisuals();
+}
+
+void FieldPiece::hidePullVisuals() {
     if (lineNode) lineNode->clear();
     if (pullCircle) pullCircle->setOpacity(0);
     if (pullArrow) pullArrow->setOpacity(0);
@@ -318,7 +323,7 @@ float FieldPiece::calculateForce(float distance, float maxDistance) {
 
 bool FieldPiece::isTouchingMe(float x, float y) {
     engine::Vec2 p(x, y);
-    if (team && team->layer && isConnectedMatch(layer)) p = team->layer->convertToNodeSpace(p);
+    if (team && team->layer && isConnectedMode(layer)) p = team->layer->convertToNodeSpace(p);
     return getBoundingBox().containsPoint(p);
 }
 
@@ -363,7 +368,7 @@ bool FieldPiece::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (isSelectingKicker(team)) {
         isKicker = true;
         team->kicker = this;
-        if (isConnectedMatch(layer)) {
+        if (isConnectedMode(layer)) {
             char text[32];
             std::snprintf(text, sizeof text, "%d;%d", SoccerTeam::playerToInt(myTeamId()), index);
             MessageHandler::getInstance().sendMessageToAndroid(CODE_KICKER_SELECTED, text);
@@ -420,7 +425,7 @@ void FieldPiece::onTouchEnded(engine::Touch* touch, engine::Event*) {
                         runRingAnimation();
                     }
                 }
-                if (isConnectedMatch(layer) && team->layer) {
+                if (isConnectedMode(layer) && team->layer) {
                     team->layer->onLocalMoveStarted();
                     if (inState<ConnectedMatchFaultKickState>(team) ||
                         inState<ConnectedMatchTeamKickState>(team)) {
@@ -438,9 +443,7 @@ void FieldPiece::onTouchEnded(engine::Touch* touch, engine::Event*) {
         }
     }
 
-    if (lineNode) lineNode->clear();
-    if (pullCircle) pullCircle->setOpacity(0);
-    if (pullArrow) pullArrow->setOpacity(0);
+    hidePullVisuals();
     touchCancelled = false;
     forceMultiplier = 0;
     if (team) team->touchedPieceIndex = -1;
@@ -448,9 +451,7 @@ void FieldPiece::onTouchEnded(engine::Touch* touch, engine::Event*) {
 
 void FieldPiece::onTouchCancelled(engine::Touch*, engine::Event*) {
     stopBody();
-    if (lineNode) lineNode->clear();
-    if (pullCircle) pullCircle->setOpacity(0);
-    if (pullArrow) pullArrow->setOpacity(0);
+    hidePullVisuals();
     forceMultiplier = 0;
     touchCancelled = false;
     if (team) team->touchedPieceIndex = -1;

@@ -115,4 +115,8 @@ class FieldPiece : public BaseEntity {
     bool touchEnabled = true;                ///< drills and the match layer switch it
     bool touchCancelled = false;             ///< set by cancelTouch until the touch ends
     engine::EventListenerTouchOneByOne* touchListener = nullptr;  ///< owned by the event dispatcher
+
+  private:
+    /// Clears the pull line and hides the pull circle and arrow.
+    void hidePullVisuals();
 };
