@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/ActionManager.h"
-#include "engine/Director.h"
-#include "engine/DrawNode.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Label.h"
-#include "engine/MoveBy.h"
-#include "engine/Renderer.h"
-#include "engine/RepeatForever.h"
-#include "engine/RotateBy.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
-#include "engine/Sequence.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/node/Director.h"
+#include "engine/render/DrawNode.h"
+#include "engine/render/HeadlessBackend.h"
+#include "engine/render/Label.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/render/Renderer.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/RotateBy.h"
+#include "engine/node/Scene.h"
+#include "engine/node/Scheduler.h"
+#include "engine/actions/Sequence.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 
 using namespace engine;
 

@@ -15,7 +15,7 @@
 
 #include "BenchMatch.h"
 #include "FigureReporter.h"
-#include "engine/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 #include "hud/MatchHudLayer.h"
 #include "scenes/PassAndPlayLayer.h"
 

@@ -8,11 +8,11 @@
 #include "GameSettings.h"
 #include "Options.h"
 #include "Runner.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventKeyboard.h"
-#include "engine/EventTouch.h"
-#include "engine/Touch.h"
+#include "engine/node/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventKeyboard.h"
+#include "engine/input/EventTouch.h"
+#include "engine/input/Touch.h"
 
 using Json = nlohmann::ordered_json;
 

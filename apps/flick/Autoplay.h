@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 class DesktopGame;
 class Runner;

@@ -10,8 +10,8 @@
 #include "Script.h"
 #include "app/GameApplication.h"
 #include "app/NativeEntries.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/node/Director.h"
 
 using Json = nlohmann::ordered_json;
 

@@ -1,6 +1,6 @@
 #include "DesktopHost.h"
 
-#include "engine/Director.h"
+#include "engine/node/Director.h"
 
 using Json = nlohmann::ordered_json;
 

@@ -8,7 +8,7 @@
 #include "GameSettings.h"
 #include "HostScreens.h"
 #include "Trace.h"
-#include "app/HostBridge.h"
+#include "host/HostBridge.h"
 
 class DesktopHost : public HostBridge {
   public:

@@ -6,12 +6,12 @@
 #include <memory>
 #include <typeinfo>
 
-#include "app/MessageHandler.h"
-#include "app/SyncQueue.h"
-#include "engine/Director.h"
-#include "engine/DrawNode.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
+#include "host/MessageHandler.h"
+#include "host/SyncQueue.h"
+#include "engine/node/Director.h"
+#include "engine/render/DrawNode.h"
+#include "engine/node/Layer.h"
+#include "engine/node/Scene.h"
 #include "framework/State.h"
 #include "pieces/BallSprite.h"
 #include "pieces/SoccerTeam.h"

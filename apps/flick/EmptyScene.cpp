@@ -1,6 +1,6 @@
 #include "EmptyScene.h"
 
-#include "engine/DrawNode.h"
+#include "engine/render/DrawNode.h"
 
 using namespace engine;
 

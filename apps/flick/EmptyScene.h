@@ -1,6 +1,6 @@
 #pragma once
 // What the program shows before a game scene is started: an empty dark-green field.
-#include "engine/Scene.h"
+#include "engine/node/Scene.h"
 
 class EmptyScene : public engine::Scene {
 public:

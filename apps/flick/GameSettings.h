@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GameProperties.h"
+#include "config/GameProperties.h"
 
 struct GameSettings {
     int32_t gameMode = GAME_MODE_PASS_AND_PLAY;

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "StatisticsPanel.h"
-#include "app/Resources.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
+#include "config/Resources.h"
+#include "engine/node/Director.h"
+#include "engine/node/Scene.h"
+#include "engine/node/Scheduler.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/LanguageType.h"
+#include "engine/base/LanguageType.h"
 
 class StatisticsPanel;
 

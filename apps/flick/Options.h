@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/LanguageType.h"
-#include "engine/Types.h"
+#include "engine/base/LanguageType.h"
+#include "engine/base/Types.h"
 
 struct Options {
     bool help = false;

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "EmptyScene.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Random.h"
-#include "engine/WindowBackend.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/node/Director.h"
+#include "engine/cache/FileUtils.h"
+#include "engine/render/HeadlessBackend.h"
+#include "engine/base/Random.h"
+#include "engine/render/WindowBackend.h"
 
 using namespace engine;
 

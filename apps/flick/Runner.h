@@ -8,7 +8,7 @@
 
 #include "Options.h"
 #include "Script.h"
-#include "engine/EventKeyboard.h"
+#include "engine/input/EventKeyboard.h"
 
 class Runner {
 public:

@@ -6,7 +6,7 @@
 
 #include "Options.h"
 #include "Runner.h"
-#include "engine/EventKeyboard.h"
+#include "engine/input/EventKeyboard.h"
 
 namespace {
 

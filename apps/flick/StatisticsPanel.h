@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Node.h"
-#include "engine/Types.h"
+#include "engine/node/Node.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 class Event;

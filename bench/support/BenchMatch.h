@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HostBridge.h"
-#include "engine/Types.h"
+#include "host/HostBridge.h"
+#include "engine/base/Types.h"
 
 class GameApplication;
 class PassAndPlayLayer;

@@ -1,9 +1,9 @@
 #include "animations/SchedulerAnimation.h"
 
 #include "animations/AnimationDrawer.h"
-#include "app/GlobalResources.h"
-#include "app/Resources.h"
-#include "engine/AudioEngine.h"
+#include "config/GlobalResources.h"
+#include "config/Resources.h"
+#include "engine/audio/AudioEngine.h"
 
 namespace {
 

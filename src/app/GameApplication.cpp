@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "app/HostBridge.h"
+#include "host/HostBridge.h"
 #include "app/InitialScene.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/node/Director.h"
+#include "engine/node/Scene.h"
 #include "scenes/PassAndPlayLayer.h"
 #include "scenes/PitchLayer.h"
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/GameProperties.h"
-#include "engine/Application.h"
+#include "config/GameProperties.h"
+#include "engine/node/Application.h"
 
 namespace engine {
 class Scene;

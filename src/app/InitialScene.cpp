@@ -1,8 +1,8 @@
 #include "app/InitialScene.h"
 
 #include "app/GameApplication.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/node/Director.h"
+#include "engine/node/Scene.h"
 
 engine::Scene* InitialScene::scene() {
     return engine::Scene::createWithLayer(new InitialScene());

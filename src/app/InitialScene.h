@@ -1,7 +1,7 @@
 #pragma once
 // The empty scene at the bottom of the scene stack: on its first frame it reads the host's settings and
 // pushes the game scene above itself. Shown again, idle, when the host pops the game scene.
-#include "engine/Layer.h"
+#include "engine/node/Layer.h"
 
 namespace engine {
 class Scene;

@@ -4,8 +4,8 @@
 
 #include "app/GameApplication.h"
 #include "app/InitialScene.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/node/Director.h"
+#include "engine/base/Log.h"
 
 namespace {
 

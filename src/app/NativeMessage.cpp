@@ -3,12 +3,12 @@
 #include <memory>
 #include <utility>
 
-#include "app/Command.h"
-#include "app/GameEvents.h"
-#include "app/MessageHandler.h"
+#include "host/Command.h"
+#include "config/GameEvents.h"
+#include "host/MessageHandler.h"
 #include "app/NativeEntries.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "engine/node/Director.h"
+#include "engine/input/EventDispatcher.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/DrawNode.h"
-#include "engine/Sprite.h"
+#include "engine/render/DrawNode.h"
+#include "engine/render/Sprite.h"
 
 namespace {
 constexpr float DOT_RADIUS = 1.5f;  // points

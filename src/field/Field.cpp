@@ -3,13 +3,13 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "app/GamePositions.h"
-#include "app/GameValues.h"
-#include "app/Layout.h"
-#include "app/Resources.h"
-#include "engine/DrawNode.h"
-#include "engine/Node.h"
-#include "engine/Sprite.h"
+#include "config/GamePositions.h"
+#include "config/GameValues.h"
+#include "config/Layout.h"
+#include "config/Resources.h"
+#include "engine/render/DrawNode.h"
+#include "engine/node/Node.h"
+#include "engine/render/Sprite.h"
 #include "field/DrawerUtil.h"
 
 Field::Field(const engine::Rect& b, int theme, MarkType /*markType*/) : theme(theme), bounds(b) {

@@ -3,7 +3,7 @@
 // enclosure and the drawing of the pitch. Built once per game scene from the screen area below the HUD.
 #include <box2d/box2d.h>
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 class DrawNode;

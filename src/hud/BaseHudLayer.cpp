@@ -5,14 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Layout.h"
-#include "app/MessageHandler.h"
-#include "app/Resources.h"
-#include "engine/AudioEngine.h"
-#include "engine/Button.h"
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Sprite.h"
+#include "config/Layout.h"
+#include "host/MessageHandler.h"
+#include "config/Resources.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/input/Button.h"
+#include "engine/node/Director.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "scenes/BaseLayer.h"
 
 void BaseHudLayer::draw(const engine::Rect& rect, int mode) {

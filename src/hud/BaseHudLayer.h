@@ -5,8 +5,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/Layer.h"
-#include "engine/Types.h"
+#include "engine/node/Layer.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 class Button;

@@ -5,13 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Layout.h"
-#include "app/Resources.h"
-#include "engine/ClippingNode.h"
-#include "engine/DrawNode.h"
-#include "engine/Label.h"
-#include "engine/ProgressTimer.h"
-#include "engine/Sprite.h"
+#include "config/Layout.h"
+#include "config/Resources.h"
+#include "engine/render/ClippingNode.h"
+#include "engine/render/DrawNode.h"
+#include "engine/render/Label.h"
+#include "engine/render/ProgressTimer.h"
+#include "engine/render/Sprite.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameValues.h"
-#include "app/Resources.h"
-#include "engine/Sprite.h"
+#include "config/GameValues.h"
+#include "config/Resources.h"
+#include "engine/render/Sprite.h"
 #include "field/Field.h"
 #include "framework/Telegram.h"
 #include "pieces/FieldPiece.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/Resources.h"
-#include "engine/AudioEngine.h"
+#include "config/Resources.h"
+#include "engine/audio/AudioEngine.h"
 #include "field/Field.h"
 #include "rules/ConnectedStateNames.h"
 #include "scenes/MatchLayer.h"

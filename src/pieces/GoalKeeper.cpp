@@ -1,9 +1,9 @@
 #include "pieces/GoalKeeper.h"
 
-#include "app/GameValues.h"
-#include "app/Layout.h"
-#include "app/Resources.h"
-#include "engine/Sprite.h"
+#include "config/GameValues.h"
+#include "config/Layout.h"
+#include "config/Resources.h"
+#include "engine/render/Sprite.h"
 #include "pieces/Joystick.h"
 #include "pieces/SoccerTeam.h"
 #include "scenes/BaseLayer.h"

@@ -3,7 +3,7 @@
 // flicked; while its joystick is steered it slides inside its moving area, otherwise it stands still.
 #include <string>
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 #include "field/Field.h"
 #include "pieces/BaseEntity.h"
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "app/Layout.h"
-#include "app/Resources.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Sprite.h"
-#include "engine/Touch.h"
+#include "config/Layout.h"
+#include "config/Resources.h"
+#include "engine/node/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/render/Sprite.h"
+#include "engine/input/Touch.h"
 #include "field/Field.h"
 
 Joystick* Joystick::create() {

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GamePositions.h"
-#include "app/GameValues.h"
-#include "app/Resources.h"
-#include "engine/Clock.h"
+#include "config/GamePositions.h"
+#include "config/GameValues.h"
+#include "config/Resources.h"
+#include "engine/base/Clock.h"
 #include "framework/Telegram.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/BallSprite.h"

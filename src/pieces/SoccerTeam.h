@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/Node.h"
+#include "engine/node/Node.h"
 #include "field/Field.h"
 #include "framework/MessageDispatcher.h"
 #include "framework/StateMachine.h"

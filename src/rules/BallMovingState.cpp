@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "animations/AnimationDrawer.h"
-#include "app/GlobalResources.h"
-#include "app/Resources.h"
-#include "engine/AudioEngine.h"
+#include "config/GlobalResources.h"
+#include "config/Resources.h"
+#include "engine/audio/AudioEngine.h"
 #include "pieces/BallSprite.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/BallStoppedState.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/GameValues.h"
-#include "engine/MenuItemImage.h"
+#include "config/GameValues.h"
+#include "engine/input/MenuItemImage.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "animations/SchedulerAnimation.h"
-#include "app/MessageHandler.h"
+#include "host/MessageHandler.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/BreakTimeState.h"

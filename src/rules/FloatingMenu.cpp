@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/GameProperties.h"
-#include "app/MessageHandler.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Touch.h"
+#include "config/GameProperties.h"
+#include "host/MessageHandler.h"
+#include "engine/node/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
 #include "field/Field.h"
 #include "pieces/BallSprite.h"
 #include "pieces/GoalKeeper.h"

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "app/GameApplication.h"
-#include "app/GameProperties.h"
-#include "app/GameValues.h"
-#include "engine/Node.h"
+#include "config/GameProperties.h"
+#include "config/GameValues.h"
+#include "engine/node/Node.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/ConnectedStateNames.h"

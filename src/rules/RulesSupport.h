@@ -4,7 +4,7 @@
 // optional nodes.
 #include <cstdint>
 
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
 #include "framework/Telegram.h"
 
 class BaseLayer;

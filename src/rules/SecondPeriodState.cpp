@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "animations/SchedulerAnimation.h"
-#include "app/GameValues.h"
-#include "app/MessageHandler.h"
+#include "config/GameValues.h"
+#include "host/MessageHandler.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"

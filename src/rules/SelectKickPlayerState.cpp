@@ -1,7 +1,7 @@
 #include "rules/SelectKickPlayerState.h"
 
-#include "app/GameValues.h"
-#include "engine/MenuItemImage.h"
+#include "config/GameValues.h"
+#include "engine/input/MenuItemImage.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/RulesSupport.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/GameValues.h"
-#include "engine/DrawNode.h"
-#include "engine/MenuItemImage.h"
+#include "config/GameValues.h"
+#include "engine/render/DrawNode.h"
+#include "engine/input/MenuItemImage.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/GoalKeeper.h"
 #include "pieces/Joystick.h"

@@ -9,8 +9,8 @@
 #include <box2d/box2d.h>
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/Layer.h"
-#include "engine/Types.h"
+#include "engine/node/Layer.h"
+#include "engine/base/Types.h"
 #include "field/Field.h"
 #include "framework/EntityManager.h"
 #include "framework/MessageDispatcher.h"

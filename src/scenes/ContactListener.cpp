@@ -1,8 +1,8 @@
 #include "scenes/ContactListener.h"
 
-#include "app/Resources.h"
-#include "engine/AudioEngine.h"
-#include "engine/Random.h"
+#include "config/Resources.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Random.h"
 #include "pieces/BaseEntity.h"
 #include "scenes/PassAndPlayLayer.h"
 

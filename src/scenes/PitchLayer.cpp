@@ -1,6 +1,6 @@
 #include "scenes/PitchLayer.h"
 
-#include "engine/Scene.h"
+#include "engine/node/Scene.h"
 
 engine::Scene* PitchLayer::scene() {
     return engine::Scene::createWithLayer(new PitchLayer());

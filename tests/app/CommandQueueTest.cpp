@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/Command.h"
-#include "app/SyncQueue.h"
+#include "host/Command.h"
+#include "host/SyncQueue.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "app/GamePositions.h"
-#include "app/GameValues.h"
-#include "app/Layout.h"
+#include "config/GamePositions.h"
+#include "config/GameValues.h"
+#include "config/Layout.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/MessageHandler.h"
+#include "host/MessageHandler.h"
 #include "support/RecordingHost.h"
 
 namespace {

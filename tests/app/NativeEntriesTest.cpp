@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "app/GameEvents.h"
-#include "app/GlobalResources.h"
-#include "app/MessageHandler.h"
+#include "config/GameEvents.h"
+#include "config/GlobalResources.h"
+#include "host/MessageHandler.h"
 #include "app/NativeEntries.h"
-#include "engine/Director.h"
-#include "engine/EventCustom.h"
-#include "engine/EventDispatcher.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Scene.h"
+#include "engine/node/Director.h"
+#include "engine/input/EventCustom.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/HeadlessBackend.h"
+#include "engine/node/Scene.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/GlobalResources.h"
-#include "app/Resources.h"
+#include "config/GlobalResources.h"
+#include "config/Resources.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "app/GameApplication.h"
 #include "app/InitialScene.h"
 #include "app/NativeEntries.h"
-#include "engine/Director.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Scene.h"
+#include "engine/node/Director.h"
+#include "engine/render/HeadlessBackend.h"
+#include "engine/node/Scene.h"
 #include "scenes/PassAndPlayLayer.h"
 #include "scenes/PitchLayer.h"
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/LanguageType.h"
-#include "engine/Random.h"
+#include "engine/base/LanguageType.h"
+#include "engine/base/Random.h"
 
 using namespace engine;
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/EventCustom.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerCustom.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Layer.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/node/Director.h"
+#include "engine/input/EventCustom.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerCustom.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/node/Layer.h"
+#include "engine/node/Node.h"
+#include "engine/node/Scene.h"
+#include "engine/input/Touch.h"
 #include "support/HeadlessFixture.h"
 
 using namespace engine;

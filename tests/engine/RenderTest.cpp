@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClippingNode.h"
-#include "engine/Director.h"
-#include "engine/DrawNode.h"
-#include "engine/Label.h"
-#include "engine/ProgressTimer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/render/ClippingNode.h"
+#include "engine/node/Director.h"
+#include "engine/render/DrawNode.h"
+#include "engine/render/Label.h"
+#include "engine/render/ProgressTimer.h"
+#include "engine/node/Scene.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "support/HeadlessFixture.h"
 
 using namespace engine;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/node/Director.h"
+#include "engine/node/Node.h"
+#include "engine/node/Scene.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "support/HeadlessFixture.h"
 
 using namespace engine;

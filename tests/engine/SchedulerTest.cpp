@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
+#include "engine/node/Director.h"
+#include "engine/node/Node.h"
+#include "engine/base/Ref.h"
+#include "engine/node/Scene.h"
+#include "engine/node/Scheduler.h"
 #include "support/HeadlessFixture.h"
 
 using namespace engine;

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioEngine.h"
-#include "engine/Button.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Menu.h"
-#include "engine/MenuItemImage.h"
-#include "engine/Scene.h"
-#include "engine/Texture2D.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/input/Button.h"
+#include "engine/node/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Menu.h"
+#include "engine/input/MenuItemImage.h"
+#include "engine/node/Scene.h"
+#include "engine/render/Texture2D.h"
 #include "support/HeadlessFixture.h"
 
 using namespace engine;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameValues.h"
+#include "config/GameValues.h"
 #include "field/Field.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Resources.h"
-#include "engine/Director.h"
-#include "engine/DrawNode.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "config/Resources.h"
+#include "engine/node/Director.h"
+#include "engine/render/DrawNode.h"
+#include "engine/cache/FileUtils.h"
+#include "engine/render/HeadlessBackend.h"
+#include "engine/node/Scene.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "field/DrawerUtil.h"
 #include "field/Field.h"
 #include "support/HeadlessFixture.h"

@@ -6,7 +6,7 @@
 
 #include <box2d/box2d.h>
 
-#include "app/GameValues.h"
+#include "config/GameValues.h"
 #include "field/Field.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"

@@ -2,7 +2,7 @@
 // damps it and stops it dead below 1 m/s, its pictures follow the body, and the turn counts the move.
 #include <gtest/gtest.h>
 
-#include "app/GameValues.h"
+#include "config/GameValues.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"

@@ -5,9 +5,9 @@
 // physics and the entity updates with simulate().
 #include <memory>
 
-#include "app/GameProperties.h"
-#include "app/Resources.h"
-#include "engine/Director.h"
+#include "config/GameProperties.h"
+#include "config/Resources.h"
+#include "engine/node/Director.h"
 #include "field/Field.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/BallSprite.h"

@@ -6,8 +6,8 @@
 #include <typeinfo>
 
 #include "animations/AnimationDrawer.h"
-#include "app/Resources.h"
-#include "engine/Label.h"
+#include "config/Resources.h"
+#include "engine/render/Label.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/FieldPiece.h"
 #include "rules/BallMovingState.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Resources.h"
-#include "engine/Director.h"
-#include "engine/MenuItemImage.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "config/Resources.h"
+#include "engine/node/Director.h"
+#include "engine/input/MenuItemImage.h"
+#include "engine/node/Scene.h"
+#include "engine/input/Touch.h"
 #include "pieces/GoalKeeper.h"
 #include "rules/FloatingMenu.h"
 #include "rules/MatchFixture.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/AudioEngine.h"
-#include "engine/Scene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/node/Scene.h"
 #include "pieces/FieldPiece.h"
 #include "rules/FirstPeriodState.h"
 

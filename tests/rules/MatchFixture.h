@@ -8,7 +8,7 @@
 #include <box2d/box2d.h>
 
 #include "app/GameApplication.h"
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 #include "framework/State.h"
 #include "framework/StateMachine.h"
 #include "framework/Telegram.h"

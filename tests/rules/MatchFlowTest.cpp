@@ -7,12 +7,12 @@
 #include <string>
 
 #include "animations/SchedulerAnimation.h"
-#include "app/GameEvents.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Label.h"
-#include "engine/MenuItemImage.h"
-#include "engine/Scheduler.h"
+#include "config/GameEvents.h"
+#include "engine/node/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Label.h"
+#include "engine/input/MenuItemImage.h"
+#include "engine/node/Scheduler.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/FieldPiece.h"
 #include "rules/BallStoppedState.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "app/GameValues.h"
-#include "engine/Clock.h"
-#include "engine/DrawNode.h"
-#include "engine/MenuItemImage.h"
+#include "config/GameValues.h"
+#include "engine/base/Clock.h"
+#include "engine/render/DrawNode.h"
+#include "engine/input/MenuItemImage.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/GoalKeeper.h"

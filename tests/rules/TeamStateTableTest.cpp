@@ -6,10 +6,10 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/GameValues.h"
-#include "engine/Clock.h"
-#include "engine/MenuItemImage.h"
-#include "engine/ProgressTimer.h"
+#include "config/GameValues.h"
+#include "engine/base/Clock.h"
+#include "engine/input/MenuItemImage.h"
+#include "engine/render/ProgressTimer.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/FieldPiece.h"
 #include "rules/FaultKickState.h"

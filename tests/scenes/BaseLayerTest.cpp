@@ -8,11 +8,11 @@
 
 #include "support/RecordingHost.h"
 #include "app/GameApplication.h"
-#include "engine/Director.h"
-#include "engine/DrawNode.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/node/Director.h"
+#include "engine/render/DrawNode.h"
+#include "engine/render/HeadlessBackend.h"
+#include "engine/base/Random.h"
+#include "engine/node/Scene.h"
 #include "pieces/FieldEntity.h"
 #include "scenes/PitchLayer.h"
 

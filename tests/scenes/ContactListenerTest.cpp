@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "MatchLayerFixture.h"
-#include "app/Resources.h"
-#include "engine/AudioEngine.h"
+#include "config/Resources.h"
+#include "engine/audio/AudioEngine.h"
 #include "pieces/BaseEntity.h"
 #include "scenes/ContactListener.h"
 #include "support/HeadlessFixture.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/GameApplication.h"
-#include "app/GameProperties.h"
-#include "engine/Director.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "config/GameProperties.h"
+#include "engine/node/Director.h"
+#include "engine/base/Random.h"
+#include "engine/node/Scene.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"

@@ -6,9 +6,9 @@
 #include "MatchLayerFixture.h"
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
-#include "app/GlobalResources.h"
-#include "engine/DrawNode.h"
-#include "engine/Label.h"
+#include "config/GlobalResources.h"
+#include "engine/render/DrawNode.h"
+#include "engine/render/Label.h"
 #include "hud/MatchHudLayer.h"
 
 namespace {

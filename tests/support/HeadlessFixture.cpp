@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <ostream>
 
-#include "engine/AudioEngine.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/EventKeyboard.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Scene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
+#include "engine/node/Director.h"
+#include "engine/input/EventKeyboard.h"
+#include "engine/render/HeadlessBackend.h"
+#include "engine/node/Scene.h"
 
 using namespace engine;
 

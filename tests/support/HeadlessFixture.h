@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Types.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 class HeadlessBackend;

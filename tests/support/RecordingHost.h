@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HostBridge.h"
+#include "host/HostBridge.h"
 
 class RecordingHost : public HostBridge {
   public:

@@ -12,16 +12,16 @@
 #include <thread>
 #include <typeinfo>
 
-#include "app/Command.h"
+#include "host/Command.h"
 #include "app/GameApplication.h"
-#include "app/HostBridge.h"
-#include "app/MessageHandler.h"
-#include "engine/Application.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/EventKeyboard.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Scene.h"
+#include "host/HostBridge.h"
+#include "host/MessageHandler.h"
+#include "engine/node/Application.h"
+#include "engine/base/Clock.h"
+#include "engine/node/Director.h"
+#include "engine/input/EventKeyboard.h"
+#include "engine/render/HeadlessBackend.h"
+#include "engine/node/Scene.h"
 #include "platform/jni/JniEnvironment.h"
 #include "platform/jni/ModifiedUtf8.h"
 

@@ -1,6 +1,6 @@
 #include "platform/jni/JniHostBridge.h"
 
-#include "app/JavaValues.h"
+#include "config/JavaValues.h"
 #include "platform/jni/JniEnvironment.h"
 #include "platform/jni/ModifiedUtf8.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/HostBridge.h"
+#include "host/HostBridge.h"
 
 class JniHostBridge final : public HostBridge {
   public:

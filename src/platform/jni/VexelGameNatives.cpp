@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/HostBridge.h"
+#include "host/HostBridge.h"
 #include "app/NativeEntries.h"
 #include "platform/jni/JniEnvironment.h"
 #include "platform/jni/JniHostBridge.h"

@@ -1,6 +1,0 @@
-#pragma once
-// The device language as the application object reports it (the host tells the director).
-#include "engine/LanguageType.h"
-
-/// Asks the application object when one exists, else the director directly.
-engine::LanguageType currentLanguage();

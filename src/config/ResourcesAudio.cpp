@@ -1,0 +1,17 @@
+// Kept apart from the paths so that code which only builds file names does not pull in the audio engine.
+#include "config/Resources.h"
+#include "engine/audio/AudioEngine.h"
+
+namespace Resources {
+
+void preloadSounds() {
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    audio->preloadEffect(SOUND_FIELD_PIECE_RELEASE);
+    audio->preloadEffect(SOUND_FIELD_PIECE_HIT);
+    audio->preloadEffect(SOUND_WHISTLE);
+    audio->preloadEffect(SOUND_GOAL);
+    audio->preloadEffect(SOUND_OWN_GOAL);
+    audio->preloadBackgroundMusic(SOUND_BACKGROUND_MUSIC);
+}
+
+}  // namespace Resources

@@ -1,0 +1,19 @@
+#include "engine/actions/ActionInstant.h"
+
+namespace engine {
+
+void ActionInstant::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    done_ = false;
+}
+
+void ActionInstant::step(float) {
+    done_ = true;
+    update(1.0f);
+}
+
+bool ActionInstant::isDone() const {
+    return done_;
+}
+
+}  // namespace engine

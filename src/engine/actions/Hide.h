@@ -1,0 +1,14 @@
+#pragma once
+// Makes the target invisible.
+#include "engine/actions/ActionInstant.h"
+
+namespace engine {
+
+class Hide : public ActionInstant {
+  public:
+    static Hide* create();
+    Hide* clone() const override;
+    void update(float t) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,240 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "engine/node/Director.h"
+#include "engine/cache/FileUtils.h"
+
+namespace engine {
+
+namespace {
+AudioEngine* instance = nullptr;
+constexpr int CHANNELS = 32;
+
+// Volumes outside 0..1 (or not numbers) are clamped (or silent).
+float clampVolume(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+int mixVolume(float volume) {
+    return int(std::lround(clampVolume(volume) * MIX_MAX_VOLUME));
+}
+}  // namespace
+
+struct AudioEngine::Impl {
+    bool attempted = false;
+    bool open = false;
+    std::unordered_map<std::string, Mix_Chunk*> chunks;
+    Mix_Music* music = nullptr;
+    std::string musicPath;
+    bool musicPlaying = false;
+    bool musicPaused = false;
+    std::unordered_map<unsigned int, int> channelOf;  // effect id -> channel
+    unsigned int ownerOf[CHANNELS] = {};              // channel -> effect id
+    float gainOf[CHANNELS] = {};
+
+    Mix_Chunk* chunk(const std::string& path) {
+        auto it = chunks.find(path);
+        if (it != chunks.end()) return it->second;
+        Mix_Chunk* c = Mix_LoadWAV(FileUtils::getInstance()->fullPathForFilename(path).c_str());
+        if (c) chunks[path] = c;
+        return c;
+    }
+    int channelFor(unsigned int id) const {
+        auto it = channelOf.find(id);
+        if (it == channelOf.end()) return -1;
+        int channel = it->second;
+        return (channel >= 0 && channel < CHANNELS && ownerOf[channel] == id) ? channel : -1;
+    }
+};
+
+AudioEngine* AudioEngine::getInstance() {
+    if (!instance) instance = new AudioEngine();
+    return instance;
+}
+
+void AudioEngine::destroyInstance() {
+    delete instance;
+    instance = nullptr;
+}
+
+AudioEngine::AudioEngine() : impl_(std::make_unique<Impl>()) {}
+
+AudioEngine::~AudioEngine() {
+    if (impl_->open) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& entry : impl_->chunks) Mix_FreeChunk(entry.second);
+        if (impl_->music) Mix_FreeMusic(impl_->music);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool AudioEngine::ensureDevice() {
+    if (muted_) return false;
+    if (impl_->open) return true;
+    if (impl_->attempted) return false;
+    impl_->attempted = true;
+    // Headless runs have nobody listening: they use SDL's silent output (no probing of sound cards and
+    // no driver noise) unless SDL_AUDIODRIVER asks for a real one.
+    Director* director = Director::getInstanceIfExists();
+    if (director && director->isHeadless() && !std::getenv("SDL_AUDIODRIVER"))
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(CHANNELS);
+    impl_->open = true;
+    Mix_VolumeMusic(mixVolume(musicVolume_));
+    return true;
+}
+
+bool AudioEngine::isSilent() const {
+    return muted_ || !impl_->open;
+}
+
+void AudioEngine::setMuted(bool muted) {
+    muted_ = muted;
+    if (muted && impl_->open) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+}
+
+void AudioEngine::preloadEffect(const std::string& path) {
+    if (ensureDevice()) impl_->chunk(path);
+}
+
+void AudioEngine::unloadEffect(const std::string& path) {
+    auto it = impl_->chunks.find(path);
+    if (it == impl_->chunks.end()) return;
+    for (int c = 0; c < CHANNELS; ++c)
+        if (Mix_GetChunk(c) == it->second) Mix_HaltChannel(c);
+    Mix_FreeChunk(it->second);
+    impl_->chunks.erase(it);
+}
+
+unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    unsigned int id = nextEffectId_++;
+    if (nextEffectId_ == 0) nextEffectId_ = 1;
+    log_.push_back({path, Kind::EFFECT, loop, pitch, pan, gain, int(id)});
+    if (!ensureDevice()) return id;
+    Mix_Chunk* chunk = impl_->chunk(path);
+    if (!chunk) return id;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 || channel >= CHANNELS) return id;
+    impl_->channelOf[id] = channel;
+    impl_->ownerOf[channel] = id;
+    impl_->gainOf[channel] = clampVolume(gain);
+    Mix_Volume(channel, mixVolume(effectsVolume_ * impl_->gainOf[channel]));
+    float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    Mix_SetPanning(channel, uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f - p))),
+                   uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f + p))));
+    return id;
+}
+
+void AudioEngine::stopEffect(unsigned int id) {
+    int channel = impl_->channelFor(id);
+    if (channel >= 0) Mix_HaltChannel(channel);
+    impl_->channelOf.erase(id);
+}
+
+void AudioEngine::pauseEffect(unsigned int id) {
+    int channel = impl_->channelFor(id);
+    if (channel >= 0) Mix_Pause(channel);
+}
+
+void AudioEngine::resumeEffect(unsigned int id) {
+    int channel = impl_->channelFor(id);
+    if (channel >= 0) Mix_Resume(channel);
+}
+
+void AudioEngine::stopAllEffects() {
+    if (impl_->open) Mix_HaltChannel(-1);
+    impl_->channelOf.clear();
+}
+
+void AudioEngine::pauseAllEffects() {
+    if (impl_->open) Mix_Pause(-1);
+}
+
+void AudioEngine::resumeAllEffects() {
+    if (impl_->open) Mix_Resume(-1);
+}
+
+void AudioEngine::pauseAll() {
+    pauseAllEffects();
+    pauseBackgroundMusic();
+}
+
+void AudioEngine::resumeAll() {
+    resumeAllEffects();
+    resumeBackgroundMusic();
+}
+
+void AudioEngine::preloadBackgroundMusic(const std::string& path) {
+    if (!ensureDevice() || path == impl_->musicPath) return;
+    Mix_Music* music = Mix_LoadMUS(FileUtils::getInstance()->fullPathForFilename(path).c_str());
+    if (!music) return;
+    Mix_HaltMusic();
+    if (impl_->music) Mix_FreeMusic(impl_->music);
+    impl_->music = music;
+    impl_->musicPath = path;
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+    log_.push_back({path, Kind::MUSIC, loop, 1.0f, 0.0f, 1.0f, 0});
+    impl_->musicPlaying = true;
+    impl_->musicPaused = false;
+    if (!ensureDevice()) return;
+    preloadBackgroundMusic(path);
+    if (impl_->music && impl_->musicPath == path) {
+        Mix_VolumeMusic(mixVolume(musicVolume_));
+        Mix_PlayMusic(impl_->music, loop ? -1 : 1);
+    }
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    impl_->musicPlaying = false;
+    impl_->musicPaused = false;
+    if (impl_->open) Mix_HaltMusic();
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    if (impl_->musicPlaying) impl_->musicPaused = true;
+    if (impl_->open) Mix_PauseMusic();
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    impl_->musicPaused = false;
+    if (impl_->open) Mix_ResumeMusic();
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return impl_->musicPlaying && !impl_->musicPaused;
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = clampVolume(volume);
+    if (impl_->open) Mix_VolumeMusic(mixVolume(musicVolume_));
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = clampVolume(volume);
+    if (!impl_->open) return;
+    for (int c = 0; c < CHANNELS; ++c)
+        Mix_Volume(c, mixVolume(effectsVolume_ * (impl_->ownerOf[c] ? impl_->gainOf[c] : 1.0f)));
+}
+
+}  // namespace engine

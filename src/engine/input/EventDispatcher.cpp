@@ -1,0 +1,332 @@
+#include "engine/input/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/node/Director.h"
+#include "engine/input/EventCustom.h"
+#include "engine/input/EventKeyboard.h"
+#include "engine/input/EventListenerCustom.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/EventTouch.h"
+#include "engine/node/Node.h"
+#include "engine/node/Scene.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+
+EventDispatcher::EventDispatcher() = default;
+
+EventDispatcher::~EventDispatcher() {
+    for (TouchClaim& claim : claims_) claim.listener->release();
+    for (EventListener* listener : listeners_) {
+        listener->registered_ = false;
+        listener->release();
+    }
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node || listener->registered_ || !listener->checkAvailable()) return;
+    listener->retain();
+    listener->registered_ = true;
+    listener->removed_ = false;
+    listener->node_ = node;
+    listener->fixedPriority_ = 0;
+    listener->order_ = nextOrder_++;
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
+    if (!listener || listener->registered_ || !listener->checkAvailable()) return;
+    listener->retain();
+    listener->registered_ = true;
+    listener->removed_ = false;
+    listener->node_ = nullptr;
+    listener->fixedPriority_ = fixedPriority == 0 ? 1 : fixedPriority;
+    listener->order_ = nextOrder_++;
+    listeners_.push_back(listener);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(
+    const std::string& eventName, const std::function<void(EventCustom*)>& callback) {
+    EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
+    addEventListenerWithFixedPriority(listener, 1);
+    return listener;
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener || !listener->registered_) return;
+    listener->registered_ = false;
+    listener->removed_ = true;
+    sweep();
+}
+
+void EventDispatcher::forEachInSubtree(Node* target, bool recursive,
+                                       const std::function<void(Node*)>& function) {
+    function(target);
+    if (recursive)
+        for (Node* child : target->getChildren()) forEachInSubtree(child, true, function);
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
+    if (!target) return;
+    auto removeFor = [this](Node* node) {
+        for (EventListener* listener : listeners_)
+            if (!listener->removed_ && listener->node_ == node) {
+                listener->registered_ = false;
+                listener->removed_ = true;
+            }
+        pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), node),
+                             pausedTargets_.end());
+    };
+    if (recursive) {
+        forEachInSubtree(target, true, removeFor);
+    } else {
+        removeFor(target);
+    }
+    sweep();
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
+    for (EventListener* listener : listeners_)
+        if (!listener->removed_ && listener->getType() == EventListener::Type::CUSTOM &&
+            static_cast<EventListenerCustom*>(listener)->getEventName() == eventName) {
+            listener->registered_ = false;
+            listener->removed_ = true;
+        }
+    sweep();
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    for (EventListener* listener : listeners_) {
+        listener->registered_ = false;
+        listener->removed_ = true;
+    }
+    pausedTargets_.clear();
+    sweep();
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
+    if (!target) return;
+    auto pause = [this](Node* node) {
+        if (std::find(pausedTargets_.begin(), pausedTargets_.end(), node) == pausedTargets_.end())
+            pausedTargets_.push_back(node);
+    };
+    if (recursive) {
+        forEachInSubtree(target, true, pause);
+    } else {
+        pause(target);
+    }
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
+    if (!target) return;
+    auto resume = [this](Node* node) {
+        pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), node),
+                             pausedTargets_.end());
+    };
+    if (recursive) {
+        forEachInSubtree(target, true, resume);
+    } else {
+        resume(target);
+    }
+}
+
+bool EventDispatcher::hasEventListener(const EventListener* listener) const {
+    for (const EventListener* l : listeners_)
+        if (l == listener && !l->removed_) return true;
+    return false;
+}
+
+size_t EventDispatcher::getListenerCount() const {
+    return size_t(std::count_if(listeners_.begin(), listeners_.end(),
+                                [](const EventListener* l) { return !l->removed_; }));
+}
+
+bool EventDispatcher::isTargetPaused(const Node* node) const {
+    return std::find(pausedTargets_.begin(), pausedTargets_.end(), node) != pausedTargets_.end();
+}
+
+bool EventDispatcher::isDeliverable(const EventListener* listener) const {
+    if (listener->removed_ || !listener->isEnabled()) return false;
+    if (listener->node_) return listener->node_->isRunning() && !isTargetPaused(listener->node_);
+    return true;
+}
+
+void EventDispatcher::collectSceneGraphOrder(Node* node, std::vector<Node*>& order) const {
+    // Drawing order: children with negative z, the node, the other children.
+    const std::vector<Node*>& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collectSceneGraphOrder(children[i], order);
+    order.push_back(node);
+    for (; i < children.size(); ++i) collectSceneGraphOrder(children[i], order);
+}
+
+std::vector<EventListener*> EventDispatcher::orderedListeners(int type) {
+    std::vector<EventListener*> before, graph, after;
+    bool anyGraph = false;
+    for (EventListener* listener : listeners_) {
+        if (listener->removed_ || int(listener->getType()) != type) continue;
+        if (listener->node_) {
+            anyGraph = true;
+        } else if (listener->fixedPriority_ < 0) {
+            before.push_back(listener);
+        } else {
+            after.push_back(listener);
+        }
+    }
+    auto byPriority = [](const EventListener* a, const EventListener* b) {
+        if (a->fixedPriority_ != b->fixedPriority_) return a->fixedPriority_ < b->fixedPriority_;
+        return a->order_ < b->order_;
+    };
+    std::stable_sort(before.begin(), before.end(), byPriority);
+    std::stable_sort(after.begin(), after.end(), byPriority);
+
+    if (anyGraph) {
+        Director* director = Director::getInstanceIfExists();
+        Scene* scene = director ? director->getRunningScene() : nullptr;
+        if (scene) {
+            std::vector<Node*> order;
+            collectSceneGraphOrder(scene, order);
+            for (auto it = order.rbegin(); it != order.rend(); ++it)
+                for (EventListener* listener : listeners_)
+                    if (!listener->removed_ && listener->node_ == *it && int(listener->getType()) == type)
+                        graph.push_back(listener);
+        }
+    }
+    std::vector<EventListener*> all;
+    all.reserve(before.size() + graph.size() + after.size());
+    all.insert(all.end(), before.begin(), before.end());
+    all.insert(all.end(), graph.begin(), graph.end());
+    all.insert(all.end(), after.begin(), after.end());
+    for (EventListener* listener : all) listener->retain();
+    return all;
+}
+
+void EventDispatcher::sweep() {
+    if (dispatching_ > 0) return;
+    std::vector<EventListener*> removed;
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [&](EventListener* l) {
+                                        if (!l->removed_) return false;
+                                        removed.push_back(l);
+                                        return true;
+                                    }),
+                     listeners_.end());
+    for (EventListener* listener : removed) {
+        listener->node_ = nullptr;
+        listener->release();
+    }
+}
+
+void EventDispatcher::dispatchEvent(Event* event) {
+    if (!event || !enabled_) return;
+    if (event->getType() == Event::Type::TOUCH) {
+        dispatchTouchEvent(static_cast<EventTouch*>(event));
+        return;
+    }
+    int type = event->getType() == Event::Type::KEYBOARD ? int(EventListener::Type::KEYBOARD)
+                                                         : int(EventListener::Type::CUSTOM);
+    ++dispatching_;
+    std::vector<EventListener*> listeners = orderedListeners(type);
+    for (EventListener* listener : listeners) {
+        if (event->isStopped() || !isDeliverable(listener)) continue;
+        event->setCurrentTarget(listener->node_);
+        if (event->getType() == Event::Type::KEYBOARD) {
+            auto* keyListener = static_cast<EventListenerKeyboard*>(listener);
+            auto* keyEvent = static_cast<EventKeyboard*>(event);
+            if (keyEvent->isPressed()) {
+                if (keyListener->onKeyPressed) keyListener->onKeyPressed(keyEvent->getKeyCode(), event);
+            } else if (keyListener->onKeyReleased) {
+                keyListener->onKeyReleased(keyEvent->getKeyCode(), event);
+            }
+        } else {
+            auto* customListener = static_cast<EventListenerCustom*>(listener);
+            auto* customEvent = static_cast<EventCustom*>(event);
+            if (customListener->getEventName() == customEvent->getEventName() && customListener->onEvent) {
+                auto callback = customListener->onEvent;  // the listener may be removed inside
+                callback(customEvent);
+            }
+        }
+    }
+    for (EventListener* listener : listeners) listener->release();
+    --dispatching_;
+    sweep();
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
+    EventCustom event(eventName, userData);
+    dispatchEvent(&event);
+}
+
+void EventDispatcher::releaseClaims(int touchId) {
+    for (auto it = claims_.begin(); it != claims_.end();) {
+        if (it->touchId == touchId) {
+            it->listener->release();
+            it = claims_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
+    if (!event || !enabled_ || !event->getTouch()) return;
+    Touch* touch = event->getTouch();
+    int id = touch->getID();
+    ++dispatching_;
+    std::vector<EventListener*> listeners = orderedListeners(int(EventListener::Type::TOUCH_ONE_BY_ONE));
+
+    if (event->getEventCode() == EventTouch::EventCode::BEGAN) {
+        // A new touch with an id still claimed (a lost end) starts afresh.
+        releaseClaims(id);
+        for (EventListener* listener : listeners) {
+            if (event->isStopped()) break;
+            if (!isDeliverable(listener)) continue;
+            auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener);
+            event->setCurrentTarget(listener->node_);
+            auto began = touchListener->onTouchBegan;
+            if (began && began(touch, event)) {
+                listener->retain();
+                claims_.push_back({listener, id});
+                if (touchListener->isSwallowTouches()) break;
+            }
+        }
+    } else {
+        std::vector<EventListener*> claimers;
+        for (EventListener* listener : listeners)
+            for (const TouchClaim& claim : claims_)
+                if (claim.listener == listener && claim.touchId == id) claimers.push_back(listener);
+        bool finished = event->getEventCode() == EventTouch::EventCode::ENDED ||
+                        event->getEventCode() == EventTouch::EventCode::CANCELLED;
+        // The claimers stay retained through `listeners` until the delivery below is over.
+        if (finished) releaseClaims(id);
+        for (EventListener* listener : claimers) {
+            if (event->isStopped()) break;
+            if (!isDeliverable(listener)) continue;
+            auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener);
+            event->setCurrentTarget(listener->node_);
+            std::function<void(Touch*, Event*)> callback;
+            switch (event->getEventCode()) {
+                case EventTouch::EventCode::MOVED:
+                    callback = touchListener->onTouchMoved;
+                    break;
+                case EventTouch::EventCode::ENDED:
+                    callback = touchListener->onTouchEnded;
+                    break;
+                case EventTouch::EventCode::CANCELLED:
+                    callback = touchListener->onTouchCancelled;
+                    break;
+                default:
+                    break;
+            }
+            if (callback) callback(touch, event);
+        }
+    }
+    for (EventListener* listener : listeners) listener->release();
+    --dispatching_;
+    sweep();
+}
+
+}  // namespace engine

@@ -1,0 +1,256 @@
+#include "engine/node/Director.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/Backend.h"
+#include "engine/base/Clock.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/node/Scene.h"
+#include "engine/node/Scheduler.h"
+#include "engine/cache/SpriteFrameCache.h"
+#include "engine/render/StatsOverlay.h"
+#include "engine/cache/TextureCache.h"
+
+namespace engine {
+
+namespace {
+// Longest frame the system clock may report (seconds): a stall must not make physics jump.
+constexpr float MAX_WINDOW_DT = 0.25f;
+const Color4B CLEAR_COLOR(0, 0, 0, 255);
+}  // namespace
+
+Director* Director::instance_ = nullptr;
+
+Director* Director::getInstance() {
+    if (!instance_) instance_ = new Director();
+    return instance_;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()),
+      textureCache_(std::make_unique<TextureCache>()) {
+    Clock::useManualClock(0);
+}
+
+Director::~Director() = default;
+
+void Director::destroyInstance() {
+    Director* director = instance_;
+    if (!director) return;
+    if (director->runningScene_) {
+        Scene* scene = director->runningScene_;
+        scene->onExitTransitionDidStart();
+        scene->onExit();
+        scene->cleanup();
+        director->runningScene_ = nullptr;
+        scene->release();
+    }
+    for (Scene* scene : director->sceneStack_) {
+        scene->cleanup();
+        scene->release();
+    }
+    director->sceneStack_.clear();
+    AutoreleasePool::getInstance().clear();
+    director->statsOverlay_.reset();
+    director->scheduler_->unscheduleAll();
+    director->actionManager_->removeAllActions();
+    director->eventDispatcher_->removeAllEventListeners();
+    AutoreleasePool::getInstance().clear();
+    SpriteFrameCache::destroyInstance();
+    director->textureCache_->removeAllTextures();
+    instance_ = nullptr;
+    if (director->backend_) director->backend_->close();
+    delete director;
+    AutoreleasePool::getInstance().clear();
+}
+
+bool Director::setBackend(std::unique_ptr<Backend> backend) {
+    lastError_.clear();
+    statsOverlay_.reset();
+    if (backend_) {
+        backend_->close();
+        backend_.reset();
+    }
+    if (!backend) return true;
+    std::string error;
+    if (!backend->open(error)) {
+        lastError_ = error.empty() ? "the display could not be opened" : error;
+        return false;
+    }
+    backend_ = std::move(backend);
+    if (backend_->usesFixedFrames()) {
+        Clock::useManualClock(0);
+    } else {
+        Clock::useSystemClock();
+    }
+    lastFrameMicros_ = -1;
+    return true;
+}
+
+bool Director::isHeadless() const {
+    return !backend_ || backend_->isHeadless();
+}
+
+// --- scenes -----------------------------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene || !sceneStack_.empty()) return;
+    pushScene(scene);
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    ended_ = false;
+    scene->retain();
+    sceneStack_.push_back(scene);
+}
+
+void Director::popScene() {
+    if (sceneStack_.empty()) return;
+    Scene* top = sceneStack_.back();
+    sceneStack_.pop_back();
+    if (top != runningScene_) top->cleanup();
+    top->release();
+    if (sceneStack_.empty()) ended_ = true;
+}
+
+void Director::popToRootScene() {
+    while (sceneStack_.size() > 1) popScene();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (sceneStack_.empty()) {
+        pushScene(scene);
+        return;
+    }
+    scene->retain();
+    Scene* old = sceneStack_.back();
+    sceneStack_.back() = scene;
+    if (old != runningScene_ && old != scene) old->cleanup();
+    old->release();
+}
+
+void Director::end() {
+    ended_ = true;
+}
+
+void Director::applySceneChange() {
+    Scene* target = sceneStack_.empty() ? nullptr : sceneStack_.back();
+    if (target == runningScene_) return;
+    if (Scene* old = runningScene_) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        // A scene still on the stack waits to be shown again; any other is finished.
+        if (std::find(sceneStack_.begin(), sceneStack_.end(), old) == sceneStack_.end()) old->cleanup();
+        runningScene_ = nullptr;
+        old->release();
+    }
+    // onExit may have changed the stack again.
+    target = sceneStack_.empty() ? nullptr : sceneStack_.back();
+    if (target) {
+        runningScene_ = target;
+        target->retain();
+        target->onEnter();
+        target->onEnterTransitionDidFinish();
+    }
+}
+
+// --- frames -----------------------------------------------------------------------------------------
+
+void Director::setAnimationInterval(float seconds) {
+    if (seconds > 0.0f) animationInterval_ = seconds;
+}
+
+void Director::startAnimation() {
+    animating_ = true;
+    lastFrameMicros_ = -1;
+}
+
+void Director::stopAnimation() {
+    animating_ = false;
+}
+
+void Director::mainLoop() {
+    applySceneChange();
+
+    if (!backend_ || backend_->usesFixedFrames()) {
+        deltaTime_ = animationInterval_;
+        if (Clock::isManual()) Clock::advanceSeconds(double(animationInterval_));
+    } else {
+        int64_t now = Clock::nowMicros();
+        deltaTime_ = lastFrameMicros_ < 0 ? animationInterval_ : float(now - lastFrameMicros_) / 1e6f;
+        deltaTime_ = std::clamp(deltaTime_, 0.0f, MAX_WINDOW_DT);
+        lastFrameMicros_ = now;
+    }
+
+    if (backend_) backend_->processInput(*eventDispatcher_);
+
+    if (animating_) {
+        scheduler_->update(deltaTime_);
+        actionManager_->update(deltaTime_ * scheduler_->getTimeScale());
+    }
+
+    drawScene();
+    if (backend_) backend_->present();
+    ++totalFrames_;
+    AutoreleasePool::getInstance().clear();
+}
+
+void Director::drawScene() {
+    Renderer* renderer = getRenderer();
+    if (!renderer) return;
+    renderer->resetStats();
+    renderer->clear(CLEAR_COLOR);
+    if (runningScene_) runningScene_->visit(*renderer, AffineTransform::IDENTITY);
+    if (displayStats_) drawStats();
+}
+
+void Director::drawStats() {
+    if (!statsOverlay_) statsOverlay_ = std::make_unique<StatsOverlay>();
+    statsOverlay_->draw(*getRenderer(), totalFrames_, deltaTime_, runningScene_);
+}
+
+bool Director::saveScreenshot(const std::string& path) {
+    return backend_ && backend_->saveScreenshot(path);
+}
+
+void Director::run() {
+    using clock = std::chrono::steady_clock;
+    while (!ended_ && !(backend_ && backend_->quitRequested())) {
+        auto start = clock::now();
+        mainLoop();
+        if (backend_ && !backend_->usesFixedFrames()) {
+            auto frame = std::chrono::duration<double>(animationInterval_);
+            auto spent = clock::now() - start;
+            if (spent < frame) std::this_thread::sleep_for(frame - spent);
+        }
+    }
+}
+
+// --- sizes and services ------------------------------------------------------------------------------
+
+Size Director::getWinSize() const {
+    return backend_ ? backend_->getSize() : Size(1280, 720);
+}
+
+Size Director::getVisibleSize() const {
+    return getWinSize();
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return Vec2::ZERO;
+}
+
+Renderer* Director::getRenderer() const {
+    return backend_ ? backend_->getRenderer() : nullptr;
+}
+
+}  // namespace engine

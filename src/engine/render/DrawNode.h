@@ -1,0 +1,75 @@
+#pragma once
+// A node that draws shapes given in its own space (points): thick segments with round ends, dots, filled
+// polygons with a border, circles and rectangles. Shapes accumulate until clear(); all of a node's shapes
+// go to the renderer in one geometry call, so thousands of dots stay cheap.
+#include <vector>
+
+#include "engine/node/Node.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class DrawNode : public Node {
+  public:
+    /// `defaultLineWidth` is the width (points) of drawLine, drawRect, drawPoly and drawCircle.
+    static DrawNode* create(float defaultLineWidth = 2.0f);
+    bool init() override;
+
+    /// A filled circle of `radius` points.
+    void drawDot(const Vec2& position, float radius, const Color4F& color);
+    /// A segment of thickness 2 x `radius` with round caps.
+    void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color);
+    /// A straight line of the node's line width (square ends).
+    void drawLine(const Vec2& origin, const Vec2& destination, const Color4F& color);
+    /// A filled polygon (convex or concave, not self-intersecting) with a border of `borderWidth`
+    /// points centred on its edges (no border when 0).
+    void drawPolygon(const Vec2* vertices, int count, const Color4F& fillColor, float borderWidth,
+                     const Color4F& borderColor);
+    void drawPolygon(const std::vector<Vec2>& vertices, const Color4F& fillColor, float borderWidth,
+                     const Color4F& borderColor) {
+        drawPolygon(vertices.data(), int(vertices.size()), fillColor, borderWidth, borderColor);
+    }
+    void drawSolidPoly(const Vec2* vertices, int count, const Color4F& color);
+    /// An outline through the points, closed when `closed`, with the node's line width.
+    void drawPoly(const Vec2* vertices, int count, bool closed, const Color4F& color);
+    /// A filled circle made of `segments` sides, starting at `angle` radians.
+    void drawSolidCircle(const Vec2& center, float radius, float angle, int segments, const Color4F& color);
+    /// A circle outline with the node's line width; with `drawLineToCenter` a radius at `angle`.
+    void drawCircle(const Vec2& center, float radius, float angle, int segments, bool drawLineToCenter,
+                    const Color4F& color);
+    /// A filled axis-aligned rectangle between two opposite corners.
+    void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
+    /// A rectangle outline with the node's line width.
+    void drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
+    void drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Color4F& color);
+
+    /// Removes every shape.
+    void clear();
+    void setLineWidth(float width) { lineWidth_ = width; }
+    float getLineWidth() const { return lineWidth_; }
+    void setBlendFunc(BlendMode blend) { blend_ = blend; }
+
+    /// Number of triangles held (diagnostics).
+    size_t getTriangleCount() const { return vertices_.size() / 3; }
+
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
+
+  protected:
+    DrawNode() = default;
+
+  private:
+    void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color);
+    void addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Color4F& color);
+    void addFan(const Vec2& center, float radius, float startAngle, int segments, const Color4F& color);
+
+    struct LocalVertex {
+        Vec2 position;
+        Color4B color;
+    };
+    std::vector<LocalVertex> vertices_;  // triangles, three vertices each, node space
+    std::vector<Vertex> scratch_;        // transformed copy, reused every frame
+    float lineWidth_ = 2.0f;
+    BlendMode blend_ = BlendMode::ALPHA;
+};
+
+}  // namespace engine

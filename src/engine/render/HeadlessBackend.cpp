@@ -1,0 +1,141 @@
+#include "engine/render/HeadlessBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventKeyboard.h"
+#include "engine/input/EventTouch.h"
+#include "engine/render/Renderer.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+
+HeadlessBackend::HeadlessBackend(const Size& size) : size_(size) {}
+
+HeadlessBackend::~HeadlessBackend() {
+    close();
+}
+
+bool HeadlessBackend::open(std::string& error) {
+    close();
+    int w = int(std::lround(size_.width)), h = int(std::lround(size_.height));
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+        error = "invalid headless size " + std::to_string(w) + "x" + std::to_string(h);
+        return false;
+    }
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+        error = std::string("cannot create the offscreen surface: ") + SDL_GetError();
+        return false;
+    }
+    sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdlRenderer_) {
+        error = std::string("cannot create the software renderer: ") + SDL_GetError();
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        return false;
+    }
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_, size_);
+    return true;
+}
+
+void HeadlessBackend::close() {
+    inputs_.clear();
+    if (touch_) {
+        touch_->release();
+        touch_ = nullptr;
+    }
+    touchDown_ = false;
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+}
+
+void HeadlessBackend::injectTouchDown(float x, float y) {
+    inputs_.push_back({InputKind::DOWN, Vec2(x, y), KeyCode::NONE});
+}
+void HeadlessBackend::injectTouchMove(float x, float y) {
+    inputs_.push_back({InputKind::MOVE, Vec2(x, y), KeyCode::NONE});
+}
+void HeadlessBackend::injectTouchUp(float x, float y) {
+    inputs_.push_back({InputKind::UP, Vec2(x, y), KeyCode::NONE});
+}
+void HeadlessBackend::injectTouchCancel() {
+    inputs_.push_back({InputKind::CANCEL, Vec2(), KeyCode::NONE});
+}
+void HeadlessBackend::injectKey(KeyCode key) {
+    inputs_.push_back({InputKind::KEY, Vec2(), key});
+}
+
+void HeadlessBackend::processInput(EventDispatcher& dispatcher) {
+    while (!inputs_.empty()) {
+        Input input = inputs_.front();
+        inputs_.pop_front();
+        switch (input.kind) {
+            case InputKind::DOWN: {
+                if (touch_) {  // a second down without an up: the old touch is cancelled first
+                    EventTouch cancel(EventTouch::EventCode::CANCELLED, touch_);
+                    dispatcher.dispatchTouchEvent(&cancel);
+                    touch_->release();
+                }
+                touch_ = new Touch();
+                touch_->setTouchInfo(0, input.location);
+                touchDown_ = true;
+                EventTouch event(EventTouch::EventCode::BEGAN, touch_);
+                dispatcher.dispatchTouchEvent(&event);
+                break;
+            }
+            case InputKind::MOVE: {
+                if (!touch_) break;
+                touch_->moveTo(input.location);
+                EventTouch event(EventTouch::EventCode::MOVED, touch_);
+                dispatcher.dispatchTouchEvent(&event);
+                break;
+            }
+            case InputKind::UP:
+            case InputKind::CANCEL: {
+                if (!touch_) break;
+                Touch* touch = touch_;
+                touch_ = nullptr;
+                touchDown_ = false;
+                if (input.kind == InputKind::UP) touch->moveTo(input.location);
+                EventTouch event(input.kind == InputKind::UP ? EventTouch::EventCode::ENDED
+                                                             : EventTouch::EventCode::CANCELLED,
+                                 touch);
+                dispatcher.dispatchTouchEvent(&event);
+                touch->release();
+                break;
+            }
+            case InputKind::KEY: {
+                EventKeyboard press(input.key, true);
+                dispatcher.dispatchEvent(&press);
+                EventKeyboard release(input.key, false);
+                dispatcher.dispatchEvent(&release);
+                break;
+            }
+        }
+    }
+}
+
+bool HeadlessBackend::saveScreenshot(const std::string& path) {
+    if (!surface_ || path.empty()) return false;
+    return IMG_SavePNG(surface_, path.c_str()) == 0;
+}
+
+Color4B HeadlessBackend::readPixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color4B(0, 0, 0, 0);
+    int row = surface_->h - 1 - y;
+    const uint8_t* p =
+        static_cast<const uint8_t*>(surface_->pixels) + size_t(row) * surface_->pitch + size_t(x) * 4;
+    uint32_t pixel = *reinterpret_cast<const uint32_t*>(p);
+    Color4B c;
+    SDL_GetRGBA(pixel, surface_->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+}  // namespace engine

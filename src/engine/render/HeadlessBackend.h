@@ -1,0 +1,65 @@
+#pragma once
+// An offscreen backend: a software renderer drawing into a memory surface (real drawing, no display),
+// fixed frames on the manual clock, and input injected by the program or the tests. Injected events are
+// queued and delivered, in order, at the start of the next frame's input step. The touch is the single
+// touch id 0; coordinates are screen points with the origin at the bottom-left, y up.
+#include <deque>
+#include <memory>
+
+#include "engine/render/Backend.h"
+#include "engine/input/EventKeyboard.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace engine {
+
+class Touch;
+
+class HeadlessBackend : public Backend {
+  public:
+    explicit HeadlessBackend(const Size& size = Size(1280, 720));
+    ~HeadlessBackend() override;
+
+    bool open(std::string& error) override;
+    void close() override;
+    bool isHeadless() const override { return true; }
+    Size getSize() const override { return size_; }
+    Renderer* getRenderer() override { return renderer_.get(); }
+    void processInput(EventDispatcher& dispatcher) override;
+    void present() override {}
+    bool quitRequested() const override { return false; }
+    bool saveScreenshot(const std::string& path) override;
+    bool usesFixedFrames() const override { return true; }
+
+    void injectTouchDown(float x, float y);
+    void injectTouchMove(float x, float y);
+    void injectTouchUp(float x, float y);
+    /// The system takes the current touch away.
+    void injectTouchCancel();
+    /// A press and release of `key`.
+    void injectKey(KeyCode key);
+    /// True while an injected touch is down.
+    bool isTouchDown() const { return touchDown_; }
+
+    /// Colour of the pixel at (x, y) in points from the bottom-left of the last frame.
+    Color4B readPixel(int x, int y) const;
+
+  private:
+    enum class InputKind { DOWN, MOVE, UP, CANCEL, KEY };
+    struct Input {
+        InputKind kind;
+        Vec2 location;
+        KeyCode key;
+    };
+
+    Size size_;
+    SDL_Surface* surface_ = nullptr;       // owned
+    SDL_Renderer* sdlRenderer_ = nullptr;  // owned
+    std::unique_ptr<Renderer> renderer_;
+    std::deque<Input> inputs_;
+    Touch* touch_ = nullptr;  // retained while down
+    bool touchDown_ = false;
+};
+
+}  // namespace engine

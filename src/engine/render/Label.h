@@ -1,0 +1,79 @@
+#pragma once
+// A node that shows UTF-8 text in a TrueType font, optionally with an outline (stroke) and inside fixed
+// dimensions with alignment: a fixed width wraps lines at spaces (or inside a word longer than the
+// width), a fixed height clips what does not fit. The anchor defaults to (0.5,0.5). Fonts are cached by
+// file and size. The text is laid out again at once when anything about it changes, so the content
+// size is always current.
+#include <string>
+
+#include "engine/node/Node.h"
+
+namespace engine {
+
+class Texture2D;
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+class Label : public Node {
+  public:
+    /// `fontPath` is an asset path or an absolute path; `fontSize` in points. With zero `dimensions` the
+    /// label is as large as its text. Null when the font cannot be opened.
+    static Label* createWithTTF(const std::string& text, const std::string& fontPath, float fontSize,
+                                const Size& dimensions = Size::ZERO,
+                                TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                TextVAlignment vAlignment = TextVAlignment::TOP);
+    ~Label() override;
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    /// Colour of the glyphs (the node's colour and opacity still tint it).
+    void setTextColor(const Color4B& color);
+    const Color4B& getTextColor() const { return textColor_; }
+    /// Draws a stroke of `outlineSize` points in `color` around the glyphs.
+    void enableOutline(const Color4B& color, int outlineSize = 1);
+    void disableOutline();
+    int getOutlineSize() const { return outlineSize_; }
+
+    /// Fixed box in points (0 for a free dimension).
+    void setDimensions(float width, float height);
+    Size getDimensions() const { return dimensions_; }
+    void setWidth(float width) { setDimensions(width, dimensions_.height); }
+    void setHorizontalAlignment(TextHAlignment alignment);
+    void setVerticalAlignment(TextVAlignment alignment);
+    void setAlignment(TextHAlignment h) { setHorizontalAlignment(h); }
+    void setAlignment(TextHAlignment h, TextVAlignment v);
+    TextHAlignment getHorizontalAlignment() const { return hAlignment_; }
+    TextVAlignment getVerticalAlignment() const { return vAlignment_; }
+    /// Changes the font size (points).
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize_; }
+    const std::string& getFontPath() const { return fontPath_; }
+    /// Extra space between lines, in points.
+    void setLineSpacing(float spacing);
+
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
+
+  protected:
+    Label() = default;
+    bool initWithTTF(const std::string& text, const std::string& fontPath, float fontSize,
+                     const Size& dimensions, TextHAlignment h, TextVAlignment v);
+
+  private:
+    /// Lays out and renders the text again; sets the content size.
+    void updateTexture();
+
+    std::string text_;
+    std::string fontPath_;
+    float fontSize_ = 12.0f;
+    Size dimensions_;
+    TextHAlignment hAlignment_ = TextHAlignment::LEFT;
+    TextVAlignment vAlignment_ = TextVAlignment::TOP;
+    Color4B textColor_ = Color4B::WHITE;
+    Color4B outlineColor_ = Color4B::BLACK;
+    int outlineSize_ = 0;
+    float lineSpacing_ = 0.0f;
+    Texture2D* texture_ = nullptr;  // retained; null for an empty text
+};
+
+}  // namespace engine

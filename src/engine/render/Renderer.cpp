@@ -1,0 +1,362 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+uint64_t nextGeneration = 1;
+
+SDL_BlendMode toSDL(BlendMode blend) {
+    switch (blend) {
+        case BlendMode::ADDITIVE:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::MULTIPLY:
+            return SDL_BLENDMODE_MOD;
+        case BlendMode::NONE:
+            return SDL_BLENDMODE_NONE;
+        case BlendMode::ALPHA:
+        default:
+            return SDL_BLENDMODE_BLEND;
+    }
+}
+
+struct Bounds {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    bool empty() const { return maxX < minX || maxY < minY; }
+    void add(float x, float y) {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+};
+}  // namespace
+
+struct Renderer::Impl {
+    SDL_Renderer* renderer = nullptr;
+    int width = 0;
+    int height = 0;
+    std::vector<SDL_Vertex> vertices;
+    struct Layer {
+        SDL_Texture* texture;
+        Bounds bounds;  // SDL pixel coordinates touched by geometry
+    };
+    std::vector<Layer> active;  // nested layers being drawn into
+    // Ended layers waiting to be composited, by id (a handful at most; a vector keeps the frame free of
+    // allocations once its capacity is reached).
+    std::vector<std::pair<int, Layer>> finished;
+    // Freed layers kept for reuse, each with the area drawn into it: a clipping node needs two
+    // full-size layers every frame, and making (and zeroing) new ones each time costs more than the
+    // drawing itself.
+    std::vector<Layer> spare;
+    static constexpr size_t MAX_SPARE_LAYERS = 8;
+    int nextLayerId = 1;
+    SDL_Texture* composite = nullptr;  // streaming texture for masked results
+    int compositeW = 0, compositeH = 0;
+    std::vector<uint8_t> contentPixels, maskPixels, outPixels;
+
+    std::vector<std::pair<int, Layer>>::iterator findFinished(int id) {
+        return std::find_if(finished.begin(), finished.end(),
+                            [id](const auto& entry) { return entry.first == id; });
+    }
+    SDL_Texture* currentTarget() const { return active.empty() ? nullptr : active.back().texture; }
+    void track(float x, float y) {
+        if (!active.empty()) active.back().bounds.add(x, y);
+    }
+    bool readRegion(SDL_Texture* texture, const SDL_Rect& rect, std::vector<uint8_t>& out) {
+        out.resize(size_t(rect.w) * rect.h * 4);
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        SDL_SetRenderTarget(renderer, texture);
+        int rc = SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_RGBA32, out.data(), rect.w * 4);
+        SDL_SetRenderTarget(renderer, previous);
+        return rc == 0;
+    }
+};
+
+// Two triangles of one colour that exactly cover an axis-aligned rectangle are filled as a rectangle,
+// which the software renderer does far faster than triangles.
+bool Renderer::fillAsRect(const std::vector<SDL_Vertex>& v, bool opaque, BlendMode blend) {
+    float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+    for (const SDL_Vertex& p : v) {
+        if (p.color.r != v[0].color.r || p.color.g != v[0].color.g || p.color.b != v[0].color.b ||
+            p.color.a != v[0].color.a)
+            return false;
+        minX = std::min(minX, p.position.x);
+        maxX = std::max(maxX, p.position.x);
+        minY = std::min(minY, p.position.y);
+        maxY = std::max(maxY, p.position.y);
+    }
+    for (const SDL_Vertex& p : v)
+        if ((p.position.x != minX && p.position.x != maxX) || (p.position.y != minY && p.position.y != maxY))
+            return false;
+    auto area = [&](int i) {
+        const SDL_FPoint &a = v[size_t(i)].position, &b = v[size_t(i) + 1].position,
+                         &c = v[size_t(i) + 2].position;
+        return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    };
+    float rectArea = (maxX - minX) * (maxY - minY);
+    if (rectArea <= 0.0f || std::fabs(area(0) + area(3) - rectArea) > rectArea * 1e-4f) return false;
+    if (area(0) <= 0.0f || area(3) <= 0.0f) return false;
+    SDL_SetRenderDrawBlendMode(impl_->renderer,
+                               opaque && blend == BlendMode::ALPHA ? SDL_BLENDMODE_NONE : toSDL(blend));
+    SDL_SetRenderDrawColor(impl_->renderer, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
+    SDL_FRect rect{minX, minY, maxX - minX, maxY - minY};
+    SDL_RenderFillRectF(impl_->renderer, &rect);
+    ++drawCalls_;
+    return true;
+}
+
+Renderer::Renderer(SDL_Renderer* renderer, const Size& sizeInPoints)
+    : impl_(std::make_unique<Impl>()), size_(sizeInPoints), generation_(nextGeneration++) {
+    impl_->renderer = renderer;
+    impl_->width = int(std::lround(sizeInPoints.width));
+    impl_->height = int(std::lround(sizeInPoints.height));
+}
+
+Renderer::~Renderer() {
+    for (auto& layer : impl_->active) SDL_DestroyTexture(layer.texture);
+    for (auto& entry : impl_->finished) SDL_DestroyTexture(entry.second.texture);
+    for (auto& layer : impl_->spare) SDL_DestroyTexture(layer.texture);
+    if (impl_->composite) SDL_DestroyTexture(impl_->composite);
+    Texture2D::dropRendererCopies(impl_->renderer);
+}
+
+SDL_Renderer* Renderer::getSDLRenderer() const {
+    return impl_->renderer;
+}
+
+void Renderer::clear(const Color4B& color) {
+    SDL_SetRenderDrawColor(impl_->renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(impl_->renderer);
+    // Inside a layer, the whole layer is now drawn on.
+    impl_->track(0.0f, 0.0f);
+    impl_->track(float(impl_->width), float(impl_->height));
+}
+
+void Renderer::drawTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                             Texture2D* texture, BlendMode blend) {
+    if (!vertices || vertexCount < 3) return;
+    SDL_Texture* sdlTexture = texture ? texture->getSDLTexture(*this) : nullptr;
+    if (texture && !sdlTexture) return;
+    auto& out = impl_->vertices;
+    out.resize(size_t(vertexCount));
+    float h = float(impl_->height);
+    bool opaque = true;
+    for (int i = 0; i < vertexCount; ++i) {
+        opaque = opaque && vertices[i].color.a == 255;
+        const Vertex& v = vertices[i];
+        SDL_Vertex& s = out[size_t(i)];
+        s.position.x = v.position.x;
+        s.position.y = h - v.position.y;
+        s.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        s.tex_coord.x = v.texCoord.x;
+        s.tex_coord.y = v.texCoord.y;
+        impl_->track(s.position.x, s.position.y);
+    }
+    if (!sdlTexture && !indices && vertexCount == 6 && fillAsRect(out, opaque, blend)) return;
+    if (sdlTexture) {
+        SDL_SetTextureBlendMode(sdlTexture, toSDL(blend));
+    } else {
+        // Opaque shapes overwrite: the same picture, and the software renderer then fills triangles in
+        // place instead of blending each one through a temporary surface.
+        SDL_SetRenderDrawBlendMode(impl_->renderer,
+                                   opaque && blend == BlendMode::ALPHA ? SDL_BLENDMODE_NONE : toSDL(blend));
+    }
+    SDL_RenderGeometry(impl_->renderer, sdlTexture, out.data(), vertexCount, indices,
+                       indices ? indexCount : 0);
+    ++drawCalls_;
+}
+
+void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, const Vec2 corners[4],
+                                const Color4B& color, BlendMode blend, bool flipX, bool flipY) {
+    if (!texture || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0) return;
+    float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
+    // An upright, unmirrored quad is a plain (scaled) copy of the picture.
+    bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
+                   corners[0].x == corners[3].x && corners[1].x == corners[2].x &&
+                   corners[1].x > corners[0].x && corners[3].y > corners[0].y;
+    if (upright && !flipX && !flipY) {
+        SDL_Texture* sdlTexture = texture->getSDLTexture(*this);
+        if (!sdlTexture) return;
+        SDL_SetTextureBlendMode(sdlTexture, toSDL(blend));
+        SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(sdlTexture, color.a);
+        SDL_Rect source{int(std::lround(sourceRect.getMinX())), int(std::lround(sourceRect.getMinY())),
+                        int(std::lround(sourceRect.size.width)), int(std::lround(sourceRect.size.height))};
+        // Whole pixels: an unscaled picture then takes the software renderer's plain blit.
+        int left = int(std::lround(corners[0].x));
+        int top = int(std::lround(float(impl_->height) - corners[3].y));
+        SDL_Rect dest{left, top, int(std::lround(corners[1].x)) - left,
+                      int(std::lround(float(impl_->height) - corners[0].y)) - top};
+        if (std::fabs((corners[1].x - corners[0].x) - float(source.w)) < 0.01f) dest.w = source.w;
+        if (std::fabs((corners[3].y - corners[0].y) - float(source.h)) < 0.01f) dest.h = source.h;
+        SDL_RenderCopy(impl_->renderer, sdlTexture, &source, &dest);
+        SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdlTexture, 255);
+        impl_->track(float(dest.x), float(dest.y));
+        impl_->track(float(dest.x + dest.w), float(dest.y + dest.h));
+        ++drawCalls_;
+        return;
+    }
+    float u0 = sourceRect.getMinX() / w, u1 = sourceRect.getMaxX() / w;
+    float v0 = sourceRect.getMinY() / h, v1 = sourceRect.getMaxY() / h;  // v0 top, v1 bottom
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    Vertex quad[4] = {{corners[0], color, Vec2(u0, v1)},
+                      {corners[1], color, Vec2(u1, v1)},
+                      {corners[2], color, Vec2(u1, v0)},
+                      {corners[3], color, Vec2(u0, v0)}};
+    // SDL 2.26's software renderer crashes on a large axis-aligned textured quad split along its
+    // bottom-left to top-right diagonal (a full-screen background, for one), so the quad is always split
+    // along the diagonal that runs from top-left to bottom-right on screen, mirrored sprites included.
+    static const int alongFirst[6] = {0, 1, 2, 0, 2, 3};
+    static const int alongSecond[6] = {0, 1, 3, 1, 2, 3};
+    const Vec2 diagonal = corners[2] - corners[0];
+    const int* indices = diagonal.x * diagonal.y < 0.0f ? alongFirst : alongSecond;
+    drawTriangles(quad, 4, indices, 6, texture, blend);
+}
+
+void Renderer::beginLayer() {
+    SDL_Texture* texture = nullptr;
+    if (!impl_->spare.empty()) {
+        // A layer used before: only the area drawn into it last time needs clearing.
+        Impl::Layer reused = impl_->spare.back();
+        impl_->spare.pop_back();
+        texture = reused.texture;
+        SDL_SetRenderTarget(impl_->renderer, texture);
+        if (!reused.bounds.empty()) {
+            const Bounds& b = reused.bounds;
+            int x0 = std::max(0, int(std::floor(b.minX)) - 2);
+            int y0 = std::max(0, int(std::floor(b.minY)) - 2);
+            int x1 = std::min(impl_->width, int(std::ceil(b.maxX)) + 2);
+            int y1 = std::min(impl_->height, int(std::ceil(b.maxY)) + 2);
+            if (x1 > x0 && y1 > y0) {
+                SDL_Rect dirty{x0, y0, x1 - x0, y1 - y0};
+                SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 0);
+                SDL_RenderFillRect(impl_->renderer, &dirty);
+            }
+        }
+    } else {
+        texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    std::max(1, impl_->width), std::max(1, impl_->height));
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderTarget(impl_->renderer, texture);
+            SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 0);
+            SDL_RenderClear(impl_->renderer);
+        }
+    }
+    // A failed layer is still pushed (as null) so that begin/end stay paired; drawing then goes on
+    // into the target below it, unclipped.
+    impl_->active.push_back({texture, Bounds()});
+}
+
+int Renderer::endLayer() {
+    if (impl_->active.empty()) return 0;
+    Impl::Layer layer = impl_->active.back();
+    impl_->active.pop_back();
+    SDL_SetRenderTarget(impl_->renderer, impl_->currentTarget());
+    if (!layer.texture) return 0;
+    int id = impl_->nextLayerId++;
+    impl_->finished.emplace_back(id, layer);
+    return id;
+}
+
+void Renderer::discardLayer(int id) {
+    auto it = impl_->findFinished(id);
+    if (it == impl_->finished.end()) return;
+    if (impl_->spare.size() < Impl::MAX_SPARE_LAYERS) {
+        impl_->spare.push_back(it->second);
+    } else {
+        SDL_DestroyTexture(it->second.texture);
+    }
+    impl_->finished.erase(it);
+}
+
+void Renderer::drawMaskedLayer(int contentId, int maskId, float alphaThreshold, bool inverted) {
+    auto content = impl_->findFinished(contentId);
+    auto mask = impl_->findFinished(maskId);
+    if (content == impl_->finished.end() || mask == impl_->finished.end()) {
+        discardLayer(contentId);
+        discardLayer(maskId);
+        return;
+    }
+    Bounds region = content->second.bounds;
+    if (!inverted) {
+        const Bounds& m = mask->second.bounds;
+        region.minX = std::max(region.minX, m.minX);
+        region.minY = std::max(region.minY, m.minY);
+        region.maxX = std::min(region.maxX, m.maxX);
+        region.maxY = std::min(region.maxY, m.maxY);
+    }
+    int x0 = std::max(0, int(std::floor(region.minX)) - 1);
+    int y0 = std::max(0, int(std::floor(region.minY)) - 1);
+    int x1 = std::min(impl_->width, int(std::ceil(region.maxX)) + 1);
+    int y1 = std::min(impl_->height, int(std::ceil(region.maxY)) + 1);
+    if (!region.empty() && x1 > x0 && y1 > y0) {
+        SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+        if (impl_->readRegion(content->second.texture, rect, impl_->contentPixels) &&
+            impl_->readRegion(mask->second.texture, rect, impl_->maskPixels)) {
+            int threshold =
+                alphaThreshold >= 1.0f ? 0 : int(std::floor(std::max(0.0f, alphaThreshold) * 255.0f));
+            size_t count = size_t(rect.w) * rect.h;
+            auto& out = impl_->outPixels;
+            out.resize(count * 4);
+            const uint8_t* c = impl_->contentPixels.data();
+            const uint8_t* m = impl_->maskPixels.data();
+            for (size_t i = 0; i < count; ++i) {
+                bool covered = m[i * 4 + 3] > threshold;
+                uint8_t a = c[i * 4 + 3];
+                if (covered == inverted || a == 0) {
+                    out[i * 4 + 0] = out[i * 4 + 1] = out[i * 4 + 2] = out[i * 4 + 3] = 0;
+                    continue;
+                }
+                // The layer holds colour already weighted by alpha (blended onto transparency): undo it.
+                for (int k = 0; k < 3; ++k)
+                    out[i * 4 + k] = uint8_t(std::min(255, (c[i * 4 + k] * 255 + a / 2) / a));
+                out[i * 4 + 3] = a;
+            }
+            if (!impl_->composite || impl_->compositeW < rect.w || impl_->compositeH < rect.h) {
+                if (impl_->composite) SDL_DestroyTexture(impl_->composite);
+                impl_->compositeW = std::max(rect.w, impl_->compositeW);
+                impl_->compositeH = std::max(rect.h, impl_->compositeH);
+                impl_->composite =
+                    SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                      impl_->compositeW, impl_->compositeH);
+                if (impl_->composite) SDL_SetTextureBlendMode(impl_->composite, SDL_BLENDMODE_BLEND);
+            }
+            if (impl_->composite) {
+                SDL_Rect source{0, 0, rect.w, rect.h};
+                SDL_UpdateTexture(impl_->composite, &source, out.data(), rect.w * 4);
+                SDL_RenderCopy(impl_->renderer, impl_->composite, &source, &rect);
+                impl_->track(float(rect.x), float(rect.y));
+                impl_->track(float(rect.x + rect.w), float(rect.y + rect.h));
+                ++drawCalls_;
+            }
+        }
+    }
+    discardLayer(contentId);
+    discardLayer(maskId);
+}
+
+bool Renderer::readPixels(std::vector<uint8_t>& rgba, int* width, int* height) const {
+    int w = impl_->width, h = impl_->height;
+    rgba.resize(size_t(w) * h * 4);
+    SDL_Texture* previous = SDL_GetRenderTarget(impl_->renderer);
+    SDL_SetRenderTarget(impl_->renderer, nullptr);
+    int rc = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4);
+    SDL_SetRenderTarget(impl_->renderer, previous);
+    if (width) *width = w;
+    if (height) *height = h;
+    return rc == 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// Draws coloured and textured triangles on the backend's SDL renderer (through SDL_RenderGeometry), keeps
+// a stack of 2D affine transforms, and composites offscreen layers through an alpha mask (what clipping
+// nodes use; works with the software renderer). Input coordinates are screen points with the origin at
+// the bottom-left and y up; the renderer flips them for SDL.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+struct SDL_Renderer;
+struct SDL_Vertex;
+
+namespace engine {
+
+class Texture2D;
+
+/// How a source colour is combined with what is already drawn.
+enum class BlendMode {
+    ALPHA,     ///< ordinary transparency (straight alpha)
+    ADDITIVE,  ///< adds the source, weighted by its alpha
+    MULTIPLY,  ///< multiplies colours
+    NONE       ///< overwrites, alpha included
+};
+
+/// One vertex: position in screen points (y up), colour, texture coordinates (0..1, v down the picture).
+struct Vertex {
+    Vec2 position;
+    Color4B color;
+    Vec2 texCoord;
+};
+
+class Renderer {
+  public:
+    /// Wraps `renderer` (borrowed) whose output is `sizeInPoints` large; one point is one pixel.
+    Renderer(SDL_Renderer* renderer, const Size& sizeInPoints);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    SDL_Renderer* getSDLRenderer() const;
+    Size getSize() const { return size_; }
+    /// Increases each time the SDL renderer changes; textures recreate their SDL copy when it does.
+    uint64_t getGeneration() const { return generation_; }
+
+    /// Clears the current target to `color`.
+    void clear(const Color4B& color);
+    /// Draws indexed triangles (`indices` may be null for consecutive triples), textured when `texture`
+    /// is given. Vertex positions are used as given (already in screen points).
+    void drawTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                       Texture2D* texture, BlendMode blend = BlendMode::ALPHA);
+    /// Draws the `sourceRect` (pixels, y down) part of `texture` as the quad `corners` (bottom-left,
+    /// bottom-right, top-right, top-left, screen points), tinted by `color`.
+    void drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, const Vec2 corners[4],
+                          const Color4B& color, BlendMode blend = BlendMode::ALPHA, bool flipX = false,
+                          bool flipY = false);
+
+    // --- offscreen layers ---------------------------------------------------------------------------
+    /// Redirects drawing into a new transparent full-size layer until endLayer(). Layers nest.
+    void beginLayer();
+    /// Ends the innermost layer and returns its id for drawMaskedLayer().
+    int endLayer();
+    /// Draws layer `content` onto the current target only where layer `mask` has alpha above
+    /// `alphaThreshold` (0..1; a threshold of 1 or more means any non-zero alpha), or, `inverted`, only
+    /// where it has not. Both layers are freed. Only the area something was drawn to is composited.
+    void drawMaskedLayer(int content, int mask, float alphaThreshold, bool inverted);
+    /// Frees a layer without drawing it.
+    void discardLayer(int layer);
+
+    /// Reads the current output as RGBA bytes, rows from the top (what a screenshot shows).
+    bool readPixels(std::vector<uint8_t>& rgba, int* width, int* height) const;
+
+    /// Draw calls (geometry submissions) since the last resetStats().
+    int getDrawCalls() const { return drawCalls_; }
+    void resetStats() { drawCalls_ = 0; }
+
+  private:
+    bool fillAsRect(const std::vector<::SDL_Vertex>& vertices, bool opaque, BlendMode blend);
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Size size_;
+    uint64_t generation_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine
