@@ -1,19 +1,19 @@
 #pragma once
 // The application object the engine calls: at launch it runs the empty InitialScene, which reads the
 // host's settings record and pushes the game scene its gameMode names. One instance for the library's
-// life; every scene reads the settings through it.
+// life; every scene reads the settings it keeps as their GamePropertiesHolder.
 #include <array>
 #include <functional>
 #include <memory>
 
-#include "config/GameProperties.h"
+#include "config/GamePropertiesHolder.h"
 #include "engine/node/Application.h"
 
 namespace engine {
 class Scene;
 }
 
-class GameApplication : public engine::Application {
+class GameApplication : public engine::Application, public GamePropertiesHolder {
   public:
     /// Builds one game scene; null when its layer cannot initialise.
     using SceneFactory = std::function<engine::Scene*()>;
@@ -55,8 +55,6 @@ class GameApplication : public engine::Application {
     /// A new scene for gameProperties, chosen by gameMode (and trainingId for training).
     engine::Scene* selectGameScene();
 
-    /// Settings of the game being played; null until the first launch.
-    std::unique_ptr<GameProperties> gameProperties;
     /// The scene choice selectGameScene reads; a host or a test may replace rows.
     SceneTable sceneTable = defaultSceneTable();
 };

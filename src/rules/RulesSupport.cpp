@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/GameApplication.h"
 #include "config/GameProperties.h"
+#include "config/GamePropertiesHolder.h"
 #include "config/GameValues.h"
 #include "engine/node/Node.h"
 #include "hud/MatchHudLayer.h"
@@ -18,8 +18,8 @@
 namespace {
 
 const GameProperties* propertiesOf(const BaseLayer* layer) {
-    const GameApplication* application = layer ? layer->application : nullptr;
-    if (!application) application = GameApplication::getInstance();
+    const GamePropertiesHolder* application = layer ? layer->application : nullptr;
+    if (!application) application = GamePropertiesHolder::getInstance();
     return application ? application->gameProperties.get() : nullptr;
 }
 

@@ -4,8 +4,8 @@
 
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
-#include "app/GameApplication.h"
 #include "host/HostBridge.h"
+#include "config/GamePropertiesHolder.h"
 #include "config/Layout.h"
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
@@ -46,7 +46,7 @@ bool BaseLayer::init() {
     moveStarted = false;
     animationDrawer = std::make_unique<AnimationDrawer>(this);
     matchEnded = false;
-    application = GameApplication::getInstance();
+    application = GamePropertiesHolder::getInstance();
     breakSeconds = 0;
     groundBody = nullptr;
 

@@ -20,7 +20,7 @@ class AnimationDrawer;
 class BaseEntity;
 class FieldEntity;
 class FloatingMenu;
-class GameApplication;
+class GamePropertiesHolder;
 struct GameProperties;
 class SchedulerAnimation;
 class SoccerTeam;
@@ -99,7 +99,7 @@ class BaseLayer : public engine::Layer {
 
     std::unique_ptr<b2World> world;          ///< gravity (0, 0)
     b2Body* groundBody = nullptr;            ///< static; walls and goal posts; user data fieldEntity
-    GameApplication* application = nullptr;  ///< for gameProperties; not owned
+    GamePropertiesHolder* application = nullptr;  ///< the application object, for gameProperties; not owned
     bool matchEnded = false;                 ///< the second period has ended
     bool moveStarted = false;                ///< a local move has started (connected loop reads it)
     std::unique_ptr<AnimationDrawer> animationDrawer;

@@ -8,7 +8,6 @@
 
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
-#include "app/GameApplication.h"
 #include "config/GameValues.h"
 #include "host/HostBridge.h"
 #include "config/Resources.h"

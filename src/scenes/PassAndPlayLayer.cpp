@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "animations/AnimationDrawer.h"
-#include "app/GameApplication.h"
 #include "config/GameEvents.h"
+#include "config/GameProperties.h"
 #include "config/GlobalResources.h"
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"

@@ -3,14 +3,15 @@ package com.vtq.flickarena.engine;
 /**
  * The engine's Java side on a desktop JVM. On a phone the engine's own activity loads the game library,
  * owns the rendering surface and drives the frames; on a desktop JVM nothing does, so this class loads the
- * library, opens the engine's headless backend and runs frames when asked. The thread that calls
+ * game library with this driver in it (flickdesktopengine: the bridge, the core and these entries), opens
+ * the engine's headless backend and runs frames when asked. The thread that calls
  * {@link #step} is the game thread: control codes and reloads must come from it.
  *
  * <p>The queries at the end exist for tests of the host bridge; they read state on the game thread.
  */
 public final class DesktopEngine {
     static {
-        System.loadLibrary("flickjni");
+        System.loadLibrary("flickdesktopengine");
     }
 
     private DesktopEngine() {}
