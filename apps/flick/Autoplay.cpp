@@ -13,8 +13,16 @@
 #include "engine/input/EventKeyboard.h"
 #include "engine/input/EventTouch.h"
 #include "engine/input/Touch.h"
-
-using Json = nlohmann::ordered_json;
+#include "Dump.h"
+#include "HostScreens.h"
+#include "framework/State.h"
+#include "engine/input/MenuItemImage.h"
+#include "pieces/BallSprite.h"
+#include "pieces/FieldPiece.h"
+#include "pieces/GoalKeeper.h"
+#include "pieces/Joystick.h"
+#include "pieces/SoccerTeam.h"
+#include "scenes/MatchLayer.h"
 
 namespace {
 
@@ -26,31 +34,46 @@ constexpr int FRAMES_ON_FINAL_SCREEN = 60;
 // Frames after the final whistle before the run ends even without a final screen to quit from.
 constexpr int FRAMES_BEFORE_QUIT = 300;
 
-bool isMatch(const Json& dump) {
-    return dump.contains("team1") && dump.contains("team2") && dump.contains("ball");
-}
-
-engine::Vec2 pointOf(const Json& entry) {
-    return engine::Vec2(entry.value("x", 0.0f), entry.value("y", 0.0f));
-}
-
 float length(const engine::Vec2& v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
 // Every disc and the ball lie still (goalkeepers stand still unless steered).
-bool allAtRest(const Json& dump) {
-    if (dump["ball"].value("awake", false)) return false;
-    for (const char* team : {"team1", "team2"})
-        for (const Json& piece : dump[team]["pieces"])
-            if (piece.value("awake", false)) return false;
+bool allAtRest(const Autoplay::View& view) {
+    if (view.ballAwake) return false;
+    for (const Autoplay::View::Team& team : view.teams)
+        for (const Autoplay::View::Piece& piece : team.pieces)
+            if (piece.awake) return false;
     return true;
 }
 
 // A disc of the side that stands on the pitch (pieces sent off for a foul kick wait at negative places).
-bool onPitch(const Json& piece, const engine::Size& size) {
-    const engine::Vec2 p = pointOf(piece);
+bool onPitch(const Autoplay::View::Piece& piece, const engine::Size& size) {
+    const engine::Vec2 p = piece.at;
     return p.x > 0 && p.y > 0 && p.x < size.width && p.y < size.height;
+}
+
+// Where an entity stands in screen points: its body's place, else the sprite's.
+template <typename Entity>
+engine::Vec2 placeOf(const Entity& entity, const Field* field) {
+    return entity.body && field ? field->getPosInDevice(entity.body->GetPosition()) : entity.getPosition();
+}
+
+void readTeam(const SoccerTeam& team, Autoplay::View::Team& out) {
+    out.player = SoccerTeam::playerToInt(team.player);
+    const State<SoccerTeam>* state = team.getFSM() ? team.getFSM()->getCurrentState() : nullptr;
+    out.state = state ? std::string_view(state->name) : std::string_view();
+    out.moves = team.moves;
+    out.pieces.resize(team.pieces.size());
+    for (size_t i = 0; i < team.pieces.size(); ++i) {
+        const FieldPiece& piece = *team.pieces[i];
+        out.pieces[i].at = placeOf(piece, team.field);
+        out.pieces[i].awake = piece.body && piece.body->IsAwake();
+        out.pieces[i].isKicker = piece.isKicker;
+    }
+    out.keeper = team.goalKeeper ? placeOf(*team.goalKeeper, team.field) : engine::Vec2();
+    const Joystick* joystick = team.goalKeeper ? team.goalKeeper->getJoystick() : nullptr;
+    out.joystickVisible = joystick && joystick->isVisible();
 }
 
 }  // namespace
@@ -61,6 +84,10 @@ Autoplay::Autoplay(const Options& options, DesktopGame& game)
     const uint64_t seed =
         options.seed ? *options.seed : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
     random_.seed(seed ^ 0xA5700F1A7ULL);
+    thinkingState_.reserve(64);
+    for (View::Team& team : view_.teams) team.pieces.reserve(8);
+    candidates_.reserve(8);
+    free_.reserve(8);
 }
 
 Autoplay::~Autoplay() {
@@ -110,7 +137,10 @@ void Autoplay::afterFrame(Runner& runner, int) {
         --waitFrames_;
         return;
     }
-    if (planned_.empty()) decide(game_.describe());
+    if (planned_.empty()) {
+        look();
+        decide();
+    }
     if (planned_.empty()) return;
     const Input input = planned_.front();
     planned_.pop_front();
@@ -169,73 +199,89 @@ void Autoplay::send(Runner& runner, const Input& input) {
     touch_ = nullptr;
 }
 
-void Autoplay::decide(const Json& dump) {
+void Autoplay::look() {
+    View& v = view_;
+    HostScreens* screens = game_.screens();
+    const HostScreens::Screen screen = screens ? screens->shown() : HostScreens::Screen::NONE;
+    v.screen = screen == HostScreens::Screen::PAUSE   ? View::Screen::PAUSE
+               : screen == HostScreens::Screen::FINAL ? View::Screen::FINAL
+                                                      : View::Screen::NONE;
+    auto* match = dynamic_cast<MatchLayer*>(Dump::runningGameLayer());
+    v.match = match && match->team1 && match->team2 && match->ball;
+    if (!v.match) return;
+    v.matchEnded = match->matchEnded;
+    v.paused = match->paused;
+    v.kickButtonVisible = match->kickButton && match->kickButton->isVisible();
+    v.kickAllowed = match->kickAllowed;
+    v.ball = placeOf(*match->ball, match->field.get());
+    v.ballAwake = match->ball->body && match->ball->body->IsAwake();
+    readTeam(*match->team1, v.teams[0]);
+    readTeam(*match->team2, v.teams[1]);
+}
+
+void Autoplay::decide() {
+    const View& v = view_;
     // A host screen over the game: resume from the pause screen, quit from the final one.
-    const std::string screen =
-        dump.contains("hostScreen") ? dump["hostScreen"].value("screen", "none") : "none";
-    if (screen != "none") {
+    if (v.screen != View::Screen::NONE) {
         ++screenFrames_;
-        if (screen == "pause" && screenFrames_ >= FRAMES_ON_PAUSE_SCREEN) planHostButton(dump, "resume");
-        if (screen == "final" && screenFrames_ >= FRAMES_ON_FINAL_SCREEN) planHostButton(dump, "quit");
+        if (v.screen == View::Screen::PAUSE && screenFrames_ >= FRAMES_ON_PAUSE_SCREEN) planHostButton("resume");
+        if (v.screen == View::Screen::FINAL && screenFrames_ >= FRAMES_ON_FINAL_SCREEN) planHostButton("quit");
         restFrames_ = 0;
         return;
     }
     screenFrames_ = 0;
-    if (!isMatch(dump)) return;
-    if (dump.value("matchEnded", false)) {
+    if (!v.match) return;
+    if (v.matchEnded) {
         if (endedFrames_ < 0) endedFrames_ = 0;
         return;
     }
-    const Json& ball = dump["ball"];
-    const Json* teams[2] = {&dump["team1"], &dump["team2"]};
 
     // A goalkeeper to place: steer it once with the joystick, then (mostly) confirm.
     for (int t = 0; t < 2; ++t) {
-        const Json& team = *teams[t];
-        const bool shown = team["goalKeeper"].value("joystickVisible", false);
+        const View::Team& team = v.teams[t];
+        const bool shown = team.joystickVisible;
         if (shown && !joystickShown_[t]) {
             // The joystick appears on the other half, where the opposing goalkeeper starts: the mirror
             // of this goalkeeper's starting place (it has just gone back to it) across the halfway line.
-            const engine::Vec2 keeper = pointOf(team["goalKeeper"]);
-            joystickCentre_[t] = engine::Vec2(size_.width - keeper.x, keeper.y);
+            joystickCentre_[t] = engine::Vec2(size_.width - team.keeper.x, team.keeper.y);
             joystickSteered_[t] = false;
             thinkFrames_ = uniformInt(5, 20);
             restFrames_ = 0;
         }
         joystickShown_[t] = shown;
-        if (shown && team.value("state", "") == "TeamGKPreparingState" && !dump.value("paused", false)) {
+        if (shown && team.state == "TeamGKPreparingState" && !v.paused) {
             if (joystickSteered_[t] || ++restFrames_ < thinkFrames_) return;
-            planJoystick(team, ball);
+            planJoystick(team, v.ball);
             joystickSteered_[t] = true;
             restFrames_ = 0;
             return;
         }
     }
 
-    if (dump.value("paused", false) || !allAtRest(dump)) {
+    if (v.paused || !allAtRest(v)) {
         restFrames_ = 0;
         return;
     }
     // The side to move: the one playing, choosing a kicker or kicking, with discs on the pitch.
     int actor = -1;
-    std::vector<const Json*> pieces;
+    std::vector<const View::Piece*>& pieces = candidates_;
     for (int t = 0; t < 2 && actor < 0; ++t) {
-        const std::string state = teams[t]->value("state", "");
+        const std::string_view state = v.teams[t].state;
         if (state != "TeamPlayingState" && state != "SelectKickPlayerState" && state != "TeamKickState" &&
             state != "FaultKickState")
             continue;
         pieces.clear();
-        for (const Json& piece : (*teams[t])["pieces"])
+        for (const View::Piece& piece : v.teams[t].pieces)
             if (onPitch(piece, size_)) pieces.push_back(&piece);
         if (!pieces.empty()) actor = t;
     }
     if (actor < 0) return;
-    const Json& team = *teams[actor];
-    const std::string state = team.value("state", "");
+    const View::Team& team = v.teams[actor];
+    const std::string_view state = team.state;
     // A new turn or stage: a fresh look, and in a shot now and then a player who lets the time run out.
-    const std::string stage = std::to_string(actor) + state;
-    if (stage != thinkingAbout_) {
-        thinkingAbout_ = stage;
+    if (actor != thinkingSide_ || state != thinkingState_) {
+        thinkingSide_ = actor;
+        thinkingState_.assign(state);
         thinkFrames_ = state != "TeamPlayingState" && chance(0.1f) ? uniformInt(150, 400) : uniformInt(4, 24);
     }
     if (++restFrames_ < thinkFrames_) return;
@@ -244,44 +290,43 @@ void Autoplay::decide(const Json& dump) {
     bool mayDawdle = false;
     if (state == "SelectKickPlayerState") {
         // The disc nearest the ball most of the time, any disc otherwise.
-        const Json* pick = pieces[size_t(uniformInt(0, int(pieces.size()) - 1))];
+        const View::Piece* pick = pieces[size_t(uniformInt(0, int(pieces.size()) - 1))];
         if (chance(0.7f)) {
             float best = 1e9f;
-            for (const Json* piece : pieces) {
-                const float d = length(pointOf(*piece) - pointOf(ball));
+            for (const View::Piece* piece : pieces) {
+                const float d = length(piece->at - v.ball);
                 if (d < best) best = d, pick = piece;
             }
         }
-        planTap(pointOf(*pick));
+        planTap(pick->at);
     } else if (state == "TeamKickState" || state == "FaultKickState") {
-        const Json* kicker = nullptr;
-        for (const Json* piece : pieces)
-            if (piece->value("isKicker", false)) kicker = piece;
+        const View::Piece* kicker = nullptr;
+        for (const View::Piece* piece : pieces)
+            if (piece->isKicker) kicker = piece;
         if (!kicker) return;
-        planFlick(*kicker, ball, 8.0f);
+        planFlick(kicker->at, v.ball, 8.0f);
     } else {
-        const bool buttonShown = dump.value("kickButtonVisible", false);
-        if (buttonShown && dump.value("kickAllowed", false) && chance(0.12f)) {
+        const bool buttonShown = v.kickButtonVisible;
+        if (buttonShown && v.kickAllowed && chance(0.12f)) {
             planTap(buttonPoint());
         } else if (chance(0.02f)) {
             // A look at the statistics: the back key brings the host's pause screen.
             planBackKey(0);
         } else {
-            std::vector<const Json*> free;
-            for (const Json* piece : pieces)
-                if (!buttonShown || !underButton(pointOf(*piece))) free.push_back(piece);
-            if (free.empty()) return;
-            planFlick(*free[size_t(uniformInt(0, int(free.size()) - 1))], ball, 20.0f);
-            mayDawdle = team.value("moves", 0) + 1 < 3;
+            free_.clear();
+            for (const View::Piece* piece : pieces)
+                if (!buttonShown || !underButton(piece->at)) free_.push_back(piece);
+            if (free_.empty()) return;
+            planFlick(free_[size_t(uniformInt(0, int(free_.size()) - 1))]->at, v.ball, 20.0f);
+            mayDawdle = team.moves + 1 < 3;
         }
     }
     thinkFrames_ = mayDawdle && chance(0.1f) ? uniformInt(150, 1000) : uniformInt(4, 24);
     restFrames_ = 0;
 }
 
-void Autoplay::planFlick(const Json& piece, const Json& ball, float spreadDegrees) {
-    const engine::Vec2 from = pointOf(piece);
-    engine::Vec2 towards = pointOf(ball) - from;
+void Autoplay::planFlick(const engine::Vec2& from, const engine::Vec2& ball, float spreadDegrees) {
+    engine::Vec2 towards = ball - from;
     float d = length(towards);
     float angle = d > 1.0f ? std::atan2(towards.y, towards.x) : uniform(-PI, PI);
     angle += uniform(-spreadDegrees, spreadDegrees) * PI / 180.0f;
@@ -307,12 +352,12 @@ void Autoplay::planTap(const engine::Vec2& at) {
     planned_.push_back({Input::Kind::UP, at, 0});
 }
 
-void Autoplay::planJoystick(const Json& team, const Json& ball) {
-    const int t = team.value("player", 1) == 2 ? 1 : 0;
+void Autoplay::planJoystick(const View::Team& team, const engine::Vec2& ball) {
+    const int t = team.player == 2 ? 1 : 0;
     const engine::Vec2 centre = joystickCentre_[t];
     // The joystick's background is a quarter of the window high; full speed at its rim.
     const float radius = 0.125f * size_.height;
-    const float towardsBall = std::clamp((pointOf(ball).y - centre.y) / radius, -1.0f, 1.0f);
+    const float towardsBall = std::clamp((ball.y - centre.y) / radius, -1.0f, 1.0f);
     const engine::Vec2 stick(
         centre.x + uniform(-0.3f, 0.3f) * radius,
         centre.y + std::clamp(towardsBall + uniform(-0.5f, 0.5f), -1.0f, 1.0f) * 0.9f * radius);
@@ -328,13 +373,12 @@ void Autoplay::planBackKey(int waitAfter) {
     planned_.push_back({Input::Kind::BACK_KEY, engine::Vec2(), waitAfter});
 }
 
-bool Autoplay::planHostButton(const Json& dump, const std::string& id) {
-    const Json& buttons = dump["hostScreen"]["buttons"];
-    if (!buttons.is_object() || !buttons.contains(id)) return false;
-    const Json& button = buttons[id];
+bool Autoplay::planHostButton(const char* id) {
+    HostScreens* screens = game_.screens();
+    const engine::Rect button = screens ? screens->buttonRect(id) : engine::Rect();
+    if (button.size.width <= 0 || button.size.height <= 0) return false;
     // Somewhere on the button, not always its centre.
-    const float w = button.value("width", 0.0f), h = button.value("height", 0.0f);
-    planTap(engine::Vec2(button.value("x", 0.0f) + uniform(-0.3f, 0.3f) * w,
-                         button.value("y", 0.0f) + uniform(-0.3f, 0.3f) * h));
+    const float w = button.size.width, h = button.size.height;
+    planTap(engine::Vec2(button.getMidX() + uniform(-0.3f, 0.3f) * w, button.getMidY() + uniform(-0.3f, 0.3f) * h));
     return true;
 }

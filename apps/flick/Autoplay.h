@@ -1,7 +1,7 @@
 #pragma once
 // Plays both sides of a pass-and-play match the way two people sharing the device would. After every
-// frame it reads what the host may see of the game (the dump: which side plays, where discs and ball
-// are, which buttons show) and answers only with touches, spread over the following frames as a finger
+// frame it reads what a player may see of the game (which side plays, where discs and ball are, which
+// buttons show), straight from the running match, and answers only with touches, spread over the following frames as a finger
 // moves: it drags back from a disc away from the ball and releases, sometimes presses the kick button,
 // taps a kicker, steers the goalkeeper with the joystick and presses confirm, and now and then presses
 // the back key and, on the host's pause screen, resume. When the match is over it presses quit on the
@@ -11,8 +11,8 @@
 #include <deque>
 #include <random>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
 
 #include "engine/base/Types.h"
 
@@ -39,6 +39,33 @@ class Autoplay {
     /// break, and a generous margin for turns that end only at rest (a stuck match still ends).
     static int frameLimit(const Options& options);
 
+    /// What the autoplayer looks at after a frame, read from the running scene and the host's screen
+    /// (the same figures a dump shows, without building one). Reused from frame to frame.
+    struct View {
+        struct Piece {
+            engine::Vec2 at;  ///< screen points
+            bool awake = false;
+            bool isKicker = false;
+        };
+        struct Team {
+            int player = 1;
+            std::string_view state;  ///< the current state's class name, empty for none
+            int moves = 0;
+            std::vector<Piece> pieces;
+            engine::Vec2 keeper;
+            bool joystickVisible = false;
+        };
+        enum class Screen { NONE, PAUSE, FINAL } screen = Screen::NONE;
+        bool match = false;  ///< a two-sided match runs (both teams and the ball exist)
+        bool matchEnded = false;
+        bool paused = false;
+        bool kickButtonVisible = false;
+        bool kickAllowed = false;
+        engine::Vec2 ball;
+        bool ballAwake = false;
+        Team teams[2];
+    };
+
   private:
     /// One planned input: a touch phase at a point (screen points) or the back key.
     struct Input {
@@ -49,16 +76,17 @@ class Autoplay {
 
     void afterFrame(Runner& runner, int frame);
     void send(Runner& runner, const Input& input);
-    /// Plans what to do next from the dump of the frame just run; nothing when it is not our move.
-    void decide(const nlohmann::ordered_json& dump);
+    /// Fills view_ from the running scene and the host's screen.
+    void look();
+    /// Plans what to do next from view_ after the frame just run; nothing when it is not our move.
+    void decide();
 
-    void planFlick(const nlohmann::ordered_json& piece, const nlohmann::ordered_json& ball,
-                   float spreadDegrees);
+    void planFlick(const engine::Vec2& piece, const engine::Vec2& ball, float spreadDegrees);
     void planTap(const engine::Vec2& at);
-    void planJoystick(const nlohmann::ordered_json& team, const nlohmann::ordered_json& ball);
+    void planJoystick(const View::Team& team, const engine::Vec2& ball);
     void planBackKey(int waitAfter);
-    /// Taps the button `id` of the host screen the dump shows; false when it has no such button.
-    bool planHostButton(const nlohmann::ordered_json& dump, const std::string& id);
+    /// Taps the button `id` of the host screen shown; false when it has no such button.
+    bool planHostButton(const char* id);
 
     /// True when (x, y) lies where the floating button (kick or confirm) may be, screen points.
     bool underButton(const engine::Vec2& at) const;
@@ -75,7 +103,11 @@ class Autoplay {
     int waitFrames_ = 0;
     int restFrames_ = 0;         ///< frames in a row everything has rested
     int thinkFrames_ = 0;        ///< frames at rest before the next move
-    std::string thinkingAbout_;  ///< the side and stage thinkFrames_ was chosen for
+    int thinkingSide_ = -1;          ///< the side and stage thinkFrames_ was chosen for
+    std::string thinkingState_;
+    View view_;
+    std::vector<const View::Piece*> candidates_;  ///< scratch for choosing a disc
+    std::vector<const View::Piece*> free_;
     bool joystickShown_[2] = {false, false};
     engine::Vec2 joystickCentre_[2];
     bool joystickSteered_[2] = {false, false};

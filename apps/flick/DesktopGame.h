@@ -35,6 +35,8 @@ class DesktopGame {
     void dump();
     /// What a dump holds: the running scene's state and the host screen shown over it.
     nlohmann::ordered_json describe();
+    /// The host's screens over the game; null before the game is launched.
+    HostScreens* screens() const { return screens_.get(); }
 
   private:
     bool launch(std::string& error);

@@ -154,6 +154,10 @@ void HostScreens::press(const std::string& id) {
     }
 }
 
+engine::Rect HostScreens::buttonRect(const std::string& id) const {
+    return panel_ ? panel_->buttonRect(id) : engine::Rect();
+}
+
 nlohmann::ordered_json HostScreens::describe() {
     nlohmann::ordered_json out;
     out["screen"] = screenName(shown());

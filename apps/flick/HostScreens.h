@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/LanguageType.h"
+#include "engine/base/Types.h"
 
 class StatisticsPanel;
 
@@ -48,6 +49,9 @@ class HostScreens {
     Screen shown();
     /// "none", "pause" or "final".
     static const char* screenName(Screen screen);
+    /// Where the shown screen's button `id` lies, in screen points; an empty rect when none is shown or
+    /// it has no such button.
+    engine::Rect buttonRect(const std::string& id) const;
     /// The shown screen for the dump: its name and, when one is shown, its title and buttons.
     nlohmann::ordered_json describe();
 

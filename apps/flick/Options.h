@@ -44,6 +44,7 @@ struct Options {
     std::optional<std::string> screenshot;
     std::optional<std::string> trace;  ///< a file, or "-" for standard output
     std::optional<int> dumpEvery;      ///< a dump in the trace every N frames
+    bool noDraw = false;               ///< frames are stepped but not drawn (screenshots still are)
 };
 
 /// Parses argv[1..]. On failure returns false with `error` naming the option and what is wrong.

@@ -70,6 +70,7 @@ int Runner::runHeadless() {
         return 1;
     }
     director->setAnimationInterval(1.0f / 30.0f);
+    director->setDrawingEnabled(!options_.noDraw);
     std::string error;
     if (!launch(*this, error)) {
         std::cerr << "flick: " << error << "\n";

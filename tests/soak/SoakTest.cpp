@@ -82,6 +82,7 @@ int runFlick(const std::vector<std::string>& args, const std::string& errorFile)
 
 std::vector<std::string> matchArgs(int seed, const std::string& trace) {
     return {"--headless",
+            "--no-draw",
             "--autoplay",
             "--seed",
             std::to_string(seed),

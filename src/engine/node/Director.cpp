@@ -198,8 +198,10 @@ void Director::mainLoop() {
         actionManager_->update(deltaTime_ * scheduler_->getTimeScale());
     }
 
-    drawScene();
-    if (backend_) backend_->present();
+    if (drawing_) {
+        drawScene();
+        if (backend_) backend_->present();
+    }
     ++totalFrames_;
     AutoreleasePool::getInstance().clear();
 }
@@ -219,7 +221,9 @@ void Director::drawStats() {
 }
 
 bool Director::saveScreenshot(const std::string& path) {
-    return backend_ && backend_->saveScreenshot(path);
+    if (!backend_) return false;
+    if (!drawing_) drawScene();
+    return backend_->saveScreenshot(path);
 }
 
 void Director::run() {

@@ -75,6 +75,11 @@ class Director {
     /// Draws a frame counter and the node count in the bottom-left corner.
     void setDisplayStats(bool show) { displayStats_ = show; }
     bool isDisplayStats() const { return displayStats_; }
+    /// With drawing off, frames step exactly as before (input, scheduler, actions, autorelease drain) but
+    /// the scene is neither drawn nor presented; saveScreenshot() then draws the scene as it stands
+    /// first. On by default.
+    void setDrawingEnabled(bool enabled) { drawing_ = enabled; }
+    bool isDrawingEnabled() const { return drawing_; }
     /// Number of frames run so far.
     uint64_t getTotalFrames() const { return totalFrames_; }
     /// dt of the current frame in seconds.
@@ -84,7 +89,8 @@ class Director {
     void mainLoop();
     /// Same as mainLoop(); the name tests use.
     void stepFrame() { mainLoop(); }
-    /// Writes the last drawn frame as PNG through the backend; false without a backend or on failure.
+    /// Writes the last drawn frame as PNG through the backend (with drawing off, the scene drawn now);
+    /// false without a backend or on failure.
     bool saveScreenshot(const std::string& path);
     /// Window program loop: frames paced to the animation interval until end() or the window closes.
     void run();
@@ -132,6 +138,7 @@ class Director {
     uint64_t totalFrames_ = 0;
     bool animating_ = true;
     bool displayStats_ = false;
+    bool drawing_ = true;
     bool ended_ = false;
     LanguageType language_ = LanguageType::ENGLISH;
 };
