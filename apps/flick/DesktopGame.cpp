@@ -91,9 +91,6 @@ bool DesktopGame::launch(std::string& error) {
         std::fprintf(stderr, "flick: %s: the peer connection is not available yet; playing on this device only\n",
                      options_.listenPort ? "--listen" : "--connect");
     }
-    if (options_.gameMode == GAME_MODE_TRAINING) {
-        std::fprintf(stderr, "flick: training drills are not available yet; showing the empty pitch\n");
-    }
     const GameSettings settings = settingsFromOptions(options_);
     screens_ = std::make_unique<HostScreens>(options_.headless, options_.language, settings.names);
     screens_->raise = [this](int code) { hostMessage(code, ""); };

@@ -7,7 +7,12 @@
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
 #include "scenes/PassAndPlayLayer.h"
-#include "scenes/PitchLayer.h"
+#include "training/LevelFive.h"
+#include "training/LevelFour.h"
+#include "training/LevelOne.h"
+#include "training/LevelThree.h"
+#include "training/LevelTwo.h"
+#include "training/TrainingGameLayerScene.h"
 
 namespace {
 
@@ -31,9 +36,10 @@ GameApplication::SceneTable GameApplication::defaultSceneTable() {
     table.passAndPlay = [] { return PassAndPlayLayer::scene(); };
     table.quickGame = table.passAndPlay;
     table.bluetooth = table.passAndPlay;
-    // Training drills are not built yet: every drill shows the empty pitch.
-    for (SceneFactory& level : table.trainingLevels) level = [] { return PitchLayer::scene(); };
-    table.training = [] { return PitchLayer::scene(); };
+    table.trainingLevels = {[] { return LevelOne::scene(); }, [] { return LevelTwo::scene(); },
+                            [] { return LevelThree::scene(); }, [] { return LevelFour::scene(); },
+                            [] { return LevelFive::scene(); }};
+    table.training = [] { return TrainingGameLayerScene::scene(); };
     return table;
 }
 

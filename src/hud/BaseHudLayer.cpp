@@ -128,6 +128,7 @@ void BaseHudLayer::addTime(float spacing, float iconHeight, float fontSize) {
 
 void BaseHudLayer::setTime(int seconds) {
     if (seconds < 0) seconds = 0;
+    this->seconds = seconds;
     char text[32];
     std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
     if (timeLabel) timeLabel->setString(text);

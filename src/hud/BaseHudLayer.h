@@ -45,4 +45,5 @@ class BaseHudLayer : public engine::Layer {
     engine::Button* soundOnButton = nullptr;   ///< child; shown while the effects volume is not 0
     engine::Button* soundOffButton = nullptr;  ///< child; same place, shown while it is 0
     float buttonSize = 0;                      ///< height of the HUD buttons, points
+    int seconds = 0;                           ///< the time setTime last showed (negative values as 0)
 };

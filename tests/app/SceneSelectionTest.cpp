@@ -1,6 +1,7 @@
 // Launch and scene choice: the application runs the empty start scene, which reads the host's record and
 // pushes the scene its game mode names; the host's pop (code 120) leaves the start scene idle, and a
 // reload reads the record again.
+#include <typeinfo>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +16,12 @@
 #include "engine/render/HeadlessBackend.h"
 #include "engine/node/Scene.h"
 #include "scenes/PassAndPlayLayer.h"
-#include "scenes/PitchLayer.h"
+#include "training/LevelFive.h"
+#include "training/LevelFour.h"
+#include "training/LevelOne.h"
+#include "training/LevelThree.h"
+#include "training/LevelTwo.h"
+#include "training/TrainingGameLayerScene.h"
 
 namespace {
 
@@ -130,8 +136,13 @@ TEST_F(LaunchTest, ANullRecordKeepsThePreviousOneOrStartsADefaultMatch) {
 
 TEST_F(LaunchTest, EveryModeStartsAGameLayerThatThisBuildHas) {
     // Every match mode plays the pass-and-play match (the connected ones locally, until their layers are
-    // built); training drills that are not built yet fall back to the pitch, which still shows the field.
-    const ModeCase cases[] = {{3, 0, ""}, {1, 0, ""}, {0, 0, ""}, {4, 0, ""}, {2, 4, ""}, {2, 5, ""}, {2, -1, ""}};
+    // built); training ids 0 to 4 start drills one to five and any other id the bare training scene.
+    const ModeCase cases[] = {{3, 0, "PassAndPlayLayer"},      {1, 0, "PassAndPlayLayer"},
+                              {0, 0, "PassAndPlayLayer"},      {4, 0, "PassAndPlayLayer"},
+                              {2, 0, "LevelOne"},              {2, 1, "LevelTwo"},
+                              {2, 2, "LevelThree"},            {2, 3, "LevelFour"},
+                              {2, 4, "LevelFive"},             {2, 5, "TrainingGameLayerScene"},
+                              {2, -1, "TrainingGameLayerScene"}};
     for (const ModeCase& c : cases) {
         SCOPED_TRACE("gameMode " + std::to_string(c.gameMode) + " trainingId " + std::to_string(c.trainingId));
         if (c.gameMode == GAME_MODE_TRAINING) {
@@ -143,10 +154,30 @@ TEST_F(LaunchTest, EveryModeStartsAGameLayerThatThisBuildHas) {
         engine::Scene* scene = application->selectGameScene();
         ASSERT_NE(scene, nullptr);
         scene->retain();
-        if (c.gameMode == GAME_MODE_TRAINING) {
-            EXPECT_NE(dynamic_cast<PitchLayer*>(layerOf(scene)), nullptr);
-        } else {
-            EXPECT_NE(dynamic_cast<PassAndPlayLayer*>(layerOf(scene)), nullptr);
+        engine::Node* layer = layerOf(scene);
+        const std::string expected = c.row;
+        if (expected == "PassAndPlayLayer") {
+            EXPECT_NE(dynamic_cast<PassAndPlayLayer*>(layer), nullptr);
+        }
+        if (expected == "LevelOne") {
+            EXPECT_NE(dynamic_cast<LevelOne*>(layer), nullptr);
+        }
+        if (expected == "LevelTwo") {
+            EXPECT_NE(dynamic_cast<LevelTwo*>(layer), nullptr);
+        }
+        if (expected == "LevelThree") {
+            EXPECT_NE(dynamic_cast<LevelThree*>(layer), nullptr);
+        }
+        if (expected == "LevelFour") {
+            EXPECT_NE(dynamic_cast<LevelFour*>(layer), nullptr);
+        }
+        if (expected == "LevelFive") {
+            EXPECT_NE(dynamic_cast<LevelFive*>(layer), nullptr);
+        }
+        if (expected == "TrainingGameLayerScene") {
+            ASSERT_NE(dynamic_cast<TrainingGameLayerScene*>(layer), nullptr);
+            // The bare scene, not one of the drills.
+            EXPECT_EQ(typeid(*layer), typeid(TrainingGameLayerScene));
         }
         scene->release();
     }
