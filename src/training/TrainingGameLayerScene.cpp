@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "animations/AnimationDrawer.h"
-#include "app/GameApplication.h"
 #include "config/GameEvents.h"
 #include "config/GameProperties.h"
+#include "config/GamePropertiesHolder.h"
 #include "config/Layout.h"
 #include "config/Resources.h"
 #include "engine/actions/MoveTo.h"
