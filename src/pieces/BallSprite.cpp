@@ -9,20 +9,9 @@
 #include "framework/Telegram.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
-#include "rules/ConnectedStateNames.h"
-#include "rules/TeamWaitingState.h"
+#include "rules/Turns.h"
 #include "scenes/BaseLayer.h"
 #include "scenes/MatchLayer.h"
-
-namespace {
-
-bool isWaiting(const SoccerTeam* team) {
-    if (!team || !team->stateMachine) return false;
-    return team->stateMachine->IsInState<TeamWaitingState>() ||
-           team->stateMachine->IsInState<ConnectedMatchTeamWaitingState>();
-}
-
-}  // namespace
 
 BallSprite::BallSprite(Field* f)
     : BaseEntity(BALL, f),
@@ -31,8 +20,9 @@ BallSprite::BallSprite(Field* f)
 
 BallSprite::~BallSprite() = default;
 
-BallSprite* BallSprite::spriteWithImage(const std::string& path, Field* field) {
+BallSprite* BallSprite::spriteWithImage(const std::string& path, Field* field, MatchLayer* match) {
     auto* ball = new BallSprite(field);
+    ball->matchLayer = match;
     if (!ball->init() || !ball->setTexture(path) || ball->getContentSize().height <= 0.0f) {
         ball->release();
         return nullptr;
@@ -40,10 +30,6 @@ BallSprite* BallSprite::spriteWithImage(const std::string& path, Field* field) {
     ball->setScale(field->ballDiameter / ball->getContentSize().height);
     ball->autorelease();
     return ball;
-}
-
-void BallSprite::initPhysics() {
-    initPhysics(dynamic_cast<BaseLayer*>(getParent()));
 }
 
 void BallSprite::initPhysics(BaseLayer* layer) {
@@ -92,9 +78,9 @@ void BallSprite::setGoalKickPosition() {
     const engine::Vec2 a(left.getMaxX(), left.getMaxY());
     const engine::Vec2 b(right.getMinX(), right.getMinY());
     const bool first = layer->isFirstPeriod();
-    if (isWaiting(layer->team1)) {
+    if (Turns::isWaiting(layer->team1)) {
         setPositionInVexel(first ? a : b);
-    } else if (isWaiting(layer->team2)) {
+    } else if (Turns::isWaiting(layer->team2)) {
         setPositionInVexel(first ? b : a);
     }
 }
@@ -127,10 +113,6 @@ bool BallSprite::isConflictingWithMe(BaseEntity* other) {
 
 bool BallSprite::HandleMessage(const Telegram& telegram) {
     return stateMachine ? stateMachine->HandleMessage(telegram) : false;
-}
-
-MatchLayer* BallSprite::getMatchLayer() const {
-    return dynamic_cast<MatchLayer*>(getParent());
 }
 
 void BallSprite::describe(nlohmann::ordered_json& out) const {

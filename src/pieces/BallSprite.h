@@ -19,14 +19,13 @@ class BallSprite : public BaseEntity {
     ~BallSprite() override;
 
     /// Constructs the ball and loads its picture; null (and no object left behind) when the picture
-    /// cannot be loaded. Scales the sprite to the field's ball diameter and autoreleases it.
-    static BallSprite* spriteWithImage(const std::string& path, Field* field);
+    /// cannot be loaded. Scales the sprite to the field's ball diameter and autoreleases it. `match` is
+    /// the match layer the ball plays in (borrowed), null for a ball outside a match (training).
+    static BallSprite* spriteWithImage(const std::string& path, Field* field, MatchLayer* match = nullptr);
 
     /// Creates the body in the layer's world and adds the shadow to the layer. The ball must already be
     /// a child of the layer.
     void initPhysics(BaseLayer* layer);
-    /// initPhysics with the ball's parent as the layer.
-    void initPhysics();
 
     /// Per frame: stops a ball slower than minSpeed, then the sprite and shadow follow the body.
     void update(float dt) override;
@@ -49,8 +48,8 @@ class BallSprite : public BaseEntity {
     bool HandleMessage(const Telegram& telegram);
 
     StateMachine<BallSprite>* getFSM() const { return stateMachine.get(); }
-    /// The parent seen as a match layer; null in training scenes.
-    MatchLayer* getMatchLayer() const;
+    /// The match layer the ball was created for; null in training scenes.
+    MatchLayer* getMatchLayer() const { return matchLayer; }
 
     /// Adds the ball to the desktop program's dump: "state" (class of the current state), "x", "y"
     /// (screen points), "awake", "faultOccurred". Field names never change once written.
@@ -58,6 +57,7 @@ class BallSprite : public BaseEntity {
 
     b2CircleShape circle;                                    ///< radius in metres
     engine::Sprite* shadow = nullptr;                        ///< child of the layer; borrowed
+    MatchLayer* matchLayer = nullptr;                        ///< given at creation; borrowed
     float minSpeed;                                          ///< metres per second
     std::unique_ptr<StateMachine<BallSprite>> stateMachine;  ///< empty until the layer sets the first state
     bool faultOccurred = false;  ///< set by foul handling, cleared by the stopped state

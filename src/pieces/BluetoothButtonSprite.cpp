@@ -5,7 +5,7 @@
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
 #include "field/Field.h"
-#include "rules/ConnectedStateNames.h"
+#include "rules/Turns.h"
 #include "scenes/MatchLayer.h"
 
 BluetoothButtonSprite* BluetoothButtonSprite::spriteWithImage(const std::string& path, int coat,
@@ -30,16 +30,14 @@ void BluetoothButtonSprite::applyImpulseButton(const b2Vec2& impulseDirection, f
     engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_FIELD_PIECE_RELEASE, false, 1.0f, 0.0f,
                                                    1.0f);
     MatchLayer* match = team ? team->layer : nullptr;
-    auto wasPreparingKeeper = [](const SoccerTeam* t) {
-        return t && t->stateMachine && t->stateMachine->WasInState<ConnectedMatchGKPreparingState>();
-    };
-    if (!match || (!wasPreparingKeeper(match->team1) && !wasPreparingKeeper(match->team2))) touches += 1;
+    if (!match || (!Turns::wasPreparingKeeperConnected(match->team1) &&
+                   !Turns::wasPreparingKeeperConnected(match->team2)))
+        touches += 1;
     if (team) team->moves += 1;
     if (body && body->GetType() == b2_dynamicBody) {
         const float strength = impulseForce * multiplier;
         body->ApplyLinearImpulse(b2Vec2(-strength * impulseDirection.x, -strength * impulseDirection.y),
                                  body->GetWorldCenter(), true);
     }
-    if (match && team->stateMachine && team->stateMachine->IsInState<ConnectedMatchMyTeamPlayingState>())
-        match->clearCollisions();
+    if (match && Turns::isPlayingConnected(team)) match->clearCollisions();
 }

@@ -18,12 +18,8 @@
 #include "framework/MessageDispatcher.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/BallSprite.h"
-#include "rules/ConnectedStateNames.h"
-#include "rules/FaultKickState.h"
 #include "rules/RulesSupport.h"
-#include "rules/SelectKickPlayerState.h"
-#include "rules/TeamKickState.h"
-#include "rules/TeamPlayingState.h"
+#include "rules/Turns.h"
 #include "scenes/BaseLayer.h"
 #include "scenes/MatchLayer.h"
 
@@ -40,23 +36,10 @@ constexpr double DEGREES_PER_RADIAN = 57.295780181884766;
 /// Seconds per full turn of the selection ring.
 constexpr float RING_TURN_SECONDS = 5.0f;
 
-template <typename S>
-bool inState(const SoccerTeam* team) {
-    return team && team->stateMachine && team->stateMachine->IsInState<S>();
-}
-
-bool isPlaying(const SoccerTeam* team) {
-    return inState<TeamPlayingState>(team) || inState<ConnectedMatchMyTeamPlayingState>(team);
-}
-bool isKicking(const SoccerTeam* team) {
-    return inState<TeamKickState>(team) || inState<ConnectedMatchTeamKickState>(team);
-}
-bool isSelectingKicker(const SoccerTeam* team) {
-    return inState<SelectKickPlayerState>(team) || inState<ConnectedMatchSelectKickPlayerState>(team);
-}
-bool isFoulKicking(const SoccerTeam* team) {
-    return inState<FaultKickState>(team) || inState<ConnectedMatchFaultKickState>(team);
-}
+using Turns::isFoulKicking;
+using Turns::isKicking;
+using Turns::isPlaying;
+using Turns::isSelectingKicker;
 
 /// Quick game or Bluetooth: the match is shared with another device. Read off the game mode alone, so
 /// it also holds for a connected mode played on the pass-and-play layer.
@@ -427,12 +410,11 @@ void FieldPiece::onTouchEnded(engine::Touch* touch, engine::Event*) {
                 }
                 if (isConnectedMode(layer) && team->layer) {
                     team->layer->onLocalMoveStarted();
-                    if (inState<ConnectedMatchFaultKickState>(team) ||
-                        inState<ConnectedMatchTeamKickState>(team)) {
+                    if (Turns::isShootingConnected(team)) {
                         sendImpulse();
                         showMovesLeft(team, GameValues::MAX_MOVES_PER_PENAULTY);
                     }
-                    if (inState<ConnectedMatchMyTeamPlayingState>(team)) {
+                    if (Turns::isPlayingConnected(team)) {
                         sendImpulse();
                         showMovesLeft(team, GameValues::MAX_MOVES_PER_TURN);
                     }

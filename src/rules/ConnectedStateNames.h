@@ -3,7 +3,7 @@
 // and ball rules can test for them with IsInState and WasInState. Their behaviour arrives with the
 // connected match; until then they stay abstract and no machine can enter them.
 #include "framework/State.h"
-#include "framework/TeamState.h"
+#include "rules/TeamState.h"
 
 class SoccerTeam;
 

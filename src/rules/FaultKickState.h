@@ -1,6 +1,6 @@
 #pragma once
 // The fouled team's free flick against the goalkeeper alone (the other pieces are off the field).
-#include "framework/TeamState.h"
+#include "rules/TeamState.h"
 
 class SoccerTeam;
 

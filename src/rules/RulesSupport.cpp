@@ -8,9 +8,9 @@
 #include "engine/node/Node.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/SoccerTeam.h"
-#include "rules/ConnectedStateNames.h"
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
+#include "rules/Turns.h"
 #include "scenes/BaseLayer.h"
 #include "scenes/MatchLayer.h"
 #include "scenes/PassAndPlayLayer.h"
@@ -55,9 +55,7 @@ bool periodMayEnd(MatchLayer* match, SoccerTeam* team1, SoccerTeam* team2) {
     bool aTeamPlays = false;
     for (SoccerTeam* team : {team1 ? team1 : match->getTeam1(), team2 ? team2 : match->getTeam2()}) {
         if (!team) continue;
-        auto* machine = team->getFSM();
-        aTeamPlays = aTeamPlays || (connected ? machine->IsInState<ConnectedMatchMyTeamPlayingState>()
-                                              : machine->IsInState<TeamPlayingState>());
+        aTeamPlays = aTeamPlays || (connected ? Turns::isPlayingConnected(team) : Turns::isPlaying(team));
     }
     return aTeamPlays && match->isGameSleeping();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The player announced a shot and picks the shooting piece within 10 s; the pieces set the kicker when
 // tapped.
-#include "framework/TeamState.h"
+#include "rules/TeamState.h"
 
 class SoccerTeam;
 

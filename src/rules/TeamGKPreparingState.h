@@ -1,6 +1,6 @@
 #pragma once
 // This team places its goalkeeper with the joystick before the opponent's shot or foul kick (10 s at most).
-#include "framework/TeamState.h"
+#include "rules/TeamState.h"
 
 class SoccerTeam;
 

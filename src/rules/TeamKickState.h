@@ -1,6 +1,6 @@
 #pragma once
 // The announced shot at goal: one flick within 10 s against the placed goalkeeper.
-#include "framework/TeamState.h"
+#include "rules/TeamState.h"
 
 class SoccerTeam;
 

@@ -1,6 +1,6 @@
 #pragma once
 // An ordinary turn: up to three flicks in 30 s; the turn ends once they are used and everything rests.
-#include "framework/TeamState.h"
+#include "rules/TeamState.h"
 
 class SoccerTeam;
 

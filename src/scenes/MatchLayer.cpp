@@ -220,7 +220,7 @@ void MatchLayer::addTeam(SoccerTeam* team, EntityManager* manager) {
 }
 
 void MatchLayer::addBall(EntityManager* manager, std::unique_ptr<State<BallSprite>> firstState) {
-    ball = BallSprite::spriteWithImage(Resources::BALL, field.get());
+    ball = BallSprite::spriteWithImage(Resources::BALL, field.get(), this);
     if (!ball) return;
     addChild(ball);
     ball->initPhysics(this);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/StateMachine.h"
-#include "framework/TeamState.h"
+#include "rules/TeamState.h"
 
 namespace {
 
@@ -187,53 +187,6 @@ TEST(TeamState, TurnTimeFractionIsClampedToTheBar) {
         EXPECT_FLOAT_EQ(TeamState::turnTimeFraction(c.timer, c.duration), c.expected)
             << c.timer << " of " << c.duration;
     }
-}
-
-// Stand-ins with the members updateTurnTime reads on the real team, match layer and HUD.
-enum class Side { LEFT, RIGHT };
-struct FakeHud {
-    std::vector<std::pair<Side, float>> shown;
-    void setTurnTime(Side side, float fraction) { shown.emplace_back(side, fraction); }
-};
-struct FakeLayer {
-    bool firstPeriod = true;
-    FakeHud* hud = nullptr;
-    bool isFirstPeriod() const { return firstPeriod; }
-};
-struct FakeTeam {
-    bool playerOne = true;
-    int64_t timer = 0;
-    FakeLayer* layer = nullptr;
-    int64_t getTimer() const { return timer; }
-    Side getSide(bool firstPeriod) const { return firstPeriod == playerOne ? Side::LEFT : Side::RIGHT; }
-};
-class TimedState : public TeamState {
-  public:
-    TimedState() : TeamState(nullptr, "TimedState") {}
-    void Enter(SoccerTeam*) override {}
-    void Execute(SoccerTeam*) override {}
-    void Exit(SoccerTeam*) override {}
-    bool OnMessage(SoccerTeam*, const Telegram&) override { return false; }
-};
-
-TEST(TeamState, UpdateTurnTimeShowsTheBarOnTheSideTheTeamDefendsNow) {
-    FakeHud hud;
-    FakeLayer layer{true, &hud};
-    FakeTeam team{true, 5000, &layer};
-    TimedState state;
-    EXPECT_EQ(state.name, "TimedState");
-
-    state.updateTurnTime(&team, 10000.0f);
-    layer.firstPeriod = false;
-    team.timer = 45000;
-    state.updateTurnTime(&team, 30000.0f);
-    team.playerOne = false;
-    team.timer = -5;
-    state.updateTurnTime(&team, 30000.0f);
-
-    const std::vector<std::pair<Side, float>> expected{
-        {Side::LEFT, 0.5f}, {Side::RIGHT, 1.0f}, {Side::LEFT, 0.0f}};
-    EXPECT_EQ(hud.shown, expected);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ class TestMatchLayer final : public MatchLayer {
         team1->resetFormation(true);
         team2->resetFormation(true);
 
-        ball = BallSprite::spriteWithImage(Resources::BALL, field.get());
+        ball = BallSprite::spriteWithImage(Resources::BALL, field.get(), this);
         if (!ball) return false;
         addChild(ball);
         ball->initPhysics(this);

@@ -8,6 +8,7 @@
 #include "engine/base/Clock.h"
 #include "engine/render/DrawNode.h"
 #include "engine/input/MenuItemImage.h"
+#include "engine/render/ProgressTimer.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/GoalKeeper.h"
@@ -19,6 +20,7 @@
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamKickState.h"
 #include "rules/TeamPlayingState.h"
+#include "rules/TeamState.h"
 #include "rules/TeamWaitingState.h"
 
 namespace {
@@ -70,6 +72,47 @@ TEST_F(TeamFlow, TurnEndsInTheFirstFrameInWhichEverythingRests) {
         EXPECT_GT(movingFrames, 5) << "the piece hardly moved";
         EXPECT_EQ(team1()->moves, 0);
         stopAllBodies();
+    }
+}
+
+// A timed state that does nothing but feed the bar when asked.
+class TimedState : public TeamState {
+  public:
+    TimedState() : TeamState(nullptr, "TimedState") {}
+    void Enter(SoccerTeam*) override {}
+    void Execute(SoccerTeam*) override {}
+    void Exit(SoccerTeam*) override {}
+    bool OnMessage(SoccerTeam*, const Telegram&) override { return false; }
+};
+
+TEST_F(TeamFlow, UpdateTurnTimeShowsTheBarOnTheSideTheTeamDefendsNow) {
+    struct Case {
+        const char* what;
+        bool firstTeam;
+        int64_t timerMillis;
+        float durationMillis;
+        bool leftShown;
+        float percentage;
+    };
+    const Case cases[] = {
+        {"team 1 defends the left goal", true, 5000, 10000.0f, true, 50.0f},
+        {"team 2 defends the right goal, time over", false, 45000, 30000.0f, false, 100.0f},
+        {"team 1 before its timer runs", true, 0, 30000.0f, true, 0.0f},
+    };
+    MatchHudLayer* hud = layer->getHud();
+    ASSERT_NE(hud, nullptr);
+    const TimedState state;
+    EXPECT_EQ(state.name, "TimedState");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoccerTeam* team = c.firstTeam ? team1() : team2();
+        team->resetTimer();
+        team->resumeTimer();
+        engine::Clock::advanceMillis(c.timerMillis);
+        state.updateTurnTime(team, c.durationMillis);
+        EXPECT_EQ(hud->leftTurnTimer->isVisible(), c.leftShown);
+        EXPECT_EQ(hud->rightTurnTimer->isVisible(), !c.leftShown);
+        EXPECT_FLOAT_EQ((c.leftShown ? hud->leftTurnTimer : hud->rightTurnTimer)->getPercentage(), c.percentage);
     }
 }
 

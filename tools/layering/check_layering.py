@@ -2,7 +2,8 @@
 """Holds every #include of src/ and apps/ to the layers written in layers.txt.
 
 A folder (a unit) may include itself, units on lower lines of [layers] and nothing else; a unit on the
-same line as another may not include it. [libraries] says which units may include a system header
+same line as another may not include it. A single file named in [layers] is a unit of its own, apart
+from its folder. [libraries] says which units may include a system header
 (SDL only in the engine, jni.h only in the bridge). [known] lists the single file -> header arrows that
 still run the wrong way; each must still exist, so that a mended one is struck from the list.
 
@@ -62,7 +63,11 @@ def read_layers(path):
 
 
 def unit_of(relative, rank):
-    """The unit a path under the root belongs to: the longest unit name that is a leading folder."""
+    """The unit a path under the root belongs to: the file itself when [layers] names it, else the
+    longest unit name that is a leading folder."""
+    own = relative[4:] if relative.startswith("src/") else relative
+    if own in rank:
+        return own
     parts = relative.split("/")
     for length in range(len(parts) - 1, 0, -1):
         candidate = "/".join(parts[:length])
