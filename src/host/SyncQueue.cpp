@@ -1,7 +1,10 @@
 #include "host/SyncQueue.h"
 
 #include <cerrno>
+#include <string>
 #include <utility>
+
+#include "engine/base/Log.h"
 
 SyncQueue::SyncQueue() {
     // pshared 0: shared between the threads of this process only.
@@ -23,11 +26,37 @@ void SyncQueue::unlock() {
     sem_post(&semaphore);
 }
 
+void SyncQueue::trimLocked(std::deque<std::unique_ptr<Command>>& dropped) {
+    while (static_cast<int>(commands.size()) > capacity_) {
+        dropped.push_back(std::move(commands.front()));
+        commands.pop_front();
+        ++dropped_;
+    }
+}
+
 void SyncQueue::push(std::unique_ptr<Command> command) {
     if (!command) return;
+    std::deque<std::unique_ptr<Command>> dropped;
     lock();
     commands.push_back(std::move(command));
+    trimLocked(dropped);
+    const bool warn = !dropped.empty() && !warned_;
+    if (!dropped.empty()) warned_ = true;
+    const int limit = capacity_;
     unlock();
+    if (warn) {
+        engine::logLine(engine::LogPriority::WARN, "queue",
+                        "the peer-command queue holds its most (" + std::to_string(limit) +
+                            " commands): the oldest are dropped");
+    }
+}
+
+std::unique_ptr<Command> SyncQueue::peek() {
+    lock();
+    std::unique_ptr<Command> copy;
+    if (!commands.empty()) copy = std::make_unique<Command>(*commands.front());
+    unlock();
+    return copy;
 }
 
 std::unique_ptr<Command> SyncQueue::pop() {
@@ -37,6 +66,7 @@ std::unique_ptr<Command> SyncQueue::pop() {
         front = std::move(commands.front());
         commands.pop_front();
     }
+    if (commands.empty()) warned_ = false;
     unlock();
     return front;
 }
@@ -52,6 +82,29 @@ void SyncQueue::clear() {
     std::deque<std::unique_ptr<Command>> taken;
     lock();
     taken.swap(commands);
+    warned_ = false;
     unlock();
     // taken goes out of scope here, outside the lock, destroying the dropped commands.
+}
+
+void SyncQueue::setCapacity(int capacity) {
+    std::deque<std::unique_ptr<Command>> dropped;
+    lock();
+    capacity_ = capacity < 1 ? 1 : capacity;
+    trimLocked(dropped);
+    unlock();
+}
+
+int SyncQueue::capacity() {
+    lock();
+    const int value = capacity_;
+    unlock();
+    return value;
+}
+
+long SyncQueue::droppedCount() {
+    lock();
+    const long value = dropped_;
+    unlock();
+    return value;
 }

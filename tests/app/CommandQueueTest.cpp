@@ -87,12 +87,51 @@ TEST(SyncQueue, ClearDropsEverythingAndTheQueueStaysUsable) {
     EXPECT_EQ(queue.pop()->code, 42);
 }
 
+// A queue nobody reads keeps the newest commands up to its capacity and warns once per overflow; once it
+// has been cleared (a connected match starting) a new overflow warns again.
+TEST(SyncQueue, FullQueueDropsTheOldestAndWarnsOnce) {
+    SyncQueue queue;
+    EXPECT_EQ(queue.capacity(), SyncQueue::DEFAULT_CAPACITY);
+    queue.setCapacity(3);
+    testing::internal::CaptureStderr();
+    for (int code = 1; code <= 6; ++code) queue.push(makeCommand(code, {std::to_string(code)}));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(queue.size(), 3);
+    EXPECT_EQ(queue.droppedCount(), 3);
+    size_t first = log.find("oldest are dropped");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("oldest are dropped", first + 1), std::string::npos) << log;
+
+    std::unique_ptr<Command> peeked = queue.peek();
+    ASSERT_NE(peeked, nullptr);
+    EXPECT_EQ(peeked->code, 4);
+    EXPECT_EQ(peeked->items, Items{"4"});
+    EXPECT_EQ(queue.size(), 3) << "peek leaves the command queued";
+    for (int code : {4, 5, 6}) EXPECT_EQ(queue.pop()->code, code);
+
+    queue.push(makeCommand(7));
+    queue.clear();
+    testing::internal::CaptureStderr();
+    for (int code = 8; code <= 12; ++code) queue.push(makeCommand(code));
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("oldest are dropped"), std::string::npos) << "a new overflow after clear() warns again";
+    EXPECT_EQ(queue.pop()->code, 10);
+
+    // Lowering the capacity drops what no longer fits, oldest first.
+    queue.setCapacity(1);
+    EXPECT_EQ(queue.size(), 1);
+    EXPECT_EQ(queue.pop()->code, 12);
+    EXPECT_EQ(queue.peek(), nullptr);
+}
+
 // Several host threads push while the game thread counts and pops once per "frame"; every command must
 // come out exactly once, and each producer's commands in the order it pushed them.
 TEST(SyncQueue, ConcurrentPushesLoseAndDuplicateNothing) {
     constexpr int producers = 4;
     constexpr int perProducer = 5000;
     SyncQueue queue;
+    // Room for everything: this is about the lock, not about the bound on unread commands.
+    queue.setCapacity(producers * perProducer);
     std::atomic<int> running{producers};
 
     std::vector<std::thread> threads;

@@ -24,6 +24,7 @@
 #include "engine/node/Scene.h"
 #include "platform/jni/JniEnvironment.h"
 #include "platform/jni/ModifiedUtf8.h"
+#include "platform/jni/QueueTransfer.h"
 
 namespace {
 
@@ -127,23 +128,7 @@ JNIEXPORT jint JNICALL Java_com_vtq_flickarena_engine_DesktopEngine_queueSize(JN
 }
 
 JNIEXPORT jobjectArray JNICALL Java_com_vtq_flickarena_engine_DesktopEngine_takeQueue(JNIEnv* env, jclass) {
-    SyncQueue& queue = *MessageHandler::getInstance().queue;
-    std::vector<std::string> taken;
-    while (queue.size() > 0) {
-        std::unique_ptr<Command> command = queue.pop();
-        std::string line = std::to_string(command->code);
-        for (const std::string& item : command->items) line += "|" + item;
-        taken.push_back(std::move(line));
-    }
-    LocalRef<jclass> stringClass(env, env->FindClass("java/lang/String"));
-    if (!stringClass) return nullptr;
-    jobjectArray array = env->NewObjectArray(static_cast<jsize>(taken.size()), stringClass.get(), nullptr);
-    if (!array) return nullptr;
-    for (size_t i = 0; i < taken.size(); ++i) {
-        LocalRef<jstring> s(env, toJava(env, taken[i]));
-        env->SetObjectArrayElement(array, static_cast<jsize>(i), s.get());
-    }
-    return array;
+    return takeQueueAsStrings(env, *MessageHandler::getInstance().queue);
 }
 
 JNIEXPORT jstring JNICALL Java_com_vtq_flickarena_engine_DesktopEngine_gameProperties(JNIEnv* env, jclass) {

@@ -38,7 +38,8 @@ public final class DesktopEngine {
     public static native int queueSize();
 
     /** Takes every waiting peer command off the queue, oldest first, each as its code followed by
-     *  "|item" for every item. */
+     *  "|item" for every item. A command leaves the queue only once it is in the array: when the VM runs
+     *  out of memory the exception is thrown and the commands not yet taken stay queued. */
     public static native String[] takeQueue();
 
     /** The application's settings record of the current game as "key=value" lines; "" before the first
