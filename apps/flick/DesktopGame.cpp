@@ -28,7 +28,7 @@ void registerHostEvents() {
     Script::registerCommand("host", [](ScriptEvent& e, std::string& error) {
         int code = 0;
         if (e.args.empty() || !parseInt(e.args[0], code)) {
-            error = "'host' needs a whole-number CODE and an optional TEXT, not '" + e.rest + "'";
+            error = "'host' needs a whole-number CODE and an optional TEXT, not " + Script::quote(e.rest);
             return false;
         }
         // The text is everything after the code, kept as written (';' and inner spaces included).

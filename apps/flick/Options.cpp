@@ -1,11 +1,16 @@
 #include "Options.h"
 
 #include "GameSettings.h"
+#include "config/Resources.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -18,6 +23,22 @@ bool splitPair(const std::string& text, char separator, std::string& first, std:
     first = text.substr(0, at);
     second = text.substr(at + 1);
     return !first.empty() && !second.empty();
+}
+
+// A picture file the game can open: it must be a regular readable file (a FIFO would block the program,
+// a directory cannot be decoded). A relative path is made absolute, since the game looks up relative
+// paths under its asset directory. Empty `problem` when it is fine.
+std::string checkPictureFile(std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
+    if (access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+    if (path[0] != '/') {
+        char* cwd = getcwd(nullptr, 0);
+        if (cwd) path = std::string(cwd) + "/" + path;
+        std::free(cwd);
+    }
+    return {};
 }
 
 }  // namespace
@@ -103,11 +124,15 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         out = value;
         return true;
     };
-    auto intPair = [&](const std::string& name, const std::string& text, std::optional<std::pair<int, int>>& out) {
+    // Two numbers A,B each from 0 to count - 1 (the pictures the asset catalogue holds).
+    auto intPair = [&](const std::string& name, const std::string& text, int count,
+                       std::optional<std::pair<int, int>>& out) {
         std::string a, b;
         int x = 0, y = 0;
-        if (!splitPair(text, ',', a, b) || !parseInt(a, x) || !parseInt(b, y))
-            return fail("option " + name + " needs two whole numbers A,B, not '" + text + "'");
+        if (!splitPair(text, ',', a, b) || !parseInt(a, x) || !parseInt(b, y) || x < 0 || y < 0 || x >= count ||
+            y >= count)
+            return fail("option " + name + " needs two numbers from 0 to " + std::to_string(count - 1) +
+                        ", not '" + text + "'");
         out = std::make_pair(x, y);
         return true;
     };
@@ -117,6 +142,14 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         if (!splitPair(text, ',', a, b)) return fail("option " + name + " needs two values A,B, not '" + text + "'");
         if (name == "--names" && (!isValidUtf8(a) || !isValidUtf8(b)))
             return fail("option --names needs UTF-8 text, and '" + text + "' is not");
+        if (name == "--pictures") {
+            for (std::string* path : {&a, &b}) {
+                const std::string shown = *path;
+                const std::string problem = checkPictureFile(*path);
+                if (!problem.empty())
+                    return fail("option --pictures needs two readable picture files A,B; '" + shown + "': " + problem);
+            }
+        }
         out = std::make_pair(a, b);
         return true;
     };
@@ -158,12 +191,12 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
          }}},
         {"--theme", {true, [&](const std::string& v) {
              int n = 0;
-             if (!positiveInt("--theme", v, 0, 1000, n)) return false;
+             if (!positiveInt("--theme", v, 0, Resources::THEME_COUNT - 1, n)) return false;
              options.theme = n;
              return true;
          }}},
-        {"--teams", {true, [&](const std::string& v) { return intPair("--teams", v, options.teams); }}},
-        {"--uniforms", {true, [&](const std::string& v) { return intPair("--uniforms", v, options.uniforms); }}},
+        {"--teams", {true, [&](const std::string& v) { return intPair("--teams", v, Resources::TEAM_PICTURE_COUNT, options.teams); }}},
+        {"--uniforms", {true, [&](const std::string& v) { return intPair("--uniforms", v, Resources::TEAM_PICTURE_COUNT, options.uniforms); }}},
         {"--names", {true, [&](const std::string& v) { return textPair("--names", v, options.names); }}},
         {"--pictures", {true, [&](const std::string& v) { return textPair("--pictures", v, options.pictures); }}},
         {"--listen", {true, [&](const std::string& v) {

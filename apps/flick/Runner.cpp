@@ -47,6 +47,7 @@ bool Runner::applyPlatformOptions(std::string& error) {
 int Runner::run() {
     if (options_.script) {
         std::string error;
+        Script::setWindowSize(options_.size);
         if (!script_.load(*options_.script, error)) {
             std::cerr << "flick: " << error << "\n";
             return 1;

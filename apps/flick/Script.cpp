@@ -1,14 +1,36 @@
 #include "Script.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "GameSettings.h"
 #include "Options.h"
 #include "Runner.h"
 #include "engine/input/EventKeyboard.h"
 
 namespace {
+
+engine::Size scriptWindow{1280, 720};
+
+// Length in bytes of the UTF-8 character starting at text[i] that is neither a control character (C0,
+// DEL, C1) nor malformed; 0 when that byte must be escaped.
+size_t printableCharacter(const std::string& text, size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f) return 1;
+    if (c < 0x80) return 0;
+    const size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || i + length > text.size() || !isValidUtf8(text.substr(i, length))) return 0;
+    // U+0080 to U+009F are control characters too.
+    if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) return 0;
+    return length;
+}
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");
@@ -29,7 +51,15 @@ ScriptCommand touchCommand(void (Runner::*inject)(float, float)) {
         if (!needArgs(e, 2, "X Y", error)) return false;
         float x = 0, y = 0;
         if (!parseFloat(e.args[0], x) || !parseFloat(e.args[1], y)) {
-            error = "'" + e.name + "' needs two numbers X Y, not '" + e.rest + "'";
+            error = "'" + e.name + "' needs two numbers X Y, not " + Script::quote(e.rest);
+            return false;
+        }
+        const engine::Size window = Script::windowSize();
+        if (std::fabs(x) > 10 * window.width || std::fabs(y) > 10 * window.height) {
+            char limits[96];
+            std::snprintf(limits, sizeof limits, "X within +-%g and Y within +-%g points", 10 * window.width,
+                          10 * window.height);
+            error = "'" + e.name + "' needs " + limits + " (ten window sizes), not " + Script::quote(e.rest);
             return false;
         }
         e.apply = [inject, x, y](Runner& runner) { (runner.*inject)(x, y); };
@@ -48,7 +78,7 @@ bool registerBuiltIns() {
     });
     Script::registerCommand("key", [](ScriptEvent& e, std::string& error) {
         if (e.args.size() != 1 || (e.args[0] != "back" && e.args[0] != "backspace")) {
-            error = "'key' needs back or backspace, not '" + e.rest + "'";
+            error = "'key' needs back or backspace, not " + Script::quote(e.rest);
             return false;
         }
         engine::KeyCode key = e.args[0] == "back" ? engine::KeyCode::BACK : engine::KeyCode::BACKSPACE;
@@ -81,6 +111,40 @@ std::map<std::string, ScriptCommand>& Script::commands() {
 
 void Script::registerCommand(const std::string& name, const ScriptCommand& command) { commands()[name] = command; }
 
+void Script::setWindowSize(const engine::Size& size) { scriptWindow = size; }
+
+engine::Size Script::windowSize() { return scriptWindow; }
+
+std::string Script::quote(const std::string& text) {
+    constexpr size_t MAX_CHARACTERS = 60;
+    std::string out = "'";
+    size_t characters = 0;
+    size_t i = 0;
+    for (; i < text.size() && characters < MAX_CHARACTERS; ++characters) {
+        const size_t length = printableCharacter(text, i);
+        if (length > 0) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(text[i++]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    out += "'";
+    if (i < text.size()) out += "...";
+    return out;
+}
+
 bool Script::hasCommand(const std::string& name) { return commandsWithBuiltIns().count(name) != 0; }
 
 std::map<std::string, ScriptCommand>& Script::commandsWithBuiltIns() {
@@ -90,9 +154,20 @@ std::map<std::string, ScriptCommand>& Script::commandsWithBuiltIns() {
 }
 
 bool Script::load(const std::string& path, std::string& error) {
+    // Checked before opening: opening a FIFO would wait for a writer, a directory reads as empty.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = "cannot read script file '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "cannot read script file '" + path + "': " +
+                (S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read script file '" + path + "'";
+        error = "cannot read script file '" + path + "': " + std::strerror(errno);
         return false;
     }
     std::ostringstream text;
@@ -120,7 +195,7 @@ bool Script::parse(const std::string& text, const std::string& source, std::stri
         ScriptEvent event;
         event.line = number;
         if (!parseInt(frameText, event.frame) || event.frame < 0) {
-            error = where() + "the frame must be a whole number of 0 or more, not '" + frameText + "'";
+            error = where() + "the frame must be a whole number of 0 or more, not " + quote(frameText);
             return false;
         }
         if (name.empty()) {
@@ -129,7 +204,7 @@ bool Script::parse(const std::string& text, const std::string& source, std::stri
         }
         auto command = commandsWithBuiltIns().find(name);
         if (command == commandsWithBuiltIns().end()) {
-            error = where() + "unknown event '" + name + "'";
+            error = where() + "unknown event " + quote(name);
             return false;
         }
         event.name = name;

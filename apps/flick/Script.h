@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Types.h"
+
 class Runner;
 
 /// One parsed script line.
@@ -30,8 +32,17 @@ public:
     static void registerCommand(const std::string& name, const ScriptCommand& command);
     static bool hasCommand(const std::string& name);
 
-    /// Reads a script file. False with `error` ("FILE:LINE: what is wrong") when the file cannot be read
-    /// or a line is bad.
+    /// Touch coordinates must lie within ten window sizes of the origin (a point beyond is refused with
+    /// its line). The runner sets the window size before it loads a script.
+    static void setWindowSize(const engine::Size& size);
+    static engine::Size windowSize();
+
+    /// Text from a script line as an error message shows it: in single quotes, control characters and
+    /// bytes that are not UTF-8 escaped (\n, \xNN), cut after 60 characters with "...".
+    static std::string quote(const std::string& text);
+
+    /// Reads a script file. False with `error` ("FILE:LINE: what is wrong") when it is not a readable
+    /// regular file or a line is bad.
     bool load(const std::string& path, std::string& error);
     /// Parses script text; `source` names it in errors.
     bool parse(const std::string& text, const std::string& source, std::string& error);

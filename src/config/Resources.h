@@ -113,6 +113,10 @@ inline const std::string FIELD_PIECE_UNIFORM = "sprites/pieces/field_pieces/bord
 inline const std::string GOAL_KEEPER = "sprites/pieces/goal_keepers/gk_%d.png";
 inline const std::string FIELD_BACKGROUND = "sprites/field/backgrounds/bg_%d.png";
 
+// The numbered pictures the catalogue holds: numbers 0 to the count - 1 name files that exist.
+constexpr int TEAM_PICTURE_COUNT = 12;  ///< coats, uniform borders and goalkeepers (team and uniform ids)
+constexpr int THEME_COUNT = 3;          ///< field backgrounds (themes)
+
 /// Coat picture of a team's field pieces (the host's team id).
 std::string getFieldPieceCoat(int n);
 /// Border picture of a team's field pieces (the host's uniform id).

@@ -1,5 +1,7 @@
 #include "pieces/FieldPiece.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -476,13 +478,17 @@ void FieldPiece::helpTouchMoved(engine::Touch* touch) {
 void FieldPiece::drawDashedLine(const engine::Vec2& from, const engine::Vec2& to, float dash) {
     if (!lineNode) return;
     lineNode->clear();
-    const float dist = (to - from).length();
-    if (dist <= 0.0f || dash <= 0.0f) return;
-    engine::Vec2 delta = to - from;
-    // Beyond the longest pull the line keeps that length; dashes and gaps shrink instead.
-    if (dist > field->maxPull) delta = delta * (field->maxPull / dist);
-    const engine::Vec2 step = delta / dist * dash;
-    const float n = (dist / dash) * 0.4f;
+    // In double, so that the direction to a finger very far away is still exact (its square would
+    // overflow a float).
+    const double dx = double(to.x) - double(from.x);
+    const double dy = double(to.y) - double(from.y);
+    const double dist = std::hypot(dx, dy);
+    if (!(dist > 0.0) || !std::isfinite(dist) || dash <= 0.0f) return;
+    // Beyond the longest pull the line keeps that length and its dashes: they are counted from the
+    // clamped length, so that a finger far outside the window costs no more than the longest pull.
+    const float length = static_cast<float>(std::min(dist, double(field->maxPull)));
+    const engine::Vec2 step(static_cast<float>(dx / dist) * dash, static_cast<float>(dy / dist) * dash);
+    const float n = (length / dash) * 0.4f;
     engine::Vec2 start = from;
     for (int i = 0; static_cast<float>(i) <= n; ++i) {
         lineNode->drawSegment(start, start + step, 1.5f, LINE_COLOUR);

@@ -205,11 +205,20 @@ TEST_F(FlickControlTest, PullVisualsFollowTheFingerAndGoOnRelease) {
     EXPECT_NEAR(piece->pullArrow->getRotation(), -angle, 0.01f);
     const size_t dashes = piece->lineNode->getTriangleCount();
 
-    // Beyond the longest pull the circle and arrow keep their size and the dashes keep coming.
+    // At the longest pull the line has more dashes; beyond it the circle, the arrow and the line keep
+    // their size, however far the finger goes (a touch far outside the window draws no more).
+    touchMove(c.x + maxPull, c.y);
+    step();
+    const size_t longest = piece->lineNode->getTriangleCount();
+    EXPECT_GT(longest, dashes);
+    for (float far : {2 * maxPull, 1e7f, 1e29f}) {
+        touchMove(c.x + far, c.y);
+        step();
+        EXPECT_NEAR(piece->pullCircle->getBoundingBox().size.width, 2 * maxPull, 0.01f) << far;
+        EXPECT_EQ(piece->lineNode->getTriangleCount(), longest) << far;
+    }
     touchMove(c.x + 2 * maxPull, c.y);
     step();
-    EXPECT_NEAR(piece->pullCircle->getBoundingBox().size.width, 2 * maxPull, 0.01f);
-    EXPECT_GT(piece->lineNode->getTriangleCount(), dashes);
 
     touchUp(c.x + 2 * maxPull, c.y);
     step();

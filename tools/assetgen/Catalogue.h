@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "config/Resources.h"
+
 namespace assetgen {
 
 enum class AssetKind { PICTURE, EFFECT, MUSIC, FONT };
@@ -15,8 +17,8 @@ struct AssetEntry {
 };
 
 // Numbered pictures exist for 0 .. count - 1.
-constexpr int TEAM_PICTURE_COUNT = 12;  // coats, uniforms (borders) and goalkeepers
-constexpr int THEME_COUNT = 3;          // field backgrounds
+constexpr int TEAM_PICTURE_COUNT = Resources::TEAM_PICTURE_COUNT;  // coats, uniforms (borders), goalkeepers
+constexpr int THEME_COUNT = Resources::THEME_COUNT;                // field backgrounds
 
 std::string numbered(const char* pattern, int n);
 
