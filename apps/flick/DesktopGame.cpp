@@ -131,7 +131,14 @@ nlohmann::ordered_json DesktopGame::describe() {
 
 void DesktopGame::dump() { trace_.write(frame(), Json{{"dump", describe()}}); }
 
+bool DesktopGame::finish(std::string& error) { return trace_.close(error); }
+
 void DesktopGame::afterFrame(int frameNumber) {
+    // A trace that can no longer be written ends the run (its lines would be lost).
+    if (!trace_.error().empty() && runner_ && !traceFailureReported_) {
+        traceFailureReported_ = true;
+        runner_->fail(trace_.error());
+    }
     // Every sound the game asked for this frame (the audio engine keeps the log even when silent).
     const auto& played = engine::AudioEngine::getInstance()->getPlayLog();
     for (; soundsTraced_ < played.size(); ++soundsTraced_) {

@@ -33,6 +33,8 @@ class DesktopGame {
     void reload();
     /// Writes the running scene's dump to the trace.
     void dump();
+    /// Ends the trace: flushes and closes it. False, with `error` set, when part of it was lost.
+    bool finish(std::string& error);
     /// What a dump holds: the running scene's state and the host screen shown over it.
     nlohmann::ordered_json describe();
     /// The host's screens over the game; null before the game is launched.
@@ -51,5 +53,6 @@ class DesktopGame {
     Runner* runner_ = nullptr;
     std::string lastScene_;
     size_t soundsTraced_ = 0;
+    bool traceFailureReported_ = false;
     std::array<const void*, 4> lastStates_{};  ///< the game's current states after the last frame  ///< entries of the audio engine's play log already in the trace
 };

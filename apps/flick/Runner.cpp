@@ -1,7 +1,10 @@
 #include "Runner.h"
 
+#include <chrono>
+#include <csignal>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "EmptyScene.h"
 #include "engine/audio/AudioEngine.h"
@@ -12,6 +15,34 @@
 #include "engine/render/WindowBackend.h"
 
 using namespace engine;
+
+namespace {
+
+// The signal that asked the program to stop (SIGINT or SIGTERM), 0 while none has.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) { stopSignal = signal; }
+
+// Interrupt and terminate end the run at the next frame instead of killing it mid-write: the trace is
+// complete up to that frame and the window closes. Installed before the display opens, so that the
+// display library keeps these handlers.
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The exit status of a run stopped by a signal (128 + its number), reported on standard error.
+int stoppedStatus(int frame) {
+    const int signal = stopSignal;
+    std::cerr << "flick: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << " at frame " << frame << "\n";
+    return 128 + signal;
+}
+
+}  // namespace
 
 Runner::Runner(const Options& options) : options_(options) {
     launch = [](Runner&, std::string& error) {
@@ -58,6 +89,7 @@ int Runner::run() {
         std::cerr << "flick: " << error << "\n";
         return 1;
     }
+    catchStopSignals();
     int status = options_.headless ? runHeadless() : runWindow();
     Director::destroyInstance();
     AudioEngine::destroyInstance();
@@ -80,13 +112,14 @@ int Runner::runHeadless() {
     int frames = options_.frames ? *options_.frames : std::max(1, script_.lastFrame() + 1);
     const std::vector<ScriptEvent>& events = script_.events();
     size_t next = 0;
-    for (frame_ = 0; frame_ < frames && !quit_ && !failed_; ++frame_) {
+    for (frame_ = 0; frame_ < frames && !quit_ && !failed_ && !stopSignal; ++frame_) {
         while (next < events.size() && events[next].frame == frame_ && !quit_) events[next++].apply(*this);
         if (quit_) break;
         director->stepFrame();
         for (auto& hook : afterFrame) hook(*this, frame_);
         if (director->isEnded()) break;
     }
+    if (stopSignal) return failed_ ? 1 : stoppedStatus(frame_);
     if (next < events.size() && !quit_ && !failed_) {
         if (director->isEnded())
             std::cerr << "flick: the game ended the program at frame " << frame_ << "; script line "
@@ -102,7 +135,9 @@ int Runner::runHeadless() {
 int Runner::runWindow() {
     Director* director = Director::getInstance();
     if (!director->setBackend(std::make_unique<WindowBackend>(options_.size, "Flick"))) {
-        std::cerr << "flick: " << director->getLastError() << " (try --headless)\n";
+        const std::string& reason = director->getLastError();
+        std::cerr << "flick: " << reason << (reason.find("--headless") == std::string::npos ? " (try --headless)" : "")
+                  << "\n";
         return 1;
     }
     director->setAnimationInterval(1.0f / 30.0f);
@@ -111,15 +146,18 @@ int Runner::runWindow() {
         std::cerr << "flick: " << error << "\n";
         return 1;
     }
-    if (afterFrame.empty()) {
-        director->run();
-    } else {
-        // Same loop as Director::run, with the per-frame hooks.
-        for (frame_ = 0; !director->isEnded() && !director->getBackend()->quitRequested() && !failed_; ++frame_) {
-            director->mainLoop();
-            for (auto& hook : afterFrame) hook(*this, frame_);
-        }
+    // Director::run's loop with the per-frame hooks and the stop signals: one frame per animation interval.
+    using clock = std::chrono::steady_clock;
+    const auto interval = std::chrono::duration<double>(director->getAnimationInterval());
+    for (frame_ = 0; !director->isEnded() && !director->getBackend()->quitRequested() && !failed_ && !stopSignal;
+         ++frame_) {
+        const auto start = clock::now();
+        director->mainLoop();
+        for (auto& hook : afterFrame) hook(*this, frame_);
+        const auto spent = clock::now() - start;
+        if (spent < interval) std::this_thread::sleep_for(interval - spent);
     }
+    if (stopSignal && !failed_) return stoppedStatus(frame_);
     return failed_ ? 1 : 0;
 }
 
@@ -146,5 +184,6 @@ void Runner::key(KeyCode code) {
 }
 
 void Runner::screenshot(const std::string& path) {
-    if (!Director::getInstance()->saveScreenshot(path)) fail("cannot write the screenshot '" + path + "'");
+    if (!Director::getInstance()->saveScreenshot(path))
+        fail("cannot write the screenshot to " + path + ": " + Director::getInstance()->getLastError());
 }

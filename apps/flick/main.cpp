@@ -38,5 +38,12 @@ int main(int argc, char** argv) {
         autoplay = std::make_unique<Autoplay>(options, game);
         autoplay->install(runner);
     }
-    return runner.run();
+    int status = runner.run();
+    // The trace's last lines reach the file only when it closes; a failure there fails the run too,
+    // unless the runner already reported the trace's failure.
+    if (!game.finish(error) && status == 0) {
+        std::cerr << "flick: " << error << "\n";
+        status = 1;
+    }
+    return status;
 }

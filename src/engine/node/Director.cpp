@@ -221,9 +221,15 @@ void Director::drawStats() {
 }
 
 bool Director::saveScreenshot(const std::string& path) {
-    if (!backend_) return false;
+    if (!backend_) {
+        lastError_ = "no display is open";
+        return false;
+    }
     if (!drawing_) drawScene();
-    return backend_->saveScreenshot(path);
+    std::string error;
+    if (backend_->saveScreenshot(path, error)) return true;
+    lastError_ = error;
+    return false;
 }
 
 void Director::run() {

@@ -90,7 +90,7 @@ class Director {
     /// Same as mainLoop(); the name tests use.
     void stepFrame() { mainLoop(); }
     /// Writes the last drawn frame as PNG through the backend (with drawing off, the scene drawn now);
-    /// false without a backend or on failure.
+    /// false without a backend or on failure, with getLastError() saying why.
     bool saveScreenshot(const std::string& path);
     /// Window program loop: frames paced to the animation interval until end() or the window closes.
     void run();

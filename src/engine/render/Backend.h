@@ -27,8 +27,8 @@ class Backend {
     virtual void present() = 0;
     /// True once the user asked to quit (window closed).
     virtual bool quitRequested() const = 0;
-    /// Writes the last drawn frame as PNG. False when it cannot be written.
-    virtual bool saveScreenshot(const std::string& path) = 0;
+    /// Writes the last drawn frame as PNG. False, with `error` saying why, when it cannot be written.
+    virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
     /// True when frames last exactly the animation interval and the clock is the manual one.
     virtual bool usesFixedFrames() const = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventKeyboard.h"
 #include "engine/input/EventTouch.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/input/Touch.h"
 
@@ -122,9 +123,8 @@ void HeadlessBackend::processInput(EventDispatcher& dispatcher) {
     }
 }
 
-bool HeadlessBackend::saveScreenshot(const std::string& path) {
-    if (!surface_ || path.empty()) return false;
-    return IMG_SavePNG(surface_, path.c_str()) == 0;
+bool HeadlessBackend::saveScreenshot(const std::string& path, std::string& error) {
+    return writePngFile(surface_, path, error);
 }
 
 Color4B HeadlessBackend::readPixel(int x, int y) const {

@@ -29,7 +29,7 @@ class HeadlessBackend : public Backend {
     void processInput(EventDispatcher& dispatcher) override;
     void present() override {}
     bool quitRequested() const override { return false; }
-    bool saveScreenshot(const std::string& path) override;
+    bool saveScreenshot(const std::string& path, std::string& error) override;
     bool usesFixedFrames() const override { return true; }
 
     void injectTouchDown(float x, float y);

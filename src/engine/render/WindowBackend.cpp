@@ -1,9 +1,11 @@
 #include "engine/render/WindowBackend.h"
+#include "engine/render/PngFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/node/Application.h"
@@ -51,6 +53,16 @@ bool WindowBackend::open(std::string& error) {
     close();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot initialise the display: ") + SDL_GetError();
+        return false;
+    }
+    // Without any display SDL falls back to its offscreen driver: the window would never show while the
+    // game ran on behind it. Those drivers are used only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked)) {
+        error = "no display available (set DISPLAY or use --headless)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     int w = int(std::lround(size_.width)), h = int(std::lround(size_.height));
@@ -155,15 +167,20 @@ void WindowBackend::present() {
     if (sdlRenderer_) SDL_RenderPresent(sdlRenderer_);
 }
 
-bool WindowBackend::saveScreenshot(const std::string& path) {
-    if (!renderer_ || path.empty()) return false;
+bool WindowBackend::saveScreenshot(const std::string& path, std::string& error) {
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;
-    if (!renderer_->readPixels(pixels, &w, &h)) return false;
+    if (!renderer_ || !renderer_->readPixels(pixels, &w, &h)) {
+        error = "the frame could not be read";
+        return false;
+    }
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!surface) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok = writePngFile(surface, path, error);
     SDL_FreeSurface(surface);
     return ok;
 }

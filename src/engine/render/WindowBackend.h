@@ -27,7 +27,7 @@ class WindowBackend : public Backend {
     void processInput(EventDispatcher& dispatcher) override;
     void present() override;
     bool quitRequested() const override { return quit_; }
-    bool saveScreenshot(const std::string& path) override;
+    bool saveScreenshot(const std::string& path, std::string& error) override;
     bool usesFixedFrames() const override { return false; }
 
   private:

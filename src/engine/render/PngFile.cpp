@@ -1,0 +1,77 @@
+#include "engine/render/PngFile.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// An SDL stream that appends what is written to a byte vector (SDL has no growing memory stream).
+SDL_RWops* openVectorStream(std::vector<uint8_t>& bytes) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) return nullptr;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &bytes;
+    stream->size = [](SDL_RWops* s) -> Sint64 {
+        return Sint64(static_cast<std::vector<uint8_t>*>(s->hidden.unknown.data1)->size());
+    };
+    stream->seek = [](SDL_RWops* s, Sint64, int whence) -> Sint64 {
+        // PNG encoding only appends; report the end for a position query.
+        auto* v = static_cast<std::vector<uint8_t>*>(s->hidden.unknown.data1);
+        return whence == RW_SEEK_CUR || whence == RW_SEEK_END ? Sint64(v->size()) : -1;
+    };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* s, const void* data, size_t size, size_t count) -> size_t {
+        auto* v = static_cast<std::vector<uint8_t>*>(s->hidden.unknown.data1);
+        const auto* p = static_cast<const uint8_t*>(data);
+        v->insert(v->end(), p, p + size * count);
+        return count;
+    };
+    stream->close = [](SDL_RWops* s) -> int {
+        SDL_FreeRW(s);
+        return 0;
+    };
+    return stream;
+}
+
+}  // namespace
+
+bool writePngFile(SDL_Surface* surface, const std::string& path, std::string& error) {
+    if (!surface || path.empty()) {
+        error = "no picture to write";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    SDL_RWops* stream = openVectorStream(bytes);
+    if (!stream) {
+        error = SDL_GetError();
+        return false;
+    }
+    if (IMG_SavePNG_RW(surface, stream, 1) != 0 || bytes.empty()) {
+        error = std::string("the picture could not be encoded: ") + IMG_GetError();
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool written =
+        std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        error = std::strerror(!written ? writeErrno : errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine
