@@ -10,6 +10,9 @@
 #include "Script.h"
 #include "app/GameApplication.h"
 #include "app/NativeEntries.h"
+#include "config/Resources.h"
+#include "engine/cache/AssetLoadCheck.h"
+#include "engine/cache/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/node/Director.h"
 
@@ -20,6 +23,36 @@ namespace {
 // The codes the message entry acts on at once; a host delivers them on the game thread. Every other
 // code is a peer message, which a host delivers from its own thread.
 bool isControlCode(int code) { return code == 1 || code == 20 || (code >= 100 && code <= 103) || code == 120; }
+
+// Every asset the game will open for `record` must load: a missing picture or font would leave the game
+// without a ball, a keeper or readable texts (and a pause that no screen can leave). False with `error`
+// naming the first one that does not; a missing sound only warns, once, and the game plays without it.
+bool checkAssets(const GameProperties& record, std::string& error) {
+    for (const Resources::AssetNeed& need : Resources::assetsNeededBy(record)) {
+        std::string problem;
+        switch (need.kind) {
+            case Resources::AssetKind::PICTURE:
+                problem = engine::pictureLoadProblem(need.path);
+                break;
+            case Resources::AssetKind::FONT:
+                problem = engine::fontLoadProblem(need.path);
+                break;
+            case Resources::AssetKind::SOUND:
+                problem = engine::fileReadProblem(need.path);
+                break;
+        }
+        if (problem.empty()) continue;
+        const std::string where = engine::FileUtils::getInstance()->fullPathForFilename(need.path);
+        if (need.kind == Resources::AssetKind::SOUND) {
+            std::fprintf(stderr, "flick: warning: cannot load %s: %s; playing without it\n", where.c_str(),
+                         problem.c_str());
+            continue;
+        }
+        error = "cannot load " + where + ": " + problem;
+        return false;
+    }
+    return true;
+}
 
 // The one game the script events act on (the program runs one).
 DesktopGame* current = nullptr;
@@ -92,6 +125,7 @@ bool DesktopGame::launch(std::string& error) {
                      options_.listenPort ? "--listen" : "--connect");
     }
     const GameSettings settings = settingsFromOptions(options_);
+    if (!checkAssets(*settings.makeRecord(), error)) return false;
     screens_ = std::make_unique<HostScreens>(options_.headless, options_.language, settings.names);
     screens_->raise = [this](int code) { hostMessage(code, ""); };
     screens_->endProgram = [] { engine::Director::getInstance()->end(); };

@@ -144,6 +144,8 @@ int Runner::runWindow() {
     std::string error;
     if (!launch(*this, error)) {
         std::cerr << "flick: " << error << "\n";
+        // A program started from a desktop menu has no terminal to show the message.
+        if (auto* window = dynamic_cast<WindowBackend*>(director->getBackend())) window->showError("Flick", error);
         return 1;
     }
     // Director::run's loop with the per-frame hooks and the stop signals: one frame per animation interval.

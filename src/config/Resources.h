@@ -2,8 +2,11 @@
 // The asset catalogue: every font, picture and sound file the game opens, by path relative to the asset
 // root, plus the colours and volumes shared by the HUD and the field drawing.
 #include <string>
+#include <vector>
 
 #include "engine/base/Types.h"
+
+struct GameProperties;
 
 namespace Resources {
 
@@ -112,6 +115,8 @@ inline const std::string FIELD_PIECE_COAT = "sprites/pieces/field_pieces/coats/c
 inline const std::string FIELD_PIECE_UNIFORM = "sprites/pieces/field_pieces/borders/button_%d.png";
 inline const std::string GOAL_KEEPER = "sprites/pieces/goal_keepers/gk_%d.png";
 inline const std::string FIELD_BACKGROUND = "sprites/field/backgrounds/bg_%d.png";
+/// Theme 2 frames a play-area-wide background with this picture on both sides.
+inline const std::string FIELD_BACKGROUND_BORDER_THEME_2 = "sprites/field/backgrounds/bg_2_border.png";
 
 // The numbered pictures the catalogue holds: numbers 0 to the count - 1 name files that exist.
 constexpr int TEAM_PICTURE_COUNT = 12;  ///< coats, uniform borders and goalkeepers (team and uniform ids)
@@ -125,6 +130,19 @@ std::string getFieldPieceUniform(int n);
 std::string getGoalKeeper(int n);
 /// Field background picture (the host's theme).
 std::string getFieldBackground(int n);
+
+/// What kind of file an asset is, for checking that it loads: a missing picture or font leaves the game
+/// without a piece of itself, a missing sound only leaves it silent.
+enum class AssetKind { PICTURE, FONT, SOUND };
+
+struct AssetNeed {
+    std::string path;  ///< relative to the asset root
+    AssetKind kind;
+};
+
+/// Every asset the game mode of `record` opens while it runs, with the numbered pictures its team,
+/// uniform and theme numbers name. A host checks them at start; a new scene adds what it opens here.
+std::vector<AssetNeed> assetsNeededBy(const GameProperties& record);
 
 /// Loads the effects of release, hit, whistle, goal and own goal, in that order, then the background music,
 /// so that the first flick does not wait for a file. Every game layer calls it when it initialises.

@@ -153,8 +153,7 @@ void Field::addCollision(b2Body* ground) const {
 
 namespace {
 
-// Theme 2 frames a play-area-wide background with this picture on both sides.
-const std::string FIELD_BACKGROUND_BORDER_THEME_2 = "sprites/field/backgrounds/bg_2_border.png";
+using Resources::FIELD_BACKGROUND_BORDER_THEME_2;
 constexpr int BORDERED_THEME = 2;
 constexpr float LINE_RADIUS = 1.5f;  // points: half the thickness of every marking line
 constexpr float DASHED_LINE_ALPHA = 0.4f;

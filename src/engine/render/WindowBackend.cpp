@@ -167,6 +167,10 @@ void WindowBackend::present() {
     if (sdlRenderer_) SDL_RenderPresent(sdlRenderer_);
 }
 
+void WindowBackend::showError(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
+}
+
 bool WindowBackend::saveScreenshot(const std::string& path, std::string& error) {
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;

@@ -30,6 +30,9 @@ class WindowBackend : public Backend {
     bool saveScreenshot(const std::string& path, std::string& error) override;
     bool usesFixedFrames() const override { return false; }
 
+    /// Shows `text` in an error message box over the window and waits until the user closes it.
+    void showError(const std::string& title, const std::string& text);
+
   private:
     Size size_;
     std::string title_;

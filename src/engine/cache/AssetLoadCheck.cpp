@@ -1,0 +1,59 @@
+#include "engine/cache/AssetLoadCheck.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/cache/FileUtils.h"
+
+namespace engine {
+
+namespace {
+
+// Checked first, so that a FIFO is never opened (it would block) and a missing file gets the system's
+// own reason.
+std::string fileProblem(const std::string& fullPath) {
+    struct stat info {};
+    if (stat(fullPath.c_str(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return "it is a directory";
+    if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+    if (access(fullPath.c_str(), R_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+}  // namespace
+
+std::string fileReadProblem(const std::string& path) {
+    return fileProblem(FileUtils::getInstance()->fullPathForFilename(path));
+}
+
+std::string pictureLoadProblem(const std::string& path) {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    std::string problem = fileProblem(full);
+    if (!problem.empty()) return problem;
+    SDL_Surface* surface = IMG_Load(full.c_str());
+    if (!surface) return std::string("not a picture that can be decoded (") + IMG_GetError() + ")";
+    SDL_FreeSurface(surface);
+    return {};
+}
+
+std::string fontLoadProblem(const std::string& path) {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    std::string problem = fileProblem(full);
+    if (!problem.empty()) return problem;
+    const bool started = TTF_WasInit() == 0;
+    if (started && TTF_Init() != 0)
+        return std::string("the font library cannot start (") + TTF_GetError() + ")";
+    TTF_Font* font = TTF_OpenFont(full.c_str(), 16);
+    if (!font) problem = std::string("not a font that can be opened (") + TTF_GetError() + ")";
+    if (font) TTF_CloseFont(font);
+    if (started) TTF_Quit();
+    return problem;
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+// Checks, before a game starts, that an asset file can be loaded, and says why not: missing, not a
+// regular file, unreadable, or not decodable as what it should be.
+#include <string>
+
+namespace engine {
+
+/// Empty when the picture at `path` (resolved against the asset root) decodes; else the reason.
+std::string pictureLoadProblem(const std::string& path);
+/// Empty when the TrueType font at `path` opens; else the reason.
+std::string fontLoadProblem(const std::string& path);
+/// Empty when `path` is a readable regular file; else the reason. Used for sounds, which decode only once
+/// an audio device is open.
+std::string fileReadProblem(const std::string& path);
+
+}  // namespace engine
