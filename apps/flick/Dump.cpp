@@ -16,6 +16,7 @@
 #include "pieces/BallSprite.h"
 #include "pieces/SoccerTeam.h"
 #include "scenes/BaseLayer.h"
+#include "scenes/GameSnapshot.h"
 #include "scenes/MatchLayer.h"
 
 namespace {
@@ -40,6 +41,110 @@ template <typename T>
 void addStateClasses(const StateMachine<T>* machine, nlohmann::ordered_json& out) {
     out["stateClass"] = stateClass(machine ? machine->getCurrentState() : nullptr);
     out["previousStateClass"] = stateClass(machine ? machine->getPreviousState() : nullptr);
+}
+
+// The core's snapshot written with the dump's field names, in the dump's order; a field, once written, is
+// never renamed.
+using Json = nlohmann::ordered_json;
+
+Json toJson(const TeamSnapshot& team) {
+    Json out;
+    out["player"] = team.player;
+    out["state"] = team.state;
+    out["goals"] = team.goals;
+    out["moves"] = team.moves;
+    out["kicks"] = team.kicks;
+    out["faults"] = team.faults;
+    out["touches"] = team.touches;
+    out["kicker"] = team.kicker;
+    out["touchedPiece"] = team.touchedPiece;
+    out["timerMillis"] = team.timerMillis;
+    out["timerPaused"] = team.timerPaused;
+    Json pieces = Json::array();
+    for (const PieceSnapshot& piece : team.pieces) {
+        Json entry;
+        entry["index"] = piece.index;
+        entry["x"] = piece.x;
+        entry["y"] = piece.y;
+        entry["awake"] = piece.awake;
+        entry["isKicker"] = piece.isKicker;
+        entry["touches"] = piece.touches;
+        pieces.push_back(entry);
+    }
+    out["pieces"] = pieces;
+    Json keeper;
+    if (team.goalKeeper) {
+        keeper["x"] = team.goalKeeper->x;
+        keeper["y"] = team.goalKeeper->y;
+        keeper["awake"] = team.goalKeeper->awake;
+        keeper["joystickVisible"] = team.goalKeeper->joystickVisible;
+    }
+    out["goalKeeper"] = keeper;
+    return out;
+}
+
+Json toJson(const BallSnapshot& ball) {
+    Json out;
+    out["state"] = ball.state;
+    out["x"] = ball.x;
+    out["y"] = ball.y;
+    out["awake"] = ball.awake;
+    out["faultOccurred"] = ball.faultOccurred;
+    return out;
+}
+
+Json toJson(const MatchHudSnapshot& hud) {
+    Json out;
+    out["clock"] = hud.clock;
+    out["moves"] = hud.moves;
+    out["period"] = hud.period;
+    out["leftScore"] = hud.leftScore;
+    out["rightScore"] = hud.rightScore;
+    out["leftName"] = hud.leftName;
+    out["rightName"] = hud.rightName;
+    out["leftTurnTimerVisible"] = hud.leftTurnTimerVisible;
+    out["rightTurnTimerVisible"] = hud.rightTurnTimerVisible;
+    out["turnTimerPercent"] = hud.turnTimerPercent;
+    return out;
+}
+
+Json toJson(const TrainingSnapshot& training) {
+    Json out;
+    out["drill"] = training.drill;
+    out["isHome"] = training.isHome;
+    out["clockSeconds"] = training.clockSeconds;
+    out["phase"] = training.phase;
+    out["slots"] = training.slots;
+    if (training.attempts) out["attempts"] = *training.attempts;
+    if (training.goals) out["goals"] = *training.goals;
+    if (training.conceded) out["conceded"] = *training.conceded;
+    if (training.inPosition) out["inPosition"] = *training.inPosition;
+    if (training.shotArmed) out["shotArmed"] = *training.shotArmed;
+    if (training.kickButtonVisible) out["kickButtonVisible"] = *training.kickButtonVisible;
+    if (training.waitingForConfirm) out["waitingForConfirm"] = *training.waitingForConfirm;
+    return out;
+}
+
+void addSnapshot(const GameSnapshot& game, Json& out) {
+    out["layerState"] = game.layerState;
+    out["paused"] = game.paused;
+    out["startDelayElapsed"] = game.startDelayElapsed;
+    out["matchEnded"] = game.matchEnded;
+    out["breakSeconds"] = game.breakSeconds;
+    out["theme"] = game.theme;
+    if (const auto& match = game.match) {
+        out["foulCheckArmed"] = match->foulCheckArmed;
+        out["kickAllowed"] = match->kickAllowed;
+        out["collisions"] = match->collisions;
+        out["kickButtonVisible"] = match->kickButtonVisible;
+        out["confirmButtonVisible"] = match->confirmButtonVisible;
+        if (match->team1) out["team1"] = toJson(*match->team1);
+        if (match->team2) out["team2"] = toJson(*match->team2);
+        if (match->ball) out["ball"] = toJson(*match->ball);
+        if (match->hud) out["hud"] = toJson(*match->hud);
+    }
+    if (game.pausedByUser) out["pausedByUser"] = *game.pausedByUser;
+    if (game.training) out["training"] = toJson(*game.training);
 }
 
 void addTeamExtras(const MatchLayer& layer, const SoccerTeam* team, nlohmann::ordered_json& out) {
@@ -111,7 +216,9 @@ nlohmann::ordered_json describeRunningScene() {
     out["queuedCommands"] = MessageHandler::getInstance().queue->size();
     auto* game = dynamic_cast<BaseLayer*>(sceneLayer(director->getRunningScene()));
     if (!game) return out;
-    game->describe(out);
+    GameSnapshot snapshot;
+    game->fillSnapshot(snapshot);
+    addSnapshot(snapshot, out);
     const StateMachine<BaseLayer>* flow = game->getFSM();
     out["layerStateClass"] = stateClass(flow ? flow->getCurrentState() : nullptr);
     out["layerPreviousStateClass"] = stateClass(flow ? flow->getPreviousState() : nullptr);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <nlohmann/json.hpp>
-
 #include "config/Layout.h"
 #include "host/MessageHandler.h"
 #include "config/Resources.h"
@@ -136,8 +134,4 @@ void BaseHudLayer::setTime(int seconds) {
 
 std::string BaseHudLayer::getTimeText() const {
     return timeLabel ? timeLabel->getString() : std::string();
-}
-
-void BaseHudLayer::describe(nlohmann::ordered_json& out) const {
-    out["clock"] = getTimeText();
 }

@@ -3,8 +3,6 @@
 // switch, and the period clock (icon and minutes:seconds text). Match and training HUDs fill the middle.
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/node/Layer.h"
 #include "engine/base/Types.h"
 
@@ -34,9 +32,6 @@ class BaseHudLayer : public engine::Layer {
     void switchSound(bool on);
     /// The clock text as shown ("" before addTime).
     std::string getTimeText() const;
-    /// Adds the HUD's texts to the desktop program's dump ("clock"; derived HUDs add theirs). Field names
-    /// never change once written.
-    virtual void describe(nlohmann::ordered_json& out) const;
 
     engine::Rect hudRect;                      ///< screen points
     engine::Sprite* timeIcon = nullptr;        ///< child

@@ -3,8 +3,6 @@
 #include <string>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "config/Layout.h"
 #include "config/Resources.h"
 #include "engine/render/ClippingNode.h"
@@ -365,20 +363,4 @@ std::string MatchHudLayer::getLeftNameText() const {
 }
 std::string MatchHudLayer::getRightNameText() const {
     return rightNameLabel ? rightNameLabel->getString() : std::string();
-}
-
-void MatchHudLayer::describe(nlohmann::ordered_json& out) const {
-    BaseHudLayer::describe(out);
-    out["moves"] = getMovesText();
-    out["period"] = getPeriodText();
-    out["leftScore"] = getLeftScoreText();
-    out["rightScore"] = getRightScoreText();
-    out["leftName"] = getLeftNameText();
-    out["rightName"] = getRightNameText();
-    out["leftTurnTimerVisible"] = leftTurnTimer && leftTurnTimer->isVisible();
-    out["rightTurnTimerVisible"] = rightTurnTimer && rightTurnTimer->isVisible();
-    out["turnTimerPercent"] = leftTurnTimer && leftTurnTimer->isVisible() ? leftTurnTimer->getPercentage()
-                              : rightTurnTimer && rightTurnTimer->isVisible()
-                                  ? rightTurnTimer->getPercentage()
-                                  : 0.0f;
 }

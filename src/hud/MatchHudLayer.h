@@ -51,9 +51,6 @@ class MatchHudLayer : public BaseHudLayer {
     std::string getRightScoreText() const;
     std::string getLeftNameText() const;
     std::string getRightNameText() const;
-    /// Adds "clock", "moves", "period", "leftScore", "rightScore", "leftName", "rightName" and the turn
-    /// timers' visibility and percentage.
-    void describe(nlohmann::ordered_json& out) const override;
 
     engine::Sprite* namePlate = nullptr;  ///< scaled at the end of draw
     engine::Sprite* scoreboard = nullptr;

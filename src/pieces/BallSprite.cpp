@@ -1,7 +1,5 @@
 #include "pieces/BallSprite.h"
 
-#include <nlohmann/json.hpp>
-
 #include "config/GameValues.h"
 #include "config/Resources.h"
 #include "engine/render/Sprite.h"
@@ -113,14 +111,4 @@ bool BallSprite::isConflictingWithMe(BaseEntity* other) {
 
 bool BallSprite::HandleMessage(const Telegram& telegram) {
     return stateMachine ? stateMachine->HandleMessage(telegram) : false;
-}
-
-void BallSprite::describe(nlohmann::ordered_json& out) const {
-    const State<BallSprite>* state = stateMachine ? stateMachine->getCurrentState() : nullptr;
-    out["state"] = state ? state->name : std::string();
-    const engine::Vec2 p = body ? field->getPosInDevice(body->GetPosition()) : getPosition();
-    out["x"] = p.x;
-    out["y"] = p.y;
-    out["awake"] = body ? body->IsAwake() : false;
-    out["faultOccurred"] = faultOccurred;
 }

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "framework/StateMachine.h"
 #include "pieces/BaseEntity.h"
 
@@ -51,9 +49,6 @@ class BallSprite : public BaseEntity {
     /// The match layer the ball was created for; null in training scenes.
     MatchLayer* getMatchLayer() const { return matchLayer; }
 
-    /// Adds the ball to the desktop program's dump: "state" (class of the current state), "x", "y"
-    /// (screen points), "awake", "faultOccurred". Field names never change once written.
-    void describe(nlohmann::ordered_json& out) const;
 
     b2CircleShape circle;                                    ///< radius in metres
     engine::Sprite* shadow = nullptr;                        ///< child of the layer; borrowed

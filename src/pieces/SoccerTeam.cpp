@@ -2,8 +2,6 @@
 
 #include <cassert>
 
-#include <nlohmann/json.hpp>
-
 #include "config/GamePositions.h"
 #include "config/GameValues.h"
 #include "config/Resources.h"
@@ -211,44 +209,4 @@ void SoccerTeam::resumeTimer() {
 void SoccerTeam::resetTimer() {
     timerElapsed = 0;
     timerPaused = true;
-}
-
-void SoccerTeam::describe(nlohmann::ordered_json& out) const {
-    const State<SoccerTeam>* state = stateMachine ? stateMachine->getCurrentState() : nullptr;
-    out["player"] = playerToInt(player);
-    out["state"] = state ? state->name : std::string();
-    out["goals"] = goals;
-    out["moves"] = moves;
-    out["kicks"] = kicks;
-    out["faults"] = faults;
-    out["touches"] = touchStatistics();
-    out["kicker"] = kicker ? kicker->index : -1;
-    out["touchedPiece"] = touchedPieceIndex;
-    out["timerMillis"] = getTimer();
-    out["timerPaused"] = timerPaused;
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const FieldPiece* piece : pieces) {
-        nlohmann::ordered_json entry;
-        const engine::Vec2 p =
-            piece->body ? field->getPosInDevice(piece->body->GetPosition()) : piece->getPosition();
-        entry["index"] = piece->index;
-        entry["x"] = p.x;
-        entry["y"] = p.y;
-        entry["awake"] = piece->body ? piece->body->IsAwake() : false;
-        entry["isKicker"] = piece->isKicker;
-        entry["touches"] = piece->touches;
-        list.push_back(entry);
-    }
-    out["pieces"] = list;
-    nlohmann::ordered_json keeper;
-    if (goalKeeper) {
-        const engine::Vec2 p = goalKeeper->body ? field->getPosInDevice(goalKeeper->body->GetPosition())
-                                                : goalKeeper->getPosition();
-        keeper["x"] = p.x;
-        keeper["y"] = p.y;
-        keeper["awake"] = goalKeeper->body ? goalKeeper->body->IsAwake() : false;
-        const Joystick* joystick = goalKeeper->getJoystick();
-        keeper["joystickVisible"] = joystick ? joystick->isVisible() : false;
-    }
-    out["goalKeeper"] = keeper;
 }

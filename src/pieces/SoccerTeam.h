@@ -6,8 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/node/Node.h"
 #include "field/Field.h"
 #include "framework/MessageDispatcher.h"
@@ -84,11 +82,6 @@ class SoccerTeam : public engine::Node {
 
     StateMachine<SoccerTeam>* getFSM() const { return stateMachine.get(); }
 
-    /// Adds the team to the desktop program's dump: "player" (wire number), "state" (class of the current
-    /// state), "goals", "moves", "kicks", "faults", "touches", "kicker" (index, -1 when none),
-    /// "touchedPiece", "timerMillis", "timerPaused", "pieces" (index, x, y in screen points, awake,
-    /// isKicker, touches) and "goalKeeper" (x, y, awake, joystickVisible). Field names never change.
-    void describe(nlohmann::ordered_json& out) const;
 
     Field* field = nullptr;  ///< the pitch; not owned
     int moves = 0;           ///< moves used in the current turn

@@ -1,7 +1,5 @@
 #include "scenes/BaseLayer.h"
 
-#include <nlohmann/json.hpp>
-
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
 #include "host/HostBridge.h"
@@ -15,6 +13,7 @@
 #include "engine/base/Random.h"
 #include "pieces/FieldEntity.h"
 #include "rules/FloatingMenu.h"
+#include "scenes/GameSnapshot.h"
 
 namespace {
 
@@ -148,14 +147,14 @@ bool BaseLayer::HandleMessage(const Telegram& telegram) {
 
 void BaseLayer::onKeyBackClicked() { hostBridge().keyBackClicked(); }
 
-void BaseLayer::describe(nlohmann::ordered_json& out) const {
+void BaseLayer::fillSnapshot(GameSnapshot& out) const {
     const State<BaseLayer>* state = stateMachine ? stateMachine->getCurrentState() : nullptr;
-    out["layerState"] = state ? state->name : "";
-    out["paused"] = paused;
-    out["startDelayElapsed"] = startDelayElapsed;
-    out["matchEnded"] = matchEnded;
-    out["breakSeconds"] = breakSeconds;
-    out["theme"] = field ? field->theme : 0;
+    out.layerState = state ? state->name : "";
+    out.paused = paused;
+    out.startDelayElapsed = startDelayElapsed;
+    out.matchEnded = matchEnded;
+    out.breakSeconds = breakSeconds;
+    out.theme = field ? field->theme : 0;
 }
 
 int randomize() {

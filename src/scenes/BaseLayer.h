@@ -7,8 +7,6 @@
 #include <utility>
 
 #include <box2d/box2d.h>
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/node/Layer.h"
 #include "engine/base/Types.h"
 #include "field/Field.h"
@@ -21,6 +19,7 @@ class BaseEntity;
 class FieldEntity;
 class FloatingMenu;
 class GamePropertiesHolder;
+struct GameSnapshot;
 struct GameProperties;
 class SchedulerAnimation;
 class SoccerTeam;
@@ -85,9 +84,8 @@ class BaseLayer : public engine::Layer {
     /// The host's keyBackClicked.
     static void onKeyBackClicked();
 
-    /// Adds this layer's state to `out` for the desktop program's dump (field names never change once
-    /// written; derived layers call the base and add theirs).
-    virtual void describe(nlohmann::ordered_json& out) const;
+    /// Copies this layer's state into `out` (derived layers call the base and add their own section).
+    virtual void fillSnapshot(GameSnapshot& out) const;
 
     /// The settings record this layer plays: the application's, or an empty record when there is none.
     const GameProperties& properties() const;

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
 #include "config/GameValues.h"
@@ -22,6 +20,7 @@
 #include "rules/BreakTimeState.h"
 #include "rules/FloatingMenu.h"
 #include "rules/SecondPeriodState.h"
+#include "scenes/GameSnapshot.h"
 
 namespace {
 
@@ -304,15 +303,16 @@ void MatchLayer::moveRightInnerAreaButton(FieldPiece* piece) {
                    ball);
 }
 
-void MatchLayer::describe(nlohmann::ordered_json& out) const {
-    BaseLayer::describe(out);
-    out["foulCheckArmed"] = foulCheckArmed;
-    out["kickAllowed"] = kickAllowed;
-    out["collisions"] = collisions.size();
-    out["kickButtonVisible"] = kickButton && kickButton->isVisible();
-    out["confirmButtonVisible"] = confirmButton && confirmButton->isVisible();
-    if (team1) team1->describe(out["team1"]);
-    if (team2) team2->describe(out["team2"]);
-    if (ball) ball->describe(out["ball"]);
-    if (hud) hud->describe(out["hud"]);
+void MatchLayer::fillSnapshot(GameSnapshot& out) const {
+    BaseLayer::fillSnapshot(out);
+    MatchSnapshot& match = out.match.emplace();
+    match.foulCheckArmed = foulCheckArmed;
+    match.kickAllowed = kickAllowed;
+    match.collisions = collisions.size();
+    match.kickButtonVisible = kickButton && kickButton->isVisible();
+    match.confirmButtonVisible = confirmButton && confirmButton->isVisible();
+    if (team1) match.team1 = snapshotOf(*team1);
+    if (team2) match.team2 = snapshotOf(*team2);
+    if (ball) match.ball = snapshotOf(*ball);
+    if (hud) match.hud = snapshotOf(*hud);
 }

@@ -77,8 +77,8 @@ class MatchLayer : public BaseLayer {
     void moveLeftInnerAreaButton(FieldPiece* piece);
     void moveRightInnerAreaButton(FieldPiece* piece);
 
-    /// Adds the match to the dump: foul check, buttons, "team1", "team2", "ball" and "hud".
-    void describe(nlohmann::ordered_json& out) const override;
+    /// Adds the match section: foul check, buttons, both teams, the ball and the HUD.
+    void fillSnapshot(GameSnapshot& out) const override;
 
     MatchHudLayer* getHud() const { return hud; }
     BallSprite* getBall() const { return ball; }

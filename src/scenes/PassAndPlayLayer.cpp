@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "animations/AnimationDrawer.h"
 #include "config/GameEvents.h"
 #include "config/GameProperties.h"
@@ -26,6 +24,7 @@
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
 #include "scenes/ContactListener.h"
+#include "scenes/GameSnapshot.h"
 
 std::function<int()> PassAndPlayLayer::kickOffDraw = [] { return randomize(); };
 
@@ -204,7 +203,7 @@ void PassAndPlayLayer::resumeGameAnimationGoal(float) {
     if (stateMachine->IsInState<BreakTimeState>()) pauseGame();
 }
 
-void PassAndPlayLayer::describe(nlohmann::ordered_json& out) const {
-    MatchLayer::describe(out);
-    out["pausedByUser"] = pausedByUser;
+void PassAndPlayLayer::fillSnapshot(GameSnapshot& out) const {
+    MatchLayer::fillSnapshot(out);
+    out.pausedByUser = pausedByUser;
 }

@@ -45,8 +45,8 @@ class PassAndPlayLayer : public MatchLayer {
     void pushCollision(const Collision& pair);
     /// The host's pause: halt, statistics screen, GAME_PAUSED to the match flow.
     void pausePassAndPlay();
-    /// Adds "pausedByUser" to the match's dump.
-    void describe(nlohmann::ordered_json& out) const override;
+    /// Adds whether the player paused the match.
+    void fillSnapshot(GameSnapshot& out) const override;
 
     bool pausedByUser = false;                             ///< paused by the host and not yet resumed
     std::unique_ptr<ContactListener> contactListener;      ///< installed on the world; removed before it goes

@@ -2,12 +2,11 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "animations/AnimationDrawer.h"
 #include "config/GameValues.h"
 #include "config/Layout.h"
 #include "config/Resources.h"
+#include "scenes/GameSnapshot.h"
 #include "engine/input/MenuItemImage.h"
 #include "engine/node/Scene.h"
 #include "engine/render/DrawNode.h"
@@ -208,11 +207,12 @@ void LevelFive::resetLevel() {
     resetGoalKeeperPosition();
 }
 
-void LevelFive::describe(nlohmann::ordered_json& out) const {
-    TrainingGameLayerScene::describe(out);
-    out["training"]["attempts"] = attempts;
-    out["training"]["goals"] = goals;
-    out["training"]["inPosition"] = inPosition;
-    out["training"]["shotArmed"] = shotArmed;
-    out["training"]["kickButtonVisible"] = kickButton && kickButton->isVisible();
+void LevelFive::fillSnapshot(GameSnapshot& out) const {
+    TrainingGameLayerScene::fillSnapshot(out);
+    TrainingSnapshot& training = *out.training;
+    training.attempts = attempts;
+    training.goals = goals;
+    training.inPosition = inPosition;
+    training.shotArmed = shotArmed;
+    training.kickButtonVisible = kickButton && kickButton->isVisible();
 }

@@ -17,7 +17,7 @@ class LevelFive : public TrainingGameLayerScene {
     void update(float dt) override;
     /// Kick arms the shot (after the keeper has moved); other buttons as the base.
     void onMenuButtonClick(int type) override;
-    void describe(nlohmann::ordered_json& out) const override;
+    void fillSnapshot(GameSnapshot& out) const override;
 
     void initButton();
     void addBall();

@@ -2,11 +2,10 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "animations/AnimationDrawer.h"
 #include "config/GameValues.h"
 #include "config/Resources.h"
+#include "scenes/GameSnapshot.h"
 #include "engine/base/Random.h"
 #include "engine/input/MenuItemImage.h"
 #include "engine/node/Scene.h"
@@ -203,9 +202,10 @@ void LevelFour::resetElements() {
     waitingForConfirm = true;
 }
 
-void LevelFour::describe(nlohmann::ordered_json& out) const {
-    TrainingGameLayerScene::describe(out);
-    out["training"]["attempts"] = attempts;
-    out["training"]["conceded"] = goalsConceded;
-    out["training"]["waitingForConfirm"] = waitingForConfirm;
+void LevelFour::fillSnapshot(GameSnapshot& out) const {
+    TrainingGameLayerScene::fillSnapshot(out);
+    TrainingSnapshot& training = *out.training;
+    training.attempts = attempts;
+    training.conceded = goalsConceded;
+    training.waitingForConfirm = waitingForConfirm;
 }

@@ -17,7 +17,7 @@ class LevelFour : public TrainingGameLayerScene {
     void update(float dt) override;
     /// Confirm hides the keeper's controls and shoots SHOT_DELAY later; other buttons as the base.
     void onMenuButtonClick(int type) override;
-    void describe(nlohmann::ordered_json& out) const override;
+    void fillSnapshot(GameSnapshot& out) const override;
 
     void addBall();
     /// The game's piece: kick force, not touchable by the player.

@@ -1,7 +1,6 @@
 #include "training/LevelOne.h"
 
-#include <nlohmann/json.hpp>
-
+#include "scenes/GameSnapshot.h"
 #include "engine/node/Scene.h"
 #include "pieces/FieldPiece.h"
 
@@ -50,7 +49,8 @@ void LevelOne::update(float dt) {
     if (!won && piece->touches == MAX_ATTEMPTS) finishTraining(0, false);
 }
 
-void LevelOne::describe(nlohmann::ordered_json& out) const {
-    TrainingGameLayerScene::describe(out);
-    out["training"]["attempts"] = piece ? piece->touches : 0;
+void LevelOne::fillSnapshot(GameSnapshot& out) const {
+    TrainingGameLayerScene::fillSnapshot(out);
+    TrainingSnapshot& training = *out.training;
+    training.attempts = piece ? piece->touches : 0;
 }

@@ -9,7 +9,7 @@ class LevelOne : public TrainingGameLayerScene {
     bool init() override;
     /// Physics step; once the piece rests after a flick, the flick is judged.
     void update(float dt) override;
-    void describe(nlohmann::ordered_json& out) const override;
+    void fillSnapshot(GameSnapshot& out) const override;
 
     /// Creates the piece in the home large box; no piece when its picture cannot be loaded.
     void initButton();

@@ -1,9 +1,8 @@
 #include "training/LevelThree.h"
 
-#include <nlohmann/json.hpp>
-
 #include "animations/AnimationDrawer.h"
 #include "config/GameValues.h"
+#include "scenes/GameSnapshot.h"
 #include "engine/node/Scene.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
@@ -108,8 +107,9 @@ void LevelThree::verifyRound() {
     moveGoalKeeperToRandomPos(keeper);
 }
 
-void LevelThree::describe(nlohmann::ordered_json& out) const {
-    TrainingGameLayerScene::describe(out);
-    out["training"]["attempts"] = attempts;
-    out["training"]["goals"] = goals;
+void LevelThree::fillSnapshot(GameSnapshot& out) const {
+    TrainingGameLayerScene::fillSnapshot(out);
+    TrainingSnapshot& training = *out.training;
+    training.attempts = attempts;
+    training.goals = goals;
 }

@@ -9,7 +9,7 @@ class LevelThree : public TrainingGameLayerScene {
     bool init() override;
     /// Physics step; once piece and ball rest after the shot, the shot is judged.
     void update(float dt) override;
-    void describe(nlohmann::ordered_json& out) const override;
+    void fillSnapshot(GameSnapshot& out) const override;
 
     void addBall();
     /// Creates the shooting piece (kick force).

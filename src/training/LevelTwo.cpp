@@ -1,8 +1,7 @@
 #include "training/LevelTwo.h"
 
-#include <nlohmann/json.hpp>
-
 #include "config/Layout.h"
+#include "scenes/GameSnapshot.h"
 #include "engine/node/Scene.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
@@ -66,7 +65,8 @@ void LevelTwo::update(float dt) {
         finishTraining(1, false);
 }
 
-void LevelTwo::describe(nlohmann::ordered_json& out) const {
-    TrainingGameLayerScene::describe(out);
-    out["training"]["attempts"] = piece ? piece->touches : 0;
+void LevelTwo::fillSnapshot(GameSnapshot& out) const {
+    TrainingGameLayerScene::fillSnapshot(out);
+    TrainingSnapshot& training = *out.training;
+    training.attempts = piece ? piece->touches : 0;
 }

@@ -9,7 +9,7 @@ class LevelTwo : public TrainingGameLayerScene {
     bool init() override;
     /// Physics step; once piece and ball rest after a flick, the flick is judged.
     void update(float dt) override;
-    void describe(nlohmann::ordered_json& out) const override;
+    void fillSnapshot(GameSnapshot& out) const override;
 
     void initButton();
     /// The ball just outside the home large box.

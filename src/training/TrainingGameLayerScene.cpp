@@ -2,14 +2,13 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "animations/AnimationDrawer.h"
 #include "config/GameEvents.h"
 #include "config/GameProperties.h"
 #include "config/GamePropertiesHolder.h"
 #include "config/Layout.h"
 #include "config/Resources.h"
+#include "scenes/GameSnapshot.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Repeat.h"
 #include "engine/audio/AudioEngine.h"
@@ -316,18 +315,15 @@ TrainingGameLayerScene::Phase TrainingGameLayerScene::phase() const {
     return Phase::RUNNING;
 }
 
-void TrainingGameLayerScene::describe(nlohmann::ordered_json& out) const {
-    BaseLayer::describe(out);
-    nlohmann::ordered_json training;
-    training["drill"] = trainingId();
-    training["isHome"] = isHome;
-    training["clockSeconds"] = clockSeconds();
+void TrainingGameLayerScene::fillSnapshot(GameSnapshot& out) const {
+    BaseLayer::fillSnapshot(out);
+    TrainingSnapshot& training = out.training.emplace();
+    training.drill = trainingId();
+    training.isHome = isHome;
+    training.clockSeconds = clockSeconds();
     const Phase p = phase();
-    training["phase"] = p == Phase::FINISHED         ? "finished"
-                        : p == Phase::GOAL_ANIMATION ? "goal animation"
-                                                     : "running";
-    nlohmann::ordered_json slots = nlohmann::ordered_json::array();
-    for (int i = 0; i < MAX_ATTEMPTS; ++i) slots.push_back(hud ? hud->slotText(i) : "empty");
-    training["slots"] = slots;
-    out["training"] = training;
+    training.phase = p == Phase::FINISHED         ? "finished"
+                     : p == Phase::GOAL_ANIMATION ? "goal animation"
+                                                  : "running";
+    for (int i = 0; i < MAX_ATTEMPTS; ++i) training.slots.push_back(hud ? hud->slotText(i) : "empty");
 }

@@ -5,8 +5,6 @@
 // result and medal, restart and next drill, the medal rules and a few placement helpers.
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "scenes/BaseLayer.h"
 
 class BallSprite;
@@ -112,8 +110,8 @@ class TrainingGameLayerScene : public BaseLayer {
     /// Seconds the HUD's clock shows.
     int clockSeconds() const;
 
-    /// The dump adds the drill's number, clock, slots and phase; drills add their counters.
-    void describe(nlohmann::ordered_json& out) const override;
+    /// Adds the training section: the drill's number, clock, slots and phase; drills add their counters.
+    void fillSnapshot(GameSnapshot& out) const override;
     virtual Phase phase() const;
 
     bool isHome = true;

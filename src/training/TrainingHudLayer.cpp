@@ -1,7 +1,5 @@
 #include "training/TrainingHudLayer.h"
 
-#include <nlohmann/json.hpp>
-
 #include "config/Layout.h"
 #include "config/Resources.h"
 #include "engine/input/Button.h"
@@ -183,12 +181,4 @@ std::string TrainingHudLayer::slotText(int index) const {
     if (failureMarks[size_t(index)] && failureMarks[size_t(index)]->isVisible()) return "failure";
     if (successMarks[size_t(index)] && successMarks[size_t(index)]->isVisible()) return "success";
     return "empty";
-}
-
-void TrainingHudLayer::describe(nlohmann::ordered_json& out) const {
-    BaseHudLayer::describe(out);
-    out["name"] = nameLabel ? nameLabel->getString() : std::string();
-    nlohmann::ordered_json slots = nlohmann::ordered_json::array();
-    for (int i = 0; i < 5; ++i) slots.push_back(slotText(i));
-    out["slots"] = slots;
 }

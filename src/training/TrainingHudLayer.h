@@ -42,8 +42,6 @@ class TrainingHudLayer : public BaseHudLayer {
     /// success).
     std::string slotText(int index) const;
 
-    /// Adds "name" and "slots" to the base fields.
-    void describe(nlohmann::ordered_json& out) const override;
 
     engine::Sprite* scoreboard = nullptr;           ///< child
     engine::Sprite* pictureFrame = nullptr;         ///< child

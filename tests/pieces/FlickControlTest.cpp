@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
 
 #include "TestMatchLayer.h"
 #include "app/GameApplication.h"
+#include "scenes/GameSnapshot.h"
 #include "config/GameValues.h"
 #include "engine/node/Director.h"
 #include "engine/render/DrawNode.h"
@@ -346,22 +346,21 @@ TEST_F(FlickControlTest, GoalScoreShowsOnTheSideDefendedInThePeriod) {
     EXPECT_EQ(layer->hud->leftScore, 0);
 }
 
-TEST_F(FlickControlTest, DescribeReportsTeamsAndBall) {
+TEST_F(FlickControlTest, SnapshotReportsTeamsAndBall) {
     enter<TeamPlayingState>(team1);
     team1->kicker = team1->pieces[2];
-    nlohmann::ordered_json team;
-    team1->describe(team);
-    EXPECT_EQ(team["state"], "TeamPlayingState");
-    EXPECT_EQ(team["player"], 1);
-    EXPECT_EQ(team["kicker"], 2);
-    ASSERT_EQ(team["pieces"].size(), 3u);
-    EXPECT_NEAR(team["pieces"][0]["x"].get<float>(), 384.80f, 0.01f);
-    EXPECT_NEAR(team["pieces"][0]["y"].get<float>(), 137.09f, 0.01f);
-    EXPECT_EQ(team["goalKeeper"]["joystickVisible"], false);
-    nlohmann::ordered_json ball;
-    layer->ball->describe(ball);
-    EXPECT_NEAR(ball["x"].get<float>(), layer->getField()->getBallStartingPos().x, 0.01f);
-    EXPECT_EQ(ball["awake"], layer->ball->body->IsAwake());
+    const TeamSnapshot team = snapshotOf(*team1);
+    EXPECT_EQ(team.state, "TeamPlayingState");
+    EXPECT_EQ(team.player, 1);
+    EXPECT_EQ(team.kicker, 2);
+    ASSERT_EQ(team.pieces.size(), 3u);
+    EXPECT_NEAR(team.pieces[0].x, 384.80f, 0.01f);
+    EXPECT_NEAR(team.pieces[0].y, 137.09f, 0.01f);
+    ASSERT_TRUE(team.goalKeeper.has_value());
+    EXPECT_EQ(team.goalKeeper->joystickVisible, false);
+    const BallSnapshot ball = snapshotOf(*layer->ball);
+    EXPECT_NEAR(ball.x, layer->getField()->getBallStartingPos().x, 0.01f);
+    EXPECT_EQ(ball.awake, layer->ball->body->IsAwake());
 }
 
 TEST_F(FlickControlTest, BallAndGoalkeepersStandOnTheirShadowsAndTakeThemAlong) {

@@ -3,9 +3,8 @@
 // goalkeeper's clearance and the host's statistics.
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "MatchLayerFixture.h"
 #include "animations/AnimationDrawer.h"
@@ -20,6 +19,7 @@
 #include "rules/BreakTimeState.h"
 #include "rules/SecondPeriodState.h"
 #include "rules/TeamPlayingState.h"
+#include "scenes/GameSnapshot.h"
 
 using engine::Vec2;
 
@@ -303,22 +303,26 @@ TEST_F(MatchLayerTest, StatisticsGoToTheHostInTheirOrderAndSayWhetherTheMatchRun
     EXPECT_FALSE(stats[1].flag) << "after the final whistle";
 }
 
-TEST_F(MatchLayerTest, DumpDescribesTheMatch) {
-    nlohmann::ordered_json out;
-    layer->describe(out);
-    EXPECT_EQ(out["layerState"], "FirstPeriodState");
-    EXPECT_EQ(out["team1"]["state"], "TeamPlayingState");
-    EXPECT_EQ(out["team2"]["state"], "TeamWaitingState");
-    EXPECT_EQ(out["ball"]["state"], layer->ball->getFSM()->getCurrentState()->name);
-    EXPECT_EQ(out["hud"]["leftName"], "Ana");
-    EXPECT_EQ(out["hud"]["rightName"], "Bruno");
-    EXPECT_EQ(out["hud"]["moves"], "3");
-    EXPECT_EQ(out["hud"]["clock"], layer->hud->getTimeText());
-    EXPECT_EQ(out["kickButtonVisible"], true);
-    EXPECT_EQ(out["confirmButtonVisible"], false);
-    EXPECT_EQ(out["paused"], false);
-    EXPECT_EQ(out["pausedByUser"], false);
-    EXPECT_EQ(out["foulCheckArmed"], true);
+TEST_F(MatchLayerTest, SnapshotCopiesTheMatch) {
+    GameSnapshot out;
+    layer->fillSnapshot(out);
+    EXPECT_EQ(out.layerState, "FirstPeriodState");
+    ASSERT_TRUE(out.match.has_value());
+    const MatchSnapshot& match = *out.match;
+    ASSERT_TRUE(match.team1 && match.team2 && match.ball && match.hud);
+    EXPECT_EQ(match.team1->state, "TeamPlayingState");
+    EXPECT_EQ(match.team2->state, "TeamWaitingState");
+    EXPECT_EQ(match.ball->state, layer->ball->getFSM()->getCurrentState()->name);
+    EXPECT_EQ(match.hud->leftName, "Ana");
+    EXPECT_EQ(match.hud->rightName, "Bruno");
+    EXPECT_EQ(match.hud->moves, "3");
+    EXPECT_EQ(match.hud->clock, layer->hud->getTimeText());
+    EXPECT_EQ(match.kickButtonVisible, true);
+    EXPECT_EQ(match.confirmButtonVisible, false);
+    EXPECT_EQ(out.paused, false);
+    EXPECT_EQ(out.pausedByUser, std::optional<bool>(false));
+    EXPECT_EQ(match.foulCheckArmed, true);
+    EXPECT_FALSE(out.training.has_value());
 }
 
 }  // namespace
