@@ -1,0 +1,97 @@
+#pragma once
+// The frames two desktop hosts exchange over TCP, fixed so that any program can speak them: a 4-byte
+// big-endian unsigned length L (the bytes that follow), a 4-byte big-endian signed code, then L - 4 bytes
+// of text (UTF-8; a picture's file bytes for CODE_PICTURE). Codes below FIRST_HOST_CODE are the core's
+// own messages; the hosts' codes start there and never reach the core.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wire {
+
+constexpr int32_t FIRST_HOST_CODE = 9000;
+constexpr int32_t CODE_HELLO = 9000;    ///< "version;mode;period", sent first by both sides
+constexpr int32_t CODE_PICTURE = 9001;  ///< the player picture file's bytes
+constexpr int32_t CODE_PAUSE = 9002;
+constexpr int32_t CODE_RESUME = 9003;
+constexpr int32_t CODE_GOODBYE = 9004;
+
+/// The protocol version carried in the hello.
+constexpr int PROTOCOL_VERSION = 1;
+
+constexpr uint32_t HEADER_BYTES = 4;                             ///< the length field
+constexpr uint32_t CODE_BYTES = 4;                               ///< the code field, counted in L
+constexpr uint32_t MAX_PICTURE_BYTES = 1024 * 1024;              ///< a picture's body, 1 MiB
+constexpr uint32_t MAX_LENGTH = CODE_BYTES + MAX_PICTURE_BYTES;  ///< the largest L of any frame
+constexpr uint32_t MAX_MESSAGE_LENGTH = 4096;  ///< the largest L of every code but CODE_PICTURE
+
+/// Why a link closed. Every reason but LOCAL is a connection loss while a match runs.
+enum class CloseReason {
+    LOCAL,             ///< this side closed it
+    PEER_CLOSED,       ///< the peer closed the connection between two frames
+    GOODBYE,           ///< the peer said goodbye
+    LENGTH_TOO_SHORT,  ///< L < 4
+    LENGTH_TOO_LONG,   ///< L > 4 + 1 MiB
+    MESSAGE_TOO_LONG,  ///< L > 4096 for a code other than CODE_PICTURE
+    NEGATIVE_CODE,
+    NOT_UTF8,    ///< a message text that is not UTF-8
+    SHORT_READ,  ///< the connection ended inside a frame
+    READ_ERROR,
+    WRITE_ERROR,
+    NO_HELLO,        ///< the first frame was not a hello
+    BAD_HELLO,       ///< a hello that is not "version;mode;period"
+    MISMATCH,        ///< the two games differ in version, mode or period
+    CONNECT_FAILED,  ///< the peer could not be reached in time
+};
+
+/// A short English name for the reason ("peer closed", "length too long", ...), as written in the trace.
+const char* reasonName(CloseReason reason);
+
+struct Frame {
+    int32_t code = 0;
+    std::string text;
+};
+
+/// Whether a frame with this code and text may be sent; when not, `why` says what is wrong.
+bool canSend(int32_t code, std::string_view text, std::string& why);
+/// The bytes of one frame. The caller has checked canSend.
+std::string encode(int32_t code, std::string_view text);
+
+/// Reads frames out of a byte stream as it arrives. The first violation stops it for good: the link is
+/// closed for that reason at once, even before the rest of the frame has come.
+class Decoder {
+  public:
+    enum class Result { FRAME, NEED_MORE, CLOSE };
+
+    /// Appends received bytes.
+    void feed(const char* data, size_t size);
+    /// Takes the next whole frame into `frame` (FRAME), or says that more bytes are needed, or that the
+    /// stream broke a rule (CLOSE, with error()).
+    Result next(Frame& frame);
+    CloseReason error() const { return error_; }
+    /// The reason to give when the stream ends now: SHORT_READ inside a frame, else PEER_CLOSED.
+    CloseReason endOfStream() const;
+
+  private:
+    std::string buffer_;
+    size_t start_ = 0;  ///< the first unread byte of buffer_
+    bool failed_ = false;
+    CloseReason error_ = CloseReason::LOCAL;
+};
+
+/// The hello's fields. The text is "version;mode;period", three decimal integers.
+struct Hello {
+    int version = PROTOCOL_VERSION;
+    int gameMode = 0;       ///< the settings record's gameMode (0 quick game, 4 bluetooth)
+    int periodSeconds = 0;  ///< length of one period
+
+    std::string text() const;
+    /// False when `text` is not three decimal integers separated by ';'.
+    static bool parse(const std::string& text, Hello& hello);
+    /// Empty when both sides may play each other; otherwise what differs, e.g. "the period is 20 s
+    /// here and 30 s on the other side".
+    static std::string difference(const Hello& here, const Hello& there);
+};
+
+}  // namespace wire
