@@ -76,10 +76,23 @@ void readTeam(const SoccerTeam& team, Autoplay::View::Team& out) {
     out.joystickVisible = joystick && joystick->isVisible();
 }
 
+// The state names of a team's stages: the local match's, or this side's in a connected one.
+bool isPlaying(std::string_view s) { return s == "TeamPlayingState" || s == "ConnectedMatchMyTeamPlayingState"; }
+bool isChoosingKicker(std::string_view s) {
+    return s == "SelectKickPlayerState" || s == "ConnectedMatchSelectKickPlayerState";
+}
+bool isShooting(std::string_view s) { return s == "TeamKickState" || s == "ConnectedMatchTeamKickState"; }
+bool isFoulKicking(std::string_view s) { return s == "FaultKickState" || s == "ConnectedMatchFaultKickState"; }
+bool isPlacingKeeper(std::string_view s) {
+    return s == "TeamGKPreparingState" || s == "ConnectedMatchGKPreparingState";
+}
+
 }  // namespace
 
 Autoplay::Autoplay(const Options& options, DesktopGame& game)
     : game_(game), headless_(options.headless), size_(options.size) {
+    if (options.listenPort) localTeam_ = 0;
+    if (options.connectHost) localTeam_ = 1;
     // Its own stream, apart from the game's generator, so that the game's draws stay as they would be.
     const uint64_t seed =
         options.seed ? *options.seed : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
@@ -238,6 +251,7 @@ void Autoplay::decide() {
 
     // A goalkeeper to place: steer it once with the joystick, then (mostly) confirm.
     for (int t = 0; t < 2; ++t) {
+        if (localTeam_ >= 0 && t != localTeam_) continue;
         const View::Team& team = v.teams[t];
         const bool shown = team.joystickVisible;
         if (shown && !joystickShown_[t]) {
@@ -249,7 +263,7 @@ void Autoplay::decide() {
             restFrames_ = 0;
         }
         joystickShown_[t] = shown;
-        if (shown && team.state == "TeamGKPreparingState" && !v.paused) {
+        if (shown && isPlacingKeeper(team.state) && !v.paused) {
             if (joystickSteered_[t] || ++restFrames_ < thinkFrames_) return;
             planJoystick(team, v.ball);
             joystickSteered_[t] = true;
@@ -266,10 +280,9 @@ void Autoplay::decide() {
     int actor = -1;
     std::vector<const View::Piece*>& pieces = candidates_;
     for (int t = 0; t < 2 && actor < 0; ++t) {
+        if (localTeam_ >= 0 && t != localTeam_) continue;
         const std::string_view state = v.teams[t].state;
-        if (state != "TeamPlayingState" && state != "SelectKickPlayerState" && state != "TeamKickState" &&
-            state != "FaultKickState")
-            continue;
+        if (!isPlaying(state) && !isChoosingKicker(state) && !isShooting(state) && !isFoulKicking(state)) continue;
         pieces.clear();
         for (const View::Piece& piece : v.teams[t].pieces)
             if (onPitch(piece, size_)) pieces.push_back(&piece);
@@ -282,13 +295,13 @@ void Autoplay::decide() {
     if (actor != thinkingSide_ || state != thinkingState_) {
         thinkingSide_ = actor;
         thinkingState_.assign(state);
-        thinkFrames_ = state != "TeamPlayingState" && chance(0.1f) ? uniformInt(150, 400) : uniformInt(4, 24);
+        thinkFrames_ = !isPlaying(state) && chance(0.1f) ? uniformInt(150, 400) : uniformInt(4, 24);
     }
     if (++restFrames_ < thinkFrames_) return;
 
     // Whether the player may dawdle before the next move of the same turn (and let its time run out).
     bool mayDawdle = false;
-    if (state == "SelectKickPlayerState") {
+    if (isChoosingKicker(state)) {
         // The disc nearest the ball most of the time, any disc otherwise.
         const View::Piece* pick = pieces[size_t(uniformInt(0, int(pieces.size()) - 1))];
         if (chance(0.7f)) {
@@ -299,7 +312,7 @@ void Autoplay::decide() {
             }
         }
         planTap(pick->at);
-    } else if (state == "TeamKickState" || state == "FaultKickState") {
+    } else if (isShooting(state) || isFoulKicking(state)) {
         const View::Piece* kicker = nullptr;
         for (const View::Piece* piece : pieces)
             if (piece->isKicker) kicker = piece;

@@ -6,7 +6,8 @@
 // taps a kicker, steers the goalkeeper with the joystick and presses confirm, and now and then presses
 // the back key and, on the host's pause screen, resume. When the match is over it presses quit on the
 // host's final screen, which ends the run. Its chance comes from its own generator, seeded from --seed,
-// so that a headless run with a seed is reproducible.
+// so that a headless run with a seed is reproducible. In a connected match it plays this side's team
+// only (team 1 on the listening side, team 2 on the joining one); the other program plays the other.
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -97,6 +98,7 @@ class Autoplay {
 
     DesktopGame& game_;
     bool headless_;
+    int localTeam_ = -1;  ///< the only team played (0 or 1) in a connected match; -1 plays both
     engine::Size size_;
     std::mt19937_64 random_;
     std::deque<Input> planned_;

@@ -15,6 +15,7 @@
 #include "engine/cache/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/node/Director.h"
+#include "net/PeerSession.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -101,7 +102,8 @@ void registerHostEvents() {
 DesktopGame::DesktopGame(const Options& options) : options_(options) {}
 
 DesktopGame::~DesktopGame() {
-    // The host thread ends first, then the bridge goes back to the silent one.
+    // The host threads end first, then the bridge goes back to the silent one.
+    session_.reset();
     peers_.reset();
     host_.reset();
     if (current == this) current = nullptr;
@@ -120,10 +122,6 @@ bool DesktopGame::install(Runner& runner, std::string& error) {
 uint64_t DesktopGame::frame() const { return runner_ ? uint64_t(runner_->frame()) : 0; }
 
 bool DesktopGame::launch(std::string& error) {
-    if (options_.listenPort || options_.connectHost) {
-        std::fprintf(stderr, "flick: %s: the peer connection is not available yet; playing on this device only\n",
-                     options_.listenPort ? "--listen" : "--connect");
-    }
     const GameSettings settings = settingsFromOptions(options_);
     if (!checkAssets(*settings.makeRecord(), error)) return false;
     screens_ = std::make_unique<HostScreens>(options_.headless, options_.language, settings.names);
@@ -133,6 +131,13 @@ bool DesktopGame::launch(std::string& error) {
     host_ = std::make_unique<DesktopHost>(settings, trace_, *screens_);
     host_->frame = [this] { return frame(); };
     peers_ = std::make_unique<PeerDelivery>();
+    if (options_.listenPort || options_.connectHost) {
+        session_ = std::make_unique<PeerSession>(options_, *runner_, *screens_, *host_);
+        session_->raise = [this](int code) { hostMessage(code, ""); };
+        session_->trace = [this](const Json& fields) { trace_.write(frame(), fields); };
+        if (!session_->open(error)) return false;
+        host_->relay = [this](int code, const std::string& text) { session_->relay(code, text); };
+    }
 
     flickNativeStart();
     GameApplication* application = GameApplication::getInstance();
@@ -173,6 +178,7 @@ void DesktopGame::afterFrame(int frameNumber) {
         traceFailureReported_ = true;
         runner_->fail(trace_.error());
     }
+    if (session_) session_->afterFrame(frameNumber);
     // Every sound the game asked for this frame (the audio engine keeps the log even when silent).
     const auto& played = engine::AudioEngine::getInstance()->getPlayLog();
     for (; soundsTraced_ < played.size(); ++soundsTraced_) {

@@ -13,6 +13,7 @@
 class DesktopHost;
 class HostScreens;
 class PeerDelivery;
+class PeerSession;
 class Runner;
 
 class DesktopGame {
@@ -50,6 +51,7 @@ class DesktopGame {
     std::unique_ptr<HostScreens> screens_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<PeerDelivery> peers_;
+    std::unique_ptr<PeerSession> session_;  ///< the link to the other player's program, when there is one
     Runner* runner_ = nullptr;
     std::string lastScene_;
     size_t soundsTraced_ = 0;

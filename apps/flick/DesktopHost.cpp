@@ -40,6 +40,7 @@ std::unique_ptr<GameProperties> DesktopHost::loadGameProperties() {
 
 void DesktopHost::sendMessage(int code, const std::string& text) {
     trace_.write(frame(), Json{{"call", "sendMessage"}, {"code", code}, {"text", text}});
+    if (relay) relay(code, text);
 }
 
 void DesktopHost::keyBackClicked() {

@@ -23,6 +23,8 @@ class DesktopHost : public HostBridge {
 
     /// The frame number written with each trace line (the director's frame count by default).
     std::function<uint64_t()> frame;
+    /// Takes every message the core sends, after it is traced (the peer link picks the peer's codes).
+    std::function<void(int code, const std::string& text)> relay;
 
     /// A copy of the record for `settings`; traced with its values.
     std::unique_ptr<GameProperties> loadGameProperties() override;

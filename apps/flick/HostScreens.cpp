@@ -40,6 +40,8 @@ const char* HostScreens::screenName(Screen screen) {
             return "pause";
         case Screen::FINAL:
             return "final";
+        case Screen::NOTICE:
+            return "notice";
         case Screen::NONE:
             break;
     }
@@ -55,6 +57,7 @@ HostScreens::Screen HostScreens::shown() { return screen_; }
 void HostScreens::backKey() {
     switch (shown()) {
         case Screen::FINAL:
+        case Screen::NOTICE:
             onGameThread([this] { press("quit"); });
             return;
         case Screen::PAUSE:
@@ -101,9 +104,16 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
                 content.subtitle = names_[v[1] > v[7] ? 0 : 1] + text(" wins", " venceu");
         }
     }
-    if (screen == Screen::FINAL) {
+    if (screen == Screen::NOTICE) {
+        content.title = noticeTitle_;
+        content.subtitle = noticeSubtitle_;
+        content.buttons = {{"quit", text("QUIT", "SAIR")}};
+    } else if (screen == Screen::FINAL) {
         content.title = text("FULL TIME", "FIM DE JOGO");
         content.buttons = {{"quit", text("QUIT", "SAIR")}};
+    } else if (connected) {
+        content.title = text("PAUSED", "PAUSA");
+        content.buttons = {{"resume", text("RESUME", "CONTINUAR")}, {"quit", text("QUIT", "SAIR")}};
     } else {
         content.title = text("PAUSED", "PAUSA");
         content.buttons = {{"resume", text("RESUME", "CONTINUAR")},
@@ -127,6 +137,13 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
     panel_ = panel;
     screen_ = screen;
     if (note) note({{"host", "screen"}, {"screen", screenName(screen)}});
+    if (shownHook) shownHook(screen);
+}
+
+void HostScreens::notice(const std::string& title, const std::string& subtitle) {
+    noticeTitle_ = title;
+    noticeSubtitle_ = subtitle;
+    show(Screen::NOTICE, nullptr, true);
 }
 
 void HostScreens::close() {
@@ -144,6 +161,7 @@ void HostScreens::press(const std::string& id) {
     if (shown() == Screen::NONE) return;  // a second press after the screen closed
     if (note) note({{"host", "button"}, {"button", id}});
     close();
+    if (pressedHook) pressedHook(id);
     if (id == "resume") {
         if (raise) raise(CODE_RESUME);
     } else if (id == "restart") {

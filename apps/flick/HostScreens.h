@@ -21,7 +21,7 @@ class StatisticsPanel;
 class HostScreens {
   public:
     /// What the host shows over the game.
-    enum class Screen { NONE, PAUSE, FINAL };
+    enum class Screen { NONE, PAUSE, FINAL, NOTICE };
 
     /// `names` head the two columns of the statistics (first side, second side).
     HostScreens(bool headless, engine::LanguageType language, const std::array<std::string, 2>& names);
@@ -35,6 +35,18 @@ class HostScreens {
     std::function<void()> endProgram;
     /// Records what the host did (a screen shown or closed, a button pressed) in the trace.
     std::function<void(const nlohmann::ordered_json& fields)> note;
+    /// Told of every screen shown and every button pressed (the peer link shares pause and resume).
+    std::function<void(Screen screen)> shownHook;
+    std::function<void(const std::string& id)> pressedHook;
+    /// A connected match: the pause screen offers resume and quit (no restart of one side alone).
+    bool connected = false;
+
+    /// A message with a quit button over the game (waiting for the other player, connection lost).
+    void notice(const std::string& title, const std::string& subtitle);
+    /// Closes whatever is shown.
+    void dismiss() { close(); }
+    /// Presses a button of the shown screen as a person would (nothing when it has no such button).
+    void pressButton(const std::string& id) { press(id); }
 
     /// The game's keyBackClicked: asks for a pause when nothing is shown, closes the pause screen
     /// (resume) or leaves from the final screen (quit).
@@ -47,7 +59,7 @@ class HostScreens {
 
     /// The screen now shown over the running scene.
     Screen shown();
-    /// "none", "pause" or "final".
+    /// "none", "pause", "final" or "notice".
     static const char* screenName(Screen screen);
     /// Where the shown screen's button `id` lies, in screen points; an empty rect when none is shown or
     /// it has no such button.
@@ -73,4 +85,5 @@ class HostScreens {
     StatisticsPanel* panel_ = nullptr;  ///< borrowed: a child of the running scene while shown
     bool pauseRequested_ = false;       ///< a pause request waits for the game thread
     bool statisticsArrived_ = false;    ///< set by statistics(), read after a pause request
+    std::string noticeTitle_, noticeSubtitle_;
 };

@@ -82,15 +82,18 @@ Game:
   --uniforms A,B         uniform numbers of the two sides
   --names A,B            player names of the two sides
   --pictures A,B         player picture files of the two sides
-Connection (two programs; the listening side is the server):
-  --listen PORT          wait for the peer on PORT
-  --connect HOST:PORT    connect to a listening peer
+Connection (two programs over TCP; the listening side is the server and plays team 1):
+  --listen [HOST:]PORT   wait for the peer on PORT (0: a free port); prints 'listening on HOST:PORT'
+  --port-file F          with --listen: write the port listened on to F
+  --connect HOST:PORT    join a listening peer (plays team 2), trying for up to 30 s
+                         (--mode quick is the default with these; --mode bluetooth also runs over TCP)
 Platform:
   --size WxH             window size in points (default 1280x720)
   --lang en|pt           device language (default en)
   --seed N               fix the random seed (reproducible runs)
   --mute                 no sound (what is played is still recorded)
-  --autoplay             the program plays both sides with touches (headless: until the match is over)
+  --autoplay             the program plays both sides with touches (headless: until the match is over);
+                         in a connected match it plays this side's team only
   --assets DIR           asset directory (default: $FLICK_ASSETS or the build's assets)
 Headless only:
   --headless             run without a window: fixed 1/30 s frames, software drawing
@@ -112,6 +115,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         bool takesValue;
         Handler handle;
     };
+    bool modeGiven = false;
     auto fail = [&](const std::string& message) {
         error = message;
         return false;
@@ -175,6 +179,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                  return fail("option --mode needs pass-and-play, training, bluetooth or quick, not '" + v + "'");
              options.mode = v;
              options.gameMode = it->second;
+             modeGiven = true;
              return true;
          }}},
         {"--drill", {true, [&](const std::string& v) {
@@ -200,9 +205,19 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         {"--names", {true, [&](const std::string& v) { return textPair("--names", v, options.names); }}},
         {"--pictures", {true, [&](const std::string& v) { return textPair("--pictures", v, options.pictures); }}},
         {"--listen", {true, [&](const std::string& v) {
+             // PORT, or HOST:PORT to listen on one address only.
+             const size_t colon = v.rfind(':');
              int port = 0;
-             if (!positiveInt("--listen", v, 1, 65535, port)) return false;
+             const std::string portText = colon == std::string::npos ? v : v.substr(colon + 1);
+             if (colon == 0 || !parseInt(portText, port) || port < 0 || port > 65535)
+                 return fail("option --listen needs [HOST:]PORT with a port from 0 to 65535, not '" + v + "'");
+             if (colon != std::string::npos) options.listenHost = v.substr(0, colon);
              options.listenPort = port;
+             return true;
+         }}},
+        {"--port-file", {true, [&](const std::string& v) {
+             if (v.empty()) return fail("option --port-file needs a file");
+             options.portFile = v;
              return true;
          }}},
         {"--connect", {true, [&](const std::string& v) {
@@ -301,8 +316,18 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                                  std::make_pair(options.noDraw, "--no-draw")})
             if (set) return fail(std::string("option ") + name + " works only with --headless");
     }
-    if (options.autoplay && options.gameMode != 3)
-        return fail("option --autoplay plays both sides of a pass-and-play match, not --mode " + options.mode);
+    const bool linked = options.listenPort || options.connectHost;
+    if (linked && !modeGiven) {
+        options.mode = "quick";
+        options.gameMode = 0;
+    }
+    if (linked && options.gameMode != 0 && options.gameMode != 4)
+        return fail(std::string("option ") + (options.listenPort ? "--listen" : "--connect") +
+                    " needs --mode quick or bluetooth, not --mode " + options.mode);
+    if (options.portFile && !options.listenPort) return fail("option --port-file needs --listen");
+    if (options.autoplay && options.gameMode != 3 && !linked)
+        return fail("option --autoplay plays a pass-and-play match, or this side of a connected one (with "
+                    "--listen or --connect), not --mode " + options.mode + " alone");
     if (options.dumpEvery && !options.trace) return fail("option --dump-every needs --trace to write the dumps to");
     if (options.listenPort && options.connectHost)
         return fail("options --listen and --connect exclude each other: one side listens, the other connects");

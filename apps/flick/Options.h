@@ -12,7 +12,7 @@
 struct Options {
     bool help = false;
     bool headless = false;
-    bool autoplay = false;  ///< the program plays both sides with touches
+    bool autoplay = false;  ///< the program plays both sides with touches (only its own in a connected match)
 
     // Game.
     std::string mode = "pass-and-play";  ///< pass-and-play, training, bluetooth or quick
@@ -27,7 +27,9 @@ struct Options {
     std::optional<std::pair<std::string, std::string>> pictures;
 
     // Peer connection (the listening side is the server).
-    std::optional<int> listenPort;
+    std::optional<int> listenPort;     ///< 0: any free port
+    std::optional<std::string> listenHost;  ///< the address to listen on; every address when not given
+    std::optional<std::string> portFile;    ///< where to write the port listened on
     std::optional<std::string> connectHost;
     std::optional<int> connectPort;
 

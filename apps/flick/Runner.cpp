@@ -112,7 +112,10 @@ int Runner::runHeadless() {
     int frames = options_.frames ? *options_.frames : std::max(1, script_.lastFrame() + 1);
     const std::vector<ScriptEvent>& events = script_.events();
     size_t next = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (frame_ = 0; frame_ < frames && !quit_ && !failed_ && !stopSignal; ++frame_) {
+        if (pacedToRealTime)
+            std::this_thread::sleep_until(start + std::chrono::microseconds(int64_t(frame_) * 1000000 / 30));
         while (next < events.size() && events[next].frame == frame_ && !quit_) events[next++].apply(*this);
         if (quit_) break;
         director->stepFrame();
@@ -129,7 +132,7 @@ int Runner::runHeadless() {
                       << ") lies beyond the last frame " << frames - 1 << " and was not applied\n";
     }
     if (options_.screenshot && !failed_) screenshot(*options_.screenshot);
-    return failed_ ? 1 : 0;
+    return failed_ ? 1 : exitStatus_;
 }
 
 int Runner::runWindow() {
@@ -160,7 +163,7 @@ int Runner::runWindow() {
         if (spent < interval) std::this_thread::sleep_for(interval - spent);
     }
     if (stopSignal && !failed_) return stoppedStatus(frame_);
-    return failed_ ? 1 : 0;
+    return failed_ ? 1 : exitStatus_;
 }
 
 namespace {

@@ -38,6 +38,10 @@ public:
     void screenshot(const std::string& path);
     /// Ends the run before the current frame's update.
     void quit() { quit_ = true; }
+    /// The exit status of a run that ends without failing (0 unless set).
+    void setExitStatus(int status) { exitStatus_ = status; }
+    /// Headless frames follow the wall clock, one every 1/30 s (a connected match: the peer is real).
+    bool pacedToRealTime = false;
     /// Records a failure: printed, and the run ends with status 1.
     void fail(const std::string& message);
 
@@ -51,4 +55,5 @@ private:
     int frame_ = 0;
     bool quit_ = false;
     bool failed_ = false;
+    int exitStatus_ = 0;
 };

@@ -1,0 +1,97 @@
+#pragma once
+// The desktop host's side of a match between two programs: it opens the peer link once the game scene
+// runs, relays the core's messages for the peer (code 1 and codes 200 to 350) and hands what the peer sends
+// to the core's message entry, shares pause, resume and quit with the other host, swaps the players'
+// pictures, and turns a lost connection into a paused game with a message (headless: exit status 3).
+// Everything but the relay into the core's queue happens on the game thread, after each frame.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Options.h"
+#include "net/PeerLink.h"
+
+class DesktopHost;
+class HostScreens;
+class Runner;
+
+class PeerSession {
+  public:
+    /// Exit status of a headless run whose connection was lost, and of one refused by the other side.
+    static constexpr int EXIT_CONNECTION_LOST = 3;
+    static constexpr int EXIT_MISMATCH = 2;
+
+    /// Everything borrowed must outlive the session.
+    PeerSession(const Options& options, Runner& runner, HostScreens& screens, DesktopHost& host);
+    /// Says goodbye when the link is up, then closes it.
+    ~PeerSession();
+    PeerSession(const PeerSession&) = delete;
+    PeerSession& operator=(const PeerSession&) = delete;
+
+    /// Raises a control code through the host's message entry (game thread).
+    std::function<void(int code)> raise;
+    /// Writes a trace line at the current frame.
+    std::function<void(const nlohmann::ordered_json& fields)> trace;
+
+    /// The listening side binds now, prints "listening on HOST:PORT" and writes the port file. False,
+    /// with `error`, when it cannot.
+    bool open(std::string& error);
+    /// The core sent (code, text) to the host: the peer's codes go over the link (held until it is up).
+    void relay(int code, const std::string& text);
+    /// After every frame: opens the link once a game scene runs, then acts on what the link reported.
+    void afterFrame(int frame);
+
+    /// Bytes written to the peer so far.
+    uint64_t bytesSent() const { return link_ ? link_->bytesSent() : 0; }
+
+  private:
+    struct Event {
+        enum class Kind { UP, FRAME, RELAYED, CLOSED } kind = Kind::FRAME;
+        int32_t code = 0;
+        std::string text;
+        wire::CloseReason reason = wire::CloseReason::LOCAL;
+    };
+    void post(Event event);
+    /// Network thread: a frame from the peer after the hello.
+    void received(wire::Frame& frame);
+    void handle(Event& event);
+    void linkUp();
+    void sendPicture();
+    void receivePicture(const std::string& bytes);
+    void peerPause();
+    void peerResume();
+    void closed(wire::CloseReason reason, const std::string& message);
+    /// Decides, once the peer's last commands have run, whether the close ended a running match.
+    void judgeClose();
+    void lose(const std::string& title, const std::string& message, int status);
+    bool matchOver() const;
+    /// Prints one warning for each kind of unexpected frame (a peer cannot flood the terminal).
+    void warnOnce(const std::string& key, const std::string& message);
+    std::string where() const;
+
+    Options options_;
+    Runner& runner_;
+    HostScreens& screens_;
+    DesktopHost& host_;
+    std::unique_ptr<PeerLink> link_;
+    bool started_ = false;
+    bool up_ = false;
+    bool fromPeer_ = false;    ///< a pause or resume being raised because the peer asked for it
+    bool finalShown_ = false;  ///< the final whistle's screen has been shown here
+    bool quitting_ = false;    ///< this player pressed quit
+    bool closedSeen_ = false;
+    wire::CloseReason closeReason_ = wire::CloseReason::LOCAL;
+    std::string closeMessage_;
+    bool noticeNextFrame_ = false;  ///< the loss notice waits for the scene change asked for
+    std::string noticeTitle_, noticeText_;
+    int judgeFrames_ = -1;  ///< frames waited for the peer's last commands; -1 when not judging
+
+    std::mutex mutex_;  ///< guards inbox_ and warned_
+    std::deque<Event> inbox_;
+    std::set<std::string> warned_;
+};

@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""Two flick programs playing each other over loopback, checked from their traces.
+
+  check_link.py FLICK WORKDIR match quick|bluetooth SEED   both autoplay a whole match; the goals, fouls,
+                                                            turn ends and final score agree, in order
+  check_link.py FLICK WORKDIR kill SEED                     the joining program is killed mid-match; the
+                                                            listening one ends with "connection lost" and
+                                                            exit status 3 within 2 s
+  check_link.py FLICK WORKDIR mismatch                      different periods: both refuse, exit status 2
+
+Every wait is bounded; the programs listen and connect on 127.0.0.1 only.
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+PERIOD = "20"
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def start(flick, workdir, name, args):
+    out = open(os.path.join(workdir, name + ".out"), "w")
+    err = open(os.path.join(workdir, name + ".err"), "w")
+    env = dict(os.environ)
+    env["XDG_CACHE_HOME"] = os.path.join(workdir, name + "-cache")
+    trace = os.path.join(workdir, name + ".trace")
+    process = subprocess.Popen([flick, "--headless", "--mute", "--trace", trace] + args,
+                               stdout=out, stderr=err, env=env)
+    return process, trace
+
+
+def read_port(workdir, listener):
+    path = os.path.join(workdir, "port")
+    deadline = time.time() + 20
+    while time.time() < deadline:
+        if os.path.exists(path):
+            text = open(path).read().strip()
+            if text:
+                return int(text)
+        if listener.poll() is not None:
+            fail("the listening program ended before it listened (exit %s)" % listener.returncode)
+        time.sleep(0.05)
+    fail("no port file within 20 s")
+
+
+def pair(flick, workdir, listen_args, join_args):
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    port_file = os.path.join(workdir, "port")
+    server, server_trace = start(flick, workdir, "server",
+                                 ["--listen", "127.0.0.1:0", "--port-file", port_file] + listen_args)
+    port = read_port(workdir, server)
+    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % port] + join_args)
+    return (server, server_trace), (joiner, joiner_trace)
+
+
+def wait(process, seconds, name):
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        fail("%s did not end within %d s" % (name, seconds))
+
+
+def lines(trace):
+    with open(trace) as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def stderr_of(workdir, name):
+    return open(os.path.join(workdir, name + ".err")).read()
+
+
+def events(trace_lines):
+    """The match as this side saw it: score and foul changes (from the dumps), turn ends (the 320s sent
+    or received), in order, and the final figures."""
+    out = []
+    last = None
+    final = None
+    for line in trace_lines:
+        dump = line.get("dump")
+        if isinstance(dump, dict) and "team1" in dump and "team2" in dump:
+            figures = (dump["team1"].get("goals"), dump["team2"].get("goals"),
+                       dump["team1"].get("faults"), dump["team2"].get("faults"))
+            if last is not None and figures != last:
+                if figures[:2] != last[:2]:
+                    out.append(("score", figures[0], figures[1]))
+                if figures[2:] != last[2:]:
+                    out.append(("fouls", figures[2], figures[3]))
+            last = figures
+        code = None
+        if line.get("call") == "sendMessage":
+            code = line.get("code")
+        elif line.get("link") == "received":
+            code = line.get("code")
+        if code == 320:
+            out.append(("turn end", line.get("text")))
+        if line.get("call") == "showStatistics" and line["values"][-1] is False:
+            final = line["values"]
+    return out, final
+
+
+def snaps(trace_lines):
+    return [line["snap"]["max_error_m"] for line in trace_lines if "snap" in line]
+
+
+def check_match(flick, workdir, mode, seed):
+    common = ["--autoplay", "--seed", seed, "--period", PERIOD, "--mode", mode, "--dump-every", "3"]
+    (server, server_trace), (joiner, joiner_trace) = pair(flick, workdir, common, common)
+    status = [wait(server, 400, "the listening program"), wait(joiner, 400, "the joining program")]
+    if status != [0, 0]:
+        fail("exit statuses %s, expected [0, 0]\n--- server ---\n%s\n--- joiner ---\n%s" %
+             (status, stderr_of(workdir, "server"), stderr_of(workdir, "joiner")))
+    sides = {}
+    for name, trace in (("server", server_trace), ("joiner", joiner_trace)):
+        trace_lines = lines(trace)
+        if not any(line.get("link") == "up" for line in trace_lines):
+            fail(name + ": the link never came up")
+        if not any(isinstance(line.get("dump"), dict) and line["dump"].get("matchEnded") for line in trace_lines):
+            fail(name + ": the match never ended")
+        seen, final = events(trace_lines)
+        if final is None:
+            fail(name + ": no final statistics")
+        sides[name] = (seen, final, snaps(trace_lines))
+    (s_events, s_final, _), (j_events, j_final, j_snaps) = sides["server"], sides["joiner"]
+    if s_events != j_events:
+        fail("the two sides saw different matches:\n server %s\n joiner %s" % (s_events, j_events))
+    # Goals and fouls of both teams, as each side's final screen shows them.
+    figures = lambda v: (v[1], v[7], v[4], v[10])
+    if figures(s_final) != figures(j_final):
+        fail("final figures differ: server %s, joiner %s" % (s_final, j_final))
+    turns = sum(1 for e in s_events if e[0] == "turn end")
+    if turns < 2:
+        fail("only %d turn ends in a whole match" % turns)
+    all_snaps = sides["server"][2] + j_snaps
+    largest = max(all_snaps) if all_snaps else float("nan")
+    print("%s match, seed %s: %d events, final %d-%d, %d turn ends, %d snaps, largest snap error %.6f m" %
+          (mode, seed, len(s_events), s_final[1], s_final[7], turns, len(all_snaps), largest))
+
+
+def check_kill(flick, workdir, seed):
+    common = ["--autoplay", "--seed", seed, "--period", PERIOD]
+    (server, server_trace), (joiner, joiner_trace) = pair(flick, workdir, common, common)
+    # Mid-match: a few seconds after the link is up on both sides.
+    deadline = time.time() + 40
+    while time.time() < deadline:
+        up = [os.path.exists(t) and any(l.get("link") == "up" for l in lines(t)) for t in (server_trace, joiner_trace)]
+        if all(up):
+            break
+        time.sleep(0.1)
+    else:
+        joiner.kill()
+        server.kill()
+        fail("the link did not come up within 40 s")
+    time.sleep(3)
+    if server.poll() is not None or joiner.poll() is not None:
+        fail("a program ended before the kill")
+    joiner.send_signal(signal.SIGKILL)
+    killed = time.time()
+    joiner.wait()
+    status = wait(server, 10, "the listening program")
+    took = time.time() - killed
+    err = stderr_of(workdir, "server")
+    if status != 3:
+        fail("exit status %s after the peer was killed, expected 3\n%s" % (status, err))
+    if "connection lost" not in err:
+        fail("no 'connection lost' message:\n" + err)
+    if took > 2.0:
+        fail("the listening program took %.2f s to end, more than 2 s" % took)
+    print("killed peer noticed: exit 3 after %.2f s: %s" % (took, err.strip().splitlines()[-1]))
+
+
+def check_mismatch(flick, workdir):
+    (server, _), (joiner, _) = pair(flick, workdir, ["--period", "20", "--frames", "900"],
+                                    ["--period", "30", "--frames", "900"])
+    status = [wait(server, 60, "the listening program"), wait(joiner, 60, "the joining program")]
+    if status != [2, 2]:
+        fail("exit statuses %s, expected [2, 2]" % status)
+    for name, expected in (("server", "the period is 20 s here and 30 s on the other side"),
+                           ("joiner", "the period is 30 s here and 20 s on the other side")):
+        err = stderr_of(workdir, name)
+        if expected not in err:
+            fail("%s does not name the difference:\n%s" % (name, err))
+    print("both refused: " + stderr_of(workdir, "server").strip().splitlines()[-1])
+
+
+def main():
+    flick, workdir, what = sys.argv[1], sys.argv[2], sys.argv[3]
+    if what == "match":
+        check_match(flick, workdir, sys.argv[4], sys.argv[5])
+    elif what == "kill":
+        check_kill(flick, workdir, sys.argv[4])
+    elif what == "mismatch":
+        check_mismatch(flick, workdir)
+    else:
+        fail("unknown check " + what)
+
+
+if __name__ == "__main__":
+    main()
