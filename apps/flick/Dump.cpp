@@ -145,6 +145,18 @@ void addSnapshot(const GameSnapshot& game, Json& out) {
     }
     if (game.pausedByUser) out["pausedByUser"] = *game.pausedByUser;
     if (game.training) out["training"] = toJson(*game.training);
+    if (const auto& connected = game.connected) {
+        Json& c = out["connected"];
+        c["goalKickPending"] = connected->goalKickPending;
+        c["goalPending"] = connected->goalPending;
+        c["ownGoalPending"] = connected->ownGoalPending;
+        c["rejectedCommands"] = connected->rejectedCommands;
+        c["snaps"] = connected->snaps;
+        c["lastSnapMaxErrorMetres"] = connected->lastSnapMaxErrorMetres;
+        if (connected->readyReceived) c["readyReceived"] = *connected->readyReceived;
+        if (connected->pauseReceived) c["pauseReceived"] = *connected->pauseReceived;
+        if (connected->waitingForResume) c["waitingForResume"] = *connected->waitingForResume;
+    }
 }
 
 void addTeamExtras(const MatchLayer& layer, const SoccerTeam* team, nlohmann::ordered_json& out) {

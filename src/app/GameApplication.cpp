@@ -4,6 +4,8 @@
 
 #include "host/HostBridge.h"
 #include "app/InitialScene.h"
+#include "connected/BluetoothLayer.h"
+#include "connected/QuickGameLayer.h"
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
 #include "scenes/PassAndPlayLayer.h"
@@ -31,11 +33,10 @@ GameApplication* GameApplication::getInstance() {
 
 GameApplication::SceneTable GameApplication::defaultSceneTable() {
     SceneTable table;
-    // The pass-and-play match is the scene of every mode that has no scene of its own. Until the
-    // connected layers are part of the build, the connected matches play it locally.
+    // The pass-and-play match is the scene of every mode that has no scene of its own.
     table.passAndPlay = [] { return PassAndPlayLayer::scene(); };
-    table.quickGame = table.passAndPlay;
-    table.bluetooth = table.passAndPlay;
+    table.quickGame = [] { return QuickGameLayer::scene(); };
+    table.bluetooth = [] { return BluetoothLayer::scene(); };
     table.trainingLevels = {[] { return LevelOne::scene(); }, [] { return LevelTwo::scene(); },
                             [] { return LevelThree::scene(); }, [] { return LevelFour::scene(); },
                             [] { return LevelFive::scene(); }};

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "config/GameValues.h"
+#include "host/PeerProtocol.h"
 #include "host/MessageHandler.h"
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
@@ -313,11 +314,9 @@ bool FieldPiece::isTouchingMe(float x, float y) {
 }
 
 void FieldPiece::sendImpulse() {
-    char text[160];
-    std::snprintf(text, sizeof text, "%d;%d;%f;%f;%f;%f;", SoccerTeam::playerToInt(myTeamId()), index,
-                  static_cast<double>(direction.x), static_cast<double>(direction.y),
-                  static_cast<double>(force), static_cast<double>(forceMultiplier));
-    MessageHandler::getInstance().sendMessageToAndroid(CODE_IMPULSE, text);
+    MessageHandler::getInstance().sendMessageToAndroid(
+        CODE_IMPULSE, PeerProtocol::moveButtonText(SoccerTeam::playerToInt(myTeamId()), index,
+                                                   b2Vec2(direction.x, direction.y), force, forceMultiplier));
 }
 
 engine::Vec2 FieldPiece::convertPoint(engine::Touch* touch) {
@@ -354,9 +353,8 @@ bool FieldPiece::onTouchBegan(engine::Touch* touch, engine::Event*) {
         isKicker = true;
         team->kicker = this;
         if (isConnectedMode(layer)) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%d;%d", SoccerTeam::playerToInt(myTeamId()), index);
-            MessageHandler::getInstance().sendMessageToAndroid(CODE_KICKER_SELECTED, text);
+            MessageHandler::getInstance().sendMessageToAndroid(
+                CODE_KICKER_SELECTED, PeerProtocol::kickerSelectedText(SoccerTeam::playerToInt(myTeamId()), index));
             if (team->dispatcher) team->dispatcher->BroadCastMessage(Telegram::KICKER_SELECTED);
         }
         return true;

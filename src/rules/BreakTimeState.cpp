@@ -33,10 +33,10 @@ void BreakTimeState::Enter(BaseLayer* layer) {
             if (team) team->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
         }
     } else {
-        // Connected match: peer commands of the first period are dropped. Both teams are to wait in
-        // ConnectedMatchTeamWaitingState, which arrives with the connected match; until then no
-        // connected match is launched and this branch is not reached.
+        // Connected match: peer commands still pending from the first period are dropped, and both
+        // teams wait through half-time.
         MessageHandler::getInstance().queue->clear();
+        match->startConnectedHalfTime();
     }
     halfTimeAnimationPending = true;
 }

@@ -15,6 +15,7 @@
 #include "pieces/BallSprite.h"
 #include "pieces/GoalKeeper.h"
 #include "pieces/SoccerTeam.h"
+#include "host/PeerProtocol.h"
 #include "rules/ConnectedStateNames.h"
 #include "rules/RulesSupport.h"
 #include "rules/TeamGKPreparingState.h"
@@ -127,7 +128,7 @@ void FloatingMenu::onTouchEnded(engine::Touch*, engine::Event*) {
                                            ? match->team1
                                            : match->team2;
                     MessageHandler::getInstance().sendMessageToAndroid(
-                        210, std::to_string(SoccerTeam::playerToInt(team->player)));
+                        PeerProtocol::CMD_KICK, PeerProtocol::formatInt(SoccerTeam::playerToInt(team->player)));
                     if (dispatcher) dispatcher->BroadCastMessage(Telegram::KICK);
                 } else if (type == Telegram::GOALKEEPER_READY) {
                     SoccerTeam* team = nullptr;
@@ -141,10 +142,9 @@ void FloatingMenu::onTouchEnded(engine::Touch*, engine::Event*) {
                     if (team && team->goalKeeper && field) {
                         const b2Vec2 keeper = field->getPosInVexel(team->goalKeeper->getPosition());
                         if (dispatcher) dispatcher->BroadCastMessage(Telegram::GOALKEEPER_READY);
-                        char text[96];
-                        std::snprintf(text, sizeof text, "%d;%f;%f", SoccerTeam::playerToInt(team->player),
-                                      static_cast<double>(keeper.x), static_cast<double>(keeper.y));
-                        MessageHandler::getInstance().sendMessageToAndroid(220, text);
+                        MessageHandler::getInstance().sendMessageToAndroid(
+                            PeerProtocol::CMD_GOALKEEPER_READY,
+                            PeerProtocol::goalkeeperReadyText(SoccerTeam::playerToInt(team->player), keeper));
                     }
                 }
             }

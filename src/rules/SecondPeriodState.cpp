@@ -47,10 +47,10 @@ void SecondPeriodState::Enter(BaseLayer* layer) {
         SoccerTeam* starter = team1->startedFirstPeriod ? team2 : team1;
         starter->getFSM()->ChangeState(std::make_unique<TeamPlayingState>(field));
         ball->getFSM()->ChangeState(std::make_unique<BallStoppedState>(field));
+    } else {
+        // The roles of the first period reverse: the device that is not the server kicks off.
+        match->startConnectedSecondPeriod();
     }
-    // A connected match puts the ball and both teams, by the record's isServer, into their connected
-    // second-period states (stopped or sleeping ball, waiting, playing or sleeping teams). Those states
-    // arrive with the connected match; until then no connected match is launched and nothing changes here.
 }
 
 void SecondPeriodState::Execute(BaseLayer* layer) {

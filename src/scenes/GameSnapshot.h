@@ -93,6 +93,19 @@ struct TrainingSnapshot {
     std::optional<bool> waitingForConfirm;
 };
 
+/// A match between two devices.
+struct ConnectedSnapshot {
+    bool goalKickPending = false;
+    bool goalPending = false;
+    bool ownGoalPending = false;
+    int rejectedCommands = 0;            ///< peer commands refused as malformed
+    int snaps = 0;                       ///< position corrections (330) applied
+    float lastSnapMaxErrorMetres = 0.0f;  ///< largest body error before the last of them
+    std::optional<bool> readyReceived;     ///< the Bluetooth layer's handshake and pause flags
+    std::optional<bool> pauseReceived;
+    std::optional<bool> waitingForResume;
+};
+
 struct GameSnapshot {
     std::string layerState;  ///< name of the match-flow state; empty without one
     bool paused = false;
@@ -103,6 +116,7 @@ struct GameSnapshot {
     std::optional<MatchSnapshot> match;        ///< a match layer
     std::optional<bool> pausedByUser;          ///< the pass-and-play layer
     std::optional<TrainingSnapshot> training;  ///< a training drill
+    std::optional<ConnectedSnapshot> connected;  ///< a match between two devices
 };
 
 /// The team's figures, pieces and goalkeeper.

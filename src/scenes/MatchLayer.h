@@ -55,6 +55,12 @@ class MatchLayer : public BaseLayer {
     virtual void resumeGameAnimationGoal(float dt);
     /// A local flick was released: moveStarted = true (the connected layer also clears its outcome flags).
     virtual void onLocalMoveStarted();
+    /// Half-time of a match between two devices: both teams wait in the connected waiting state. Only the
+    /// connected layer has those states; nothing happens here.
+    virtual void startConnectedHalfTime() {}
+    /// Start of the second period of a match between two devices: the ball and the teams take their
+    /// connected roles, reversed from the first period. Only the connected layer has them; nothing here.
+    virtual void startConnectedSecondPeriod() {}
 
     /// Gives the team this layer and the dispatcher, adds and builds its pieces, adds it as a child and
     /// registers it with the entity manager.

@@ -15,6 +15,8 @@
 #include "engine/node/Director.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/node/Scene.h"
+#include "connected/BluetoothLayer.h"
+#include "connected/QuickGameLayer.h"
 #include "scenes/PassAndPlayLayer.h"
 #include "training/LevelFive.h"
 #include "training/LevelFour.h"
@@ -135,10 +137,10 @@ TEST_F(LaunchTest, ANullRecordKeepsThePreviousOneOrStartsADefaultMatch) {
 }
 
 TEST_F(LaunchTest, EveryModeStartsAGameLayerThatThisBuildHas) {
-    // Every match mode plays the pass-and-play match (the connected ones locally, until their layers are
-    // built); training ids 0 to 4 start drills one to five and any other id the bare training scene.
+    // Quick game and Bluetooth play their connected layers, the other match modes the pass-and-play match;
+    // training ids 0 to 4 start drills one to five and any other id the bare training scene.
     const ModeCase cases[] = {{3, 0, "PassAndPlayLayer"},      {1, 0, "PassAndPlayLayer"},
-                              {0, 0, "PassAndPlayLayer"},      {4, 0, "PassAndPlayLayer"},
+                              {0, 0, "QuickGameLayer"},        {4, 0, "BluetoothLayer"},
                               {2, 0, "LevelOne"},              {2, 1, "LevelTwo"},
                               {2, 2, "LevelThree"},            {2, 3, "LevelFour"},
                               {2, 4, "LevelFive"},             {2, 5, "TrainingGameLayerScene"},
@@ -158,6 +160,12 @@ TEST_F(LaunchTest, EveryModeStartsAGameLayerThatThisBuildHas) {
         const std::string expected = c.row;
         if (expected == "PassAndPlayLayer") {
             EXPECT_NE(dynamic_cast<PassAndPlayLayer*>(layer), nullptr);
+        }
+        if (expected == "QuickGameLayer") {
+            EXPECT_NE(dynamic_cast<QuickGameLayer*>(layer), nullptr);
+        }
+        if (expected == "BluetoothLayer") {
+            EXPECT_NE(dynamic_cast<BluetoothLayer*>(layer), nullptr);
         }
         if (expected == "LevelOne") {
             EXPECT_NE(dynamic_cast<LevelOne*>(layer), nullptr);

@@ -1,0 +1,453 @@
+#include "connected/ConnectedMatchLayer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "animations/AnimationDrawer.h"
+#include "config/GameProperties.h"
+#include "config/GameValues.h"
+#include "config/GlobalResources.h"
+#include "config/Resources.h"
+#include "connected/BluetoothContactListener.h"
+#include "connected/ConnectedMatchBallMovingState.h"
+#include "connected/ConnectedMatchBallSleepingState.h"
+#include "connected/ConnectedMatchBallStoppedState.h"
+#include "connected/ConnectedRules.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/input/MenuItemImage.h"
+#include "host/Command.h"
+#include "host/MessageHandler.h"
+#include "host/PeerProtocol.h"
+#include "pieces/BallSprite.h"
+#include "pieces/BluetoothButtonSprite.h"
+#include "pieces/FieldPiece.h"
+#include "pieces/GoalKeeper.h"
+#include "pieces/SoccerTeam.h"
+#include "rules/BreakTimeState.h"
+#include "rules/ConnectedStateNames.h"
+#include "scenes/GameSnapshot.h"
+
+using namespace ConnectedRules;
+
+std::function<void(const ConnectedMatchLayer::SnapMeasurement&)> ConnectedMatchLayer::snapObserver;
+
+namespace {
+
+/// Seconds of the pause after a goal or own goal before play resumes.
+constexpr float GOAL_PAUSE_SECONDS = 3.5f;
+/// Log tag of the connected match.
+const char* const LOG_TAG = "connected";
+
+bool isMoving(const SoccerTeam* team) {
+    return isIn<ConnectedMatchMyTeamPlayingState>(team) || isIn<ConnectedMatchTeamKickState>(team);
+}
+
+const std::string& item(const Command* command, int i) {
+    return command->items[size_t(i)];
+}
+
+int intItem(const Command* command, int i) {
+    return PeerProtocol::readInt(item(command, i));
+}
+
+float floatItem(const Command* command, int i) {
+    return static_cast<float>(PeerProtocol::readFloat(item(command, i)));
+}
+
+b2Vec2 bodyPosition(const BaseEntity* entity) {
+    return entity && entity->body ? entity->body->GetPosition() : b2Vec2(0.0f, 0.0f);
+}
+
+}  // namespace
+
+ConnectedMatchLayer::ConnectedMatchLayer() = default;
+
+ConnectedMatchLayer::~ConnectedMatchLayer() {
+    // The world outlives this part of the layer: it must not call a listener that is gone.
+    if (world) world->SetContactListener(nullptr);
+    MessageHandler& handler = MessageHandler::getInstance();
+    if (handler.layer == this) handler.layer = nullptr;
+}
+
+bool ConnectedMatchLayer::init() {
+    if (!MatchLayer::init()) return false;
+    goalKickPending = false;
+    goalPending = false;
+    ownGoalPending = false;
+
+    MessageHandler& handler = MessageHandler::getInstance();
+    handler.layer = this;
+    // Commands left from before this match (another scene does not read the queue) must not act on it.
+    handler.queue->clear();
+
+    contactListener = std::make_unique<BluetoothContactListener>(this);
+    world->SetContactListener(contactListener.get());
+    return true;
+}
+
+void ConnectedMatchLayer::initTeams() {
+    const GameProperties& record = properties();
+    const auto* connected = dynamic_cast<const ConnectedMatchProperties*>(&record);
+    const bool isServer = connected && connected->isServer;
+
+    team1 = new SoccerTeam(SoccerTeam::PLAYER_ONE, record.firstTeamId, record.firstUniformId, !isServer,
+                           field.get());
+    team1->autorelease();
+    addTeam(team1, entityManager.get());
+    team2 = new SoccerTeam(SoccerTeam::PLAYER_TWO, record.secondTeamId, record.secondUniformId, isServer,
+                           field.get());
+    team2->autorelease();
+    addTeam(team2, entityManager.get());
+
+    if (isServer) {
+        team1->getFSM()->SetInitialState(std::make_unique<ConnectedMatchMyTeamPlayingState>(field.get()));
+        team2->getFSM()->SetInitialState(std::make_unique<ConnectedMatchTeamWaitingState>(field.get()));
+    } else {
+        team1->getFSM()->SetInitialState(std::make_unique<ConnectedMatchTeamSleepingState>(field.get()));
+        team2->getFSM()->SetInitialState(std::make_unique<ConnectedMatchMyTeamSleepingState>(
+            field.get(), ConnectedMatchMyTeamSleepingState::TURN_PASSED));
+    }
+    // The server's player kicks off the first period on both devices.
+    team1->startedFirstPeriod = true;
+}
+
+void ConnectedMatchLayer::initBall() {
+    const auto* connected = dynamic_cast<const ConnectedMatchProperties*>(&properties());
+    if (connected && connected->isServer)
+        addBall(entityManager.get(), std::make_unique<ConnectedMatchBallStoppedState>(field.get()));
+    else
+        addBall(entityManager.get(), std::make_unique<ConnectedMatchBallSleepingState>(field.get()));
+}
+
+void ConnectedMatchLayer::update(float dt) {
+    MatchLayer::update(dt);
+    if (moveStarted && isGameSleeping() && !ownGoalPending && !goalPending) {
+        moveStarted = false;
+        sendAllPositions();
+    }
+    SyncQueue& queue = *MessageHandler::getInstance().queue;
+    if (queue.size() >= 1) {
+        std::unique_ptr<Command> command = queue.pop();
+        executeCommand(command.get());
+    }
+}
+
+void ConnectedMatchLayer::resumeGame() {
+    if (team1) team1->resumeTimer();
+    if (team2) team2->resumeTimer();
+    if (kickButton &&
+        (isIn<ConnectedMatchMyTeamPlayingState>(team1) || isIn<ConnectedMatchMyTeamPlayingState>(team2)))
+        kickButton->setVisible(true);
+    if (confirmButton &&
+        (isIn<ConnectedMatchGKPreparingState>(team1) || isIn<ConnectedMatchGKPreparingState>(team2)))
+        confirmButton->setVisible(true);
+    MatchLayer::resumeGame();
+}
+
+void ConnectedMatchLayer::resumeGameAnimationGoal(float) {
+    resumeGame();
+}
+
+void ConnectedMatchLayer::applyGKShoot(float dt) {
+    MatchLayer::applyGKShoot(dt);
+    if (stateMachine->IsInState<BreakTimeState>()) return;
+    // The clearance is watched like a move; the peer sees its result in the next 330.
+    ballTo<ConnectedMatchBallMovingState>(ball, field.get());
+}
+
+void ConnectedMatchLayer::onLocalMoveStarted() {
+    moveStarted = true;
+    goalKickPending = false;
+    goalPending = false;
+    ownGoalPending = false;
+}
+
+void ConnectedMatchLayer::startConnectedHalfTime() {
+    for (SoccerTeam* team : {team1, team2})
+        if (team) teamTo<ConnectedMatchTeamWaitingState>(team, field.get());
+}
+
+void ConnectedMatchLayer::startConnectedSecondPeriod() {
+    if (!ball || !team1 || !team2) return;
+    const auto* connected = dynamic_cast<const ConnectedMatchProperties*>(&properties());
+    Field* pitch = field.get();
+    if (connected && connected->isServer) {
+        ballTo<ConnectedMatchBallSleepingState>(ball, pitch);
+        teamTo<ConnectedMatchMyTeamSleepingState>(team1, pitch,
+                                                  ConnectedMatchMyTeamSleepingState::TURN_PASSED);
+        teamTo<ConnectedMatchTeamSleepingState>(team2, pitch);
+    } else {
+        ballTo<ConnectedMatchBallStoppedState>(ball, pitch);
+        teamTo<ConnectedMatchTeamWaitingState>(team1, pitch);
+        teamTo<ConnectedMatchMyTeamPlayingState>(team2, pitch);
+    }
+}
+
+void ConnectedMatchLayer::sendAllPositions() {
+    std::array<b2Vec2, PeerProtocol::POSITION_BODIES> positions{};
+    size_t k = 0;
+    for (SoccerTeam* team : {team1, team2})
+        for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i)
+            positions[k++] = bodyPosition(team ? team->getButton(i) : nullptr);
+    positions[k] = bodyPosition(ball);
+    MessageHandler::getInstance().sendMessageToAndroid(PeerProtocol::CMD_UPDATE_ALL_POSITIONS,
+                                                       PeerProtocol::allPositionsText(positions));
+}
+
+SoccerTeam* ConnectedMatchLayer::teamOfWire(int wire) const {
+    return SoccerTeam::intToPlayer(wire) == SoccerTeam::PLAYER_TWO ? team2 : team1;
+}
+
+std::optional<std::string> ConnectedMatchLayer::rejectReason(const Command& command) const {
+    if (std::optional<std::string> reason = PeerProtocol::checkItems(command)) return reason;
+    const std::optional<PeerProtocol::Layout> layout = PeerProtocol::layoutOf(command.code);
+    if (!layout) return std::nullopt;
+    // Piece indices name pieces of the team of the first wire number ('p') or of the other team ('q').
+    SoccerTeam* named = nullptr;
+    for (int i = 0; i < layout->items; ++i) {
+        const char kind = layout->kinds[i];
+        const std::string& text = command.items[size_t(i)];
+        if (kind == 'w' && !named) named = teamOfWire(PeerProtocol::readInt(text));
+        if (kind != 'p' && kind != 'q') continue;
+        SoccerTeam* team = kind == 'p' ? named : (named == team1 ? team2 : team1);
+        FieldPiece* piece = team ? team->getButton(PeerProtocol::readInt(text)) : nullptr;
+        if (!piece) return "code " + std::to_string(command.code) + ": no piece " + text;
+        // A flick is replayed only on a piece the peer plays.
+        if (command.code == PeerProtocol::CMD_MOVE_BUTTON && !dynamic_cast<BluetoothButtonSprite*>(piece))
+            return "code " + std::to_string(command.code) + ": piece " + text + " is not the peer's";
+    }
+    return std::nullopt;
+}
+
+void ConnectedMatchLayer::executeCommand(Command* command) {
+    if (!command) return;
+    if (std::optional<std::string> reason = rejectReason(*command)) {
+        ++rejectedCommands;
+        engine::logLine(engine::LogPriority::WARN, LOG_TAG, "peer command refused, " + *reason);
+        return;
+    }
+    switch (command->code) {
+        case PeerProtocol::CMD_MOVE_BUTTON:
+            moveButton(command);
+            break;
+        case PeerProtocol::CMD_KICK:
+            kick(command);
+            break;
+        case PeerProtocol::CMD_KICKER_SELECTED:
+            kickerSelected(command);
+            break;
+        case PeerProtocol::CMD_GOALKEEPER_READY:
+            goalkeeperReady(command);
+            break;
+        case PeerProtocol::CMD_SCORE_GOAL:
+            scoreGoal(command);
+            break;
+        case PeerProtocol::CMD_SCORE_OWN_GOAL:
+            scoreOwnGoal(command);
+            break;
+        case PeerProtocol::CMD_FOUL:
+            foul(command);
+            break;
+        case PeerProtocol::CMD_FINISH_FOUL:
+            finishFoul(command);
+            break;
+        case PeerProtocol::CMD_FINISH_TURN:
+            finishTurn(command);
+            break;
+        case PeerProtocol::CMD_UPDATE_ALL_POSITIONS:
+            updateAllPositions(command);
+            break;
+        case PeerProtocol::CMD_FINISH_PERIOD:
+            finishPeriod(command);
+            break;
+        case PeerProtocol::CMD_FINISH_GAME:
+            finishGame(command);
+            break;
+        default:
+            break;
+    }
+}
+
+void ConnectedMatchLayer::moveButton(Command* command) {
+    SoccerTeam* team = teamOfWire(intItem(command, 0));
+    auto* piece = dynamic_cast<BluetoothButtonSprite*>(team->getButton(intItem(command, 1)));
+    if (!piece) return;
+    piece->applyImpulseButton(b2Vec2(floatItem(command, 2), floatItem(command, 3)), floatItem(command, 4),
+                              floatItem(command, 5));
+}
+
+void ConnectedMatchLayer::kick(Command* command) {
+    teamOfWire(intItem(command, 0))->kicks += 1;
+    messageDispatcher->BroadCastMessage(Telegram::KICK);
+}
+
+void ConnectedMatchLayer::kickerSelected(Command* command) {
+    SoccerTeam* team = teamOfWire(intItem(command, 0));
+    FieldPiece* piece = team->getButton(intItem(command, 1));
+    if (!piece) return;
+    team->kicker = piece;
+    piece->isKicker = true;
+    messageDispatcher->BroadCastMessage(Telegram::KICKER_SELECTED);
+}
+
+void ConnectedMatchLayer::goalkeeperReady(Command* command) {
+    SoccerTeam* team = teamOfWire(intItem(command, 0));
+    if (team->goalKeeper)
+        team->goalKeeper->setPositionInDevice(b2Vec2(floatItem(command, 1), floatItem(command, 2)));
+    messageDispatcher->BroadCastMessage(Telegram::GOALKEEPER_READY);
+}
+
+void ConnectedMatchLayer::scoreGoal(Command* command) {
+    haltGame();
+    scheduleOnce([this](float dt) { resumeGameAnimationGoal(dt); }, GOAL_PAUSE_SECONDS,
+                 "resumeGameAnimationGoal");
+    messageDispatcher->BroadCastMessage(Telegram::GOAL);
+    teamOfWire(intItem(command, 0))->goalScore(isFirstPeriod());
+    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_GOAL, false, 1.0f, 0.0f, 1.0f);
+    if (animationDrawer) animationDrawer->goalAnimation();
+    goalPending = false;
+}
+
+void ConnectedMatchLayer::scoreOwnGoal(Command* command) {
+    haltGame();
+    scheduleOnce([this](float dt) { resumeGameAnimationGoal(dt); }, GOAL_PAUSE_SECONDS,
+                 "resumeGameAnimationGoal");
+    messageDispatcher->BroadCastMessage(Telegram::OWN_GOAL);
+    SoccerTeam* culprit = teamOfWire(intItem(command, 0));
+    (culprit == team1 ? team2 : team1)->goalScore(isFirstPeriod());
+    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_OWN_GOAL, false, 1.0f, 0.0f, 1.0f);
+    if (animationDrawer)
+        animationDrawer->warningAnimation(GlobalResources::getResource(GlobalResources::TEXT_OWN_GOAL));
+    ownGoalPending = false;
+}
+
+void ConnectedMatchLayer::foul(Command* command) {
+    handleBlueToothFault(
+        {intItem(command, 0), intItem(command, 1), intItem(command, 2), intItem(command, 3)});
+}
+
+void ConnectedMatchLayer::finishFoul(Command*) {
+    messageDispatcher->BroadCastMessage(Telegram::FAULT_FINISHED);
+}
+
+void ConnectedMatchLayer::finishTurn(Command*) {
+    messageDispatcher->BroadCastMessage(Telegram::TURN_ENDED);
+}
+
+void ConnectedMatchLayer::updateAllPositions(Command* command) {
+    std::array<BaseEntity*, PeerProtocol::POSITION_BODIES> bodies{};
+    size_t k = 0;
+    for (SoccerTeam* team : {team1, team2})
+        for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i) bodies[k++] = team->getButton(i);
+    bodies[k] = ball;
+
+    // How far the two simulations had drifted apart, before the correction.
+    SnapMeasurement snap;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (!bodies[i] || !bodies[i]->body) continue;
+        const b2Vec2 received(floatItem(command, int(2 * i)), floatItem(command, int(2 * i + 1)));
+        snap.maxErrorMetres =
+            std::max(snap.maxErrorMetres, (bodies[i]->body->GetPosition() - received).Length());
+        snap.bodies += 1;
+    }
+    lastSnap = snap;
+    snapsMeasured += 1;
+    if (snapObserver) snapObserver(snap);
+
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (!bodies[i]) continue;
+        bodies[i]->stopBody();
+        bodies[i]->setPositionInDevice(
+            b2Vec2(floatItem(command, int(2 * i)), floatItem(command, int(2 * i + 1))));
+    }
+}
+
+void ConnectedMatchLayer::finishPeriod(Command*) {
+    HandleMessage(Telegram(-1, -1, Telegram::FIRST_PERIOD_ENDED));
+}
+
+void ConnectedMatchLayer::finishGame(Command*) {
+    HandleMessage(Telegram(-1, -1, Telegram::SECOND_PERIOD_ENDED));
+}
+
+void ConnectedMatchLayer::handleFault() {
+    if (collisions.empty() || !foulCheckArmed) return;
+    // Only the first contact since the queue was emptied can be a foul; a head pair that is not one stays.
+    const Collision head = collisions.front();
+    if (!head.first || !head.second) return;
+    if (head.first->getEntityType() != BaseEntity::FIELD_PIECE ||
+        head.second->getEntityType() != BaseEntity::FIELD_PIECE)
+        return;
+    auto* a = static_cast<FieldPiece*>(head.first);
+    auto* b = static_cast<FieldPiece*>(head.second);
+    if (!a->team || !b->team || a->SameTeam(b)) return;
+
+    FieldPiece* offender = nullptr;
+    FieldPiece* victim = nullptr;
+    if (isMoving(a->team)) {
+        offender = a;
+        victim = b;
+    } else if (isMoving(b->team)) {
+        offender = b;
+        victim = a;
+    } else {
+        // Not this device's move: the peer decides, silently here.
+        return;
+    }
+
+    foulCheckArmed = false;
+    clearCollisions();
+    pickOneKicker(victim);
+    offender->team->resetKicker();
+    positioningButtonsForFault();
+    team1->forceSleep();
+    team2->forceSleep();
+    MessageHandler::getInstance().sendMessageToAndroid(
+        PeerProtocol::CMD_FOUL,
+        PeerProtocol::foulText(SoccerTeam::playerToInt(offender->team->player), offender->index,
+                               SoccerTeam::playerToInt(victim->team->player), victim->index));
+    messageDispatcher->BroadCastMessage(Telegram::FAULT, offender);
+    offender->team->faults += 1;
+    stopBall(ball);
+    if (animationDrawer)
+        animationDrawer->warningAnimation(GlobalResources::getResource(GlobalResources::TEXT_FOUL));
+    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_WHISTLE, false, 1.0f, 0.0f, 1.0f);
+}
+
+void ConnectedMatchLayer::handleBlueToothFault(const std::array<int, 4>& values) {
+    foulCheckArmed = false;
+    SoccerTeam* offenderTeam = teamOfWire(values[0]);
+    SoccerTeam* victimTeam = offenderTeam == team1 ? team2 : team1;
+    FieldPiece* offender = offenderTeam ? offenderTeam->getButton(values[1]) : nullptr;
+    FieldPiece* victim = victimTeam ? victimTeam->getButton(values[3]) : nullptr;
+    if (!offender || !victim) return;
+
+    pickOneKicker(victim);
+    offenderTeam->resetKicker();
+    positioningButtonsForFault();
+    team1->forceSleep();
+    team2->forceSleep();
+    stopBall(ball);
+    messageDispatcher->BroadCastMessage(Telegram::FAULT, offender);
+    offenderTeam->faults += 1;
+    if (animationDrawer)
+        animationDrawer->warningAnimation(GlobalResources::getResource(GlobalResources::TEXT_FOUL));
+    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_WHISTLE, false, 1.0f, 0.0f, 1.0f);
+}
+
+void ConnectedMatchLayer::pushCollision(const Collision& pair) {
+    if (foulCheckArmed) collisions.push(pair);
+}
+
+void ConnectedMatchLayer::fillSnapshot(GameSnapshot& out) const {
+    MatchLayer::fillSnapshot(out);
+    ConnectedSnapshot connected;
+    connected.goalKickPending = goalKickPending;
+    connected.goalPending = goalPending;
+    connected.ownGoalPending = ownGoalPending;
+    connected.rejectedCommands = rejectedCommands;
+    connected.snaps = snapsMeasured;
+    connected.lastSnapMaxErrorMetres = lastSnap.maxErrorMetres;
+    out.connected = connected;
+}
