@@ -99,6 +99,7 @@ Headless only:
   --headless             run without a window: fixed 1/30 s frames, software drawing
   --frames N             frames to run (default: up to the script's last frame, else 1)
   --no-draw              step frames without drawing them (screenshots still draw their frame)
+  --plain-drawing        draw without the drawing caches (slower; the reference they are checked against)
   --script FILE          input script, one event a line: FRAME EVENT ARGS ('#' starts a comment)
                          events: down X Y | move X Y | up X Y | cancel | key back|backspace |
                                  screenshot FILE | quit   (X, Y in points from the bottom-left)
@@ -162,6 +163,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         {"--help", {false, [&](const std::string&) { return options.help = true; }}},
         {"--headless", {false, [&](const std::string&) { return options.headless = true; }}},
         {"--no-draw", {false, [&](const std::string&) { return options.noDraw = true; }}},
+        {"--plain-drawing", {false, [&](const std::string&) { return options.plainDrawing = true; }}},
         {"--away", {false, [&](const std::string&) { return options.away = true; }}},
         {"--mute", {false, [&](const std::string&) { return options.mute = true; }}},
         {"--autoplay", {false, [&](const std::string&) { return options.autoplay = true; }}},
@@ -313,7 +315,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                                  std::make_pair(options.screenshot.has_value(), "--screenshot"),
                                  std::make_pair(options.trace.has_value(), "--trace"),
                                  std::make_pair(options.dumpEvery.has_value(), "--dump-every"),
-                                 std::make_pair(options.noDraw, "--no-draw")})
+                                 std::make_pair(options.noDraw, "--no-draw"),
+                                 std::make_pair(options.plainDrawing, "--plain-drawing")})
             if (set) return fail(std::string("option ") + name + " works only with --headless");
     }
     const bool linked = options.listenPort || options.connectHost;

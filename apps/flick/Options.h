@@ -47,6 +47,7 @@ struct Options {
     std::optional<std::string> trace;  ///< a file, or "-" for standard output
     std::optional<int> dumpEvery;      ///< a dump in the trace every N frames
     bool noDraw = false;               ///< frames are stepped but not drawn (screenshots still are)
+    bool plainDrawing = false;         ///< drawing without its caches (the reference picture)
 };
 
 /// Parses argv[1..]. On failure returns false with `error` naming the option and what is wrong.

@@ -11,6 +11,7 @@
 #include "engine/node/Director.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/render/HeadlessBackend.h"
+#include "engine/render/Renderer.h"
 #include "engine/base/Random.h"
 #include "engine/render/WindowBackend.h"
 
@@ -104,6 +105,7 @@ int Runner::runHeadless() {
     }
     director->setAnimationInterval(1.0f / 30.0f);
     director->setDrawingEnabled(!options_.noDraw);
+    engine::Renderer::setShortcutsEnabled(!options_.plainDrawing);
     std::string error;
     if (!launch(*this, error)) {
         std::cerr << "flick: " << error << "\n";

@@ -170,10 +170,11 @@ engine::Size pictureSize(const std::string& path) {
 
 }  // namespace
 
-void Field::draw(engine::Node* layer) const {
-    addBackground(layer);
-    addWalls(layer);
-    drawMarksGrass(layer);
+void Field::draw(engine::Node* layer, engine::Node* ground) const {
+    if (!ground) ground = layer;
+    addBackground(ground);
+    addWalls(ground);
+    drawMarksGrass(ground);
     addGoalPosts(layer);
 }
 

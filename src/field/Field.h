@@ -53,9 +53,9 @@ class Field {
     /// Adds the twelve edges of walls and goal pockets to the static ground body.
     void addCollision(b2Body* ground) const;
 
-    /// Draws the whole pitch into `layer`: background, walls, markings, then the goals above everything
-    /// that moves.
-    void draw(engine::Node* layer) const;
+    /// Draws the whole pitch: background, walls and markings into `ground` (`layer` when null), then the
+    /// goals into `layer`, above everything that moves.
+    void draw(engine::Node* layer, engine::Node* ground = nullptr) const;
     /// The theme's background; theme 2 covers only the play area and adds border strips beside it.
     void addBackground(engine::Node* layer) const;
     /// Long walls, side-wall segments, corners and the ten logos, all pictures mirrored from their

@@ -8,6 +8,7 @@
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/node/Director.h"
+#include "engine/render/BakedNode.h"
 #include "engine/render/DrawNode.h"
 #include "engine/input/MenuItem.h"
 #include "engine/base/Random.h"
@@ -96,7 +97,10 @@ void BaseLayer::addField(int theme, Field::MarkType mark) {
     // Everything below the HUD band.
     const engine::Rect rect(0.0f, 0.0f, winSize.width, winSize.height - hudRect.size.height);
     field = std::make_unique<Field>(rect, theme, mark);
-    field->draw(this);
+    // The ground never changes: drawn once into a picture of the pitch, then copied every frame.
+    engine::BakedNode* ground = engine::BakedNode::create();
+    addChild(ground, 0);
+    field->draw(this, ground);
     field->addCollision(groundBody);
 }
 

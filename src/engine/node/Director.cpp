@@ -225,7 +225,12 @@ bool Director::saveScreenshot(const std::string& path) {
         lastError_ = "no display is open";
         return false;
     }
-    if (!drawing_) drawScene();
+    // Undrawn frames: the scene is drawn now, twice, so that the pictures drawing keeps of what stays
+    // the same (scaled pictures, unchanging shapes) are made and used as in a drawn run.
+    if (!drawing_) {
+        drawScene();
+        drawScene();
+    }
     std::string error;
     if (backend_->saveScreenshot(path, error)) return true;
     lastError_ = error;

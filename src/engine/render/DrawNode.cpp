@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Texture2D.h"
+
 namespace engine {
 
 namespace {
@@ -41,7 +43,23 @@ bool DrawNode::init() {
     return Node::init();
 }
 
+DrawNode::~DrawNode() {
+    dropPicture();
+}
+
+void DrawNode::dropPicture() {
+    if (picture_) picture_->release();
+    picture_ = nullptr;
+}
+
+bool DrawNode::Look::operator==(const Look& o) const {
+    return version == o.version && generation == o.generation && tint == o.tint && transform.a == o.transform.a &&
+           transform.b == o.transform.b && transform.c == o.transform.c && transform.d == o.transform.d &&
+           transform.tx == o.transform.tx && transform.ty == o.transform.ty;
+}
+
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
+    ++version_;
     Color4B bytes(color);
     vertices_.push_back({a, bytes});
     vertices_.push_back({b, bytes});
@@ -174,6 +192,7 @@ void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, cons
 }
 
 void DrawNode::clear() {
+    ++version_;
     vertices_.clear();
 }
 
@@ -181,6 +200,17 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
     if (vertices_.empty() || getDisplayedOpacity() == 0) return;
     const Color3B& tint = getDisplayedColor();
     unsigned opacity = getDisplayedOpacity();
+    Look look{version_, transform, Color4B(tint, uint8_t(opacity)), renderer.getGeneration()};
+    const bool mayBake = Renderer::areShortcutsEnabled() && blend_ == BlendMode::ALPHA;
+    if (!mayBake) dropPicture();
+    if (mayBake && picture_ && look == baked_) {
+        drawPicture(renderer);
+        return;
+    }
+    // The same drawing twice in a row: from now on it is drawn from a picture of it.
+    const bool bake = mayBake && look == lastDrawn_;
+    lastDrawn_ = look;
+    if (bake) dropPicture();
     bool plain = tint == Color3B::WHITE && opacity == 255;
     scratch_.resize(vertices_.size());
     for (size_t i = 0; i < vertices_.size(); ++i) {
@@ -196,7 +226,29 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
         }
         out.texCoord = Vec2::ZERO;
     }
+    if (!bake) {
+        renderer.drawTriangles(scratch_.data(), int(scratch_.size()), nullptr, 0, nullptr, blend_);
+        return;
+    }
+    renderer.beginLayer();
     renderer.drawTriangles(scratch_.data(), int(scratch_.size()), nullptr, 0, nullptr, blend_);
+    Rect area;
+    if (Texture2D* picture = renderer.endLayerAsTexture(area)) {
+        picture->retain();
+        picture_ = picture;
+        pictureArea_ = area;
+        baked_ = look;
+        drawPicture(renderer);
+    } else {
+        renderer.drawTriangles(scratch_.data(), int(scratch_.size()), nullptr, 0, nullptr, blend_);
+    }
+}
+
+void DrawNode::drawPicture(Renderer& renderer) {
+    const Rect& a = pictureArea_;
+    const Vec2 corners[4] = {Vec2(a.getMinX(), a.getMinY()), Vec2(a.getMaxX(), a.getMinY()),
+                             Vec2(a.getMaxX(), a.getMaxY()), Vec2(a.getMinX(), a.getMaxY())};
+    renderer.drawTexturedQuad(picture_, Rect(Vec2::ZERO, picture_->getContentSize()), corners, Color4B::WHITE);
 }
 
 }  // namespace engine

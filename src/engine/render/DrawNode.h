@@ -1,11 +1,17 @@
 #pragma once
 // A node that draws shapes given in its own space (points): thick segments with round ends, dots, filled
 // polygons with a border, circles and rectangles. Shapes accumulate until clear(); all of a node's shapes
-// go to the renderer in one geometry call, so thousands of dots stay cheap.
+// go to the renderer in one geometry call, so thousands of dots stay cheap. Shapes drawn twice in a row
+// the same way (same shapes, place, colour and opacity) are kept as a picture of them and from then on
+// drawn as that one picture, until any of it changes.
 #include <vector>
 
 #include "engine/node/Node.h"
 #include "engine/render/Renderer.h"
+
+namespace engine {
+class Texture2D;
+}
 
 namespace engine {
 
@@ -53,6 +59,9 @@ class DrawNode : public Node {
     size_t getTriangleCount() const { return vertices_.size() / 3; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
+    ~DrawNode() override;
+    /// True while the shapes are drawn from their picture (diagnostics, tests).
+    bool isBaked() const { return picture_ != nullptr; }
 
   protected:
     DrawNode() = default;
@@ -68,6 +77,22 @@ class DrawNode : public Node {
     };
     std::vector<LocalVertex> vertices_;  // triangles, three vertices each, node space
     std::vector<Vertex> scratch_;        // transformed copy, reused every frame
+
+    /// What a drawing looked like: shapes, place on the screen, tint, renderer.
+    struct Look {
+        uint64_t version = 0;
+        AffineTransform transform;
+        Color4B tint;
+        uint64_t generation = 0;
+        bool operator==(const Look& o) const;
+    };
+    void dropPicture();
+    void drawPicture(Renderer& renderer);
+    uint64_t version_ = 1;  // changes with every shape added or cleared
+    Look lastDrawn_;        // the last drawing made from the shapes
+    Look baked_;            // the drawing picture_ shows
+    Texture2D* picture_ = nullptr;  // retained
+    Rect pictureArea_;              // screen points
     float lineWidth_ = 2.0f;
     BlendMode blend_ = BlendMode::ALPHA;
 };

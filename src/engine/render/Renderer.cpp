@@ -12,6 +12,7 @@ namespace engine {
 
 namespace {
 uint64_t nextGeneration = 1;
+bool shortcuts = true;
 
 SDL_BlendMode toSDL(BlendMode blend) {
     switch (blend) {
@@ -113,9 +114,27 @@ bool Renderer::fillAsRect(const std::vector<SDL_Vertex>& v, bool opaque, BlendMo
     return true;
 }
 
+void Renderer::setShortcutsEnabled(bool enabled) {
+    shortcuts = enabled;
+    Texture2D::setScaledCopiesEnabled(enabled);
+}
+
+bool Renderer::areShortcutsEnabled() {
+    return shortcuts;
+}
+
 Renderer::Renderer(SDL_Renderer* renderer, const Size& sizeInPoints)
     : impl_(std::make_unique<Impl>()), size_(sizeInPoints), generation_(nextGeneration++) {
     impl_->renderer = renderer;
+    // The target's own format: the window's, or the offscreen surface's (ARGB8888 both, as a rule).
+    pixelFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    SDL_RendererInfo info;
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0) {
+        bool hasArgb = false;
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            hasArgb = hasArgb || info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888;
+        if (!hasArgb) pixelFormat_ = info.texture_formats[0];
+    }
     impl_->width = int(std::lround(sizeInPoints.width));
     impl_->height = int(std::lround(sizeInPoints.height));
 }
@@ -178,28 +197,49 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
                                 const Color4B& color, BlendMode blend, bool flipX, bool flipY) {
     if (!texture || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0) return;
     float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
-    // An upright, unmirrored quad is a plain (scaled) copy of the picture.
-    bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
-                   corners[0].x == corners[3].x && corners[1].x == corners[2].x &&
-                   corners[1].x > corners[0].x && corners[3].y > corners[0].y;
-    if (upright && !flipX && !flipY) {
+    // An axis-aligned quad (mirrored or not) is a plain copy of the picture: from a copy made at its
+    // drawn size once it keeps that size, else scaled while drawing.
+    const bool aligned = corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
+                         corners[0].x == corners[3].x && corners[1].x == corners[2].x &&
+                         corners[1].x != corners[0].x && corners[3].y != corners[0].y;
+    const bool upright = aligned && corners[1].x > corners[0].x && corners[3].y > corners[0].y;
+    if (aligned && (shortcuts || (upright && !flipX && !flipY))) {
         SDL_Texture* sdlTexture = texture->getSDLTexture(*this);
         if (!sdlTexture) return;
-        SDL_SetTextureBlendMode(sdlTexture, toSDL(blend));
-        SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(sdlTexture, color.a);
+        const bool mirrorX = flipX != (corners[1].x < corners[0].x);
+        const bool mirrorY = flipY != (corners[3].y < corners[0].y);
+        const float minX = std::min(corners[0].x, corners[1].x), maxX = std::max(corners[0].x, corners[1].x);
+        const float minY = std::min(corners[0].y, corners[3].y), maxY = std::max(corners[0].y, corners[3].y);
         SDL_Rect source{int(std::lround(sourceRect.getMinX())), int(std::lround(sourceRect.getMinY())),
                         int(std::lround(sourceRect.size.width)), int(std::lround(sourceRect.size.height))};
         // Whole pixels: an unscaled picture then takes the software renderer's plain blit.
-        int left = int(std::lround(corners[0].x));
-        int top = int(std::lround(float(impl_->height) - corners[3].y));
-        SDL_Rect dest{left, top, int(std::lround(corners[1].x)) - left,
-                      int(std::lround(float(impl_->height) - corners[0].y)) - top};
-        if (std::fabs((corners[1].x - corners[0].x) - float(source.w)) < 0.01f) dest.w = source.w;
-        if (std::fabs((corners[3].y - corners[0].y) - float(source.h)) < 0.01f) dest.h = source.h;
-        SDL_RenderCopy(impl_->renderer, sdlTexture, &source, &dest);
-        SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(sdlTexture, 255);
+        int left = int(std::lround(minX));
+        int top = int(std::lround(float(impl_->height) - maxY));
+        SDL_Rect dest{left, top, int(std::lround(maxX)) - left, int(std::lround(float(impl_->height) - minY)) - top};
+        if (std::fabs((maxX - minX) - float(source.w)) < 0.01f) dest.w = source.w;
+        if (std::fabs((maxY - minY) - float(source.h)) < 0.01f) dest.h = source.h;
+        if (dest.w <= 0 || dest.h <= 0 || source.w <= 0 || source.h <= 0) return;
+        const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+        SDL_Texture* drawn = sdlTexture;
+        SDL_Rect from = source;
+        if (dest.w != source.w || dest.h != source.h || flip != 0) {
+            const int key[4] = {source.x, source.y, source.w, source.h};
+            if (SDL_Texture* copy = texture->getScaledCopy(*this, key, dest.w, dest.h, flip)) {
+                drawn = copy;
+                from = SDL_Rect{0, 0, dest.w, dest.h};
+            }
+        }
+        // An opaque picture drawn fully opaque overwrites: the same pixels, without blending each one.
+        const bool overwrite = shortcuts && blend == BlendMode::ALPHA && color.a == 255 && texture->isOpaque();
+        SDL_SetTextureBlendMode(drawn, overwrite ? SDL_BLENDMODE_NONE : toSDL(blend));
+        SDL_SetTextureColorMod(drawn, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(drawn, color.a);
+        if (drawn == sdlTexture && flip != 0)
+            SDL_RenderCopyEx(impl_->renderer, drawn, &from, &dest, 0.0, nullptr, SDL_RendererFlip(flip));
+        else
+            SDL_RenderCopy(impl_->renderer, drawn, &from, &dest);
+        SDL_SetTextureColorMod(drawn, 255, 255, 255);
+        SDL_SetTextureAlphaMod(drawn, 255);
         impl_->track(float(dest.x), float(dest.y));
         impl_->track(float(dest.x + dest.w), float(dest.y + dest.h));
         ++drawCalls_;
@@ -268,6 +308,42 @@ int Renderer::endLayer() {
     int id = impl_->nextLayerId++;
     impl_->finished.emplace_back(id, layer);
     return id;
+}
+
+Texture2D* Renderer::endLayerAsTexture(Rect& area) {
+    if (impl_->active.empty()) return nullptr;
+    const Impl::Layer layer = impl_->active.back();
+    const int id = endLayer();
+    if (id == 0) return nullptr;
+    Texture2D* picture = nullptr;
+    const Bounds& b = layer.bounds;
+    // Nothing is drawn outside the corners of what was drawn (no smoothing), so no margin is needed and
+    // opaque content stays opaque to its edges.
+    const int x0 = std::max(0, int(std::floor(b.minX))), y0 = std::max(0, int(std::floor(b.minY)));
+    const int x1 = std::min(impl_->width, int(std::ceil(b.maxX)));
+    const int y1 = std::min(impl_->height, int(std::ceil(b.maxY)));
+    if (!b.empty() && x1 > x0 && y1 > y0) {
+        SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+        std::vector<uint8_t>& pixels = impl_->contentPixels;
+        if (impl_->readRegion(layer.texture, rect, pixels)) {
+            // The layer holds colour already weighted by alpha (blended onto transparency): undo it.
+            const size_t count = size_t(rect.w) * size_t(rect.h);
+            for (size_t i = 0; i < count; ++i) {
+                uint8_t* p = &pixels[i * 4];
+                const unsigned a = p[3];
+                if (a == 255) continue;
+                if (a == 0) {
+                    p[0] = p[1] = p[2] = 0;
+                    continue;
+                }
+                for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::min(255u, (p[k] * 255u + a / 2) / a));
+            }
+            picture = Texture2D::createWithRGBA(pixels.data(), rect.w, rect.h);
+            area = Rect(float(x0), float(impl_->height - y1), float(rect.w), float(rect.h));
+        }
+    }
+    discardLayer(id);
+    return picture;
 }
 
 void Renderer::discardLayer(int id) {

@@ -43,6 +43,14 @@ class Renderer {
     Size getSize() const { return size_; }
     /// Increases each time the SDL renderer changes; textures recreate their SDL copy when it does.
     uint64_t getGeneration() const { return generation_; }
+    /// The pixel format (SDL_PixelFormatEnum) of the output; textures are made in it.
+    uint32_t getPixelFormat() const { return pixelFormat_; }
+
+    /// Whether drawing takes its shortcuts: scaled pictures drawn from copies made at their size,
+    /// opaque pictures copied without blending, cached nodes drawn from their picture. On by default;
+    /// off is the reference drawing the shortcuts are compared against (tests).
+    static void setShortcutsEnabled(bool enabled);
+    static bool areShortcutsEnabled();
 
     /// Clears the current target to `color`.
     void clear(const Color4B& color);
@@ -67,6 +75,10 @@ class Renderer {
     void drawMaskedLayer(int content, int mask, float alphaThreshold, bool inverted);
     /// Frees a layer without drawing it.
     void discardLayer(int layer);
+    /// Ends the innermost layer and returns what was drawn into it as a new picture (straight alpha,
+    /// autoreleased) covering only the area drawn to, whose place on the screen (points, y up) goes to
+    /// `area`. Null when nothing was drawn or the layer could not be read.
+    Texture2D* endLayerAsTexture(Rect& area);
 
     /// Reads the current output as RGBA bytes, rows from the top (what a screenshot shows).
     bool readPixels(std::vector<uint8_t>& rgba, int* width, int* height) const;
@@ -81,6 +93,7 @@ class Renderer {
     std::unique_ptr<Impl> impl_;
     Size size_;
     uint64_t generation_;
+    uint32_t pixelFormat_ = 0;
     int drawCalls_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <vector>
 #include <unordered_set>
 
 #include "engine/render/Renderer.h"
@@ -16,7 +17,27 @@ std::unordered_set<Texture2D*>& liveTextures() {
     static std::unordered_set<Texture2D*> textures;
     return textures;
 }
+
+bool scaledCopiesEnabled = true;
+
+// Copies larger than this many pixels are not kept (a picture blown up beyond the screen).
+constexpr long MAX_COPY_PIXELS = 4096L * 4096L;
+
+bool allOpaque(const SDL_Surface* rgba) {
+    for (int y = 0; y < rgba->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[size_t(x) * 4 + 3] != 255) return false;
+    }
+    return true;
+}
 }  // namespace
+
+void Texture2D::setScaledCopiesEnabled(bool enabled) {
+    scaledCopiesEnabled = enabled;
+    if (!enabled)
+        for (Texture2D* texture : liveTextures()) texture->dropCopies();
+}
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
     if (!surface) return nullptr;
@@ -27,6 +48,7 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
     texture->surface_ = rgba;
     texture->width_ = rgba->w;
     texture->height_ = rgba->h;
+    texture->opaque_ = allOpaque(rgba);
     liveTextures().insert(texture);
     texture->autorelease();
     return texture;
@@ -65,6 +87,7 @@ bool Texture2D::writePNG(const std::string& path, const uint8_t* rgba, int width
 
 Texture2D::~Texture2D() {
     liveTextures().erase(this);
+    dropCopies();
     if (texture_) SDL_DestroyTexture(texture_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -78,11 +101,23 @@ uint8_t Texture2D::alphaAt(int x, int y) const {
 SDL_Texture* Texture2D::getSDLTexture(Renderer& renderer) {
     SDL_Renderer* sdl = renderer.getSDLRenderer();
     if (texture_ && textureRenderer_ == sdl) return texture_;
+    dropCopies();
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     textureRenderer_ = nullptr;
     if (!surface_ || !sdl) return nullptr;
-    texture_ = SDL_CreateTextureFromSurface(sdl, surface_);
+    // In the renderer's own format, so that every copy onto the target is a straight one.
+    const uint32_t format = renderer.getPixelFormat();
+    SDL_Surface* native = SDL_ConvertSurfaceFormat(surface_, format, 0);
+    if (native) {
+        texture_ = SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STATIC, native->w, native->h);
+        if (texture_ && SDL_UpdateTexture(texture_, nullptr, native->pixels, native->pitch) != 0) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+        }
+        SDL_FreeSurface(native);
+    }
+    if (!texture_) texture_ = SDL_CreateTextureFromSurface(sdl, surface_);
     if (!texture_) return nullptr;
     textureRenderer_ = sdl;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
@@ -90,8 +125,109 @@ SDL_Texture* Texture2D::getSDLTexture(Renderer& renderer) {
     return texture_;
 }
 
+void Texture2D::dropCopies() {
+    for (ScaledCopy& copy : copies_) {
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+        copy.texture = nullptr;
+    }
+    for (ScaledCopy& miss : misses_) miss = ScaledCopy{};
+}
+
+SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], int width, int height, int flip) {
+    if (!scaledCopiesEnabled || width <= 0 || height <= 0 || long(width) * height > MAX_COPY_PIXELS) return nullptr;
+    SDL_Texture* original = getSDLTexture(renderer);
+    if (!original) return nullptr;
+    ++useCount_;
+    auto same = [&](const ScaledCopy& c) {
+        return c.width == width && c.height == height && c.flip == flip && c.source[0] == source[0] &&
+               c.source[1] == source[1] && c.source[2] == source[2] && c.source[3] == source[3];
+    };
+    for (ScaledCopy& copy : copies_) {
+        if (copy.texture && same(copy)) {
+            copy.lastUsed = useCount_;
+            return copy.texture;
+        }
+    }
+    // A size seen once may be a step of an animation; one asked for again is kept.
+    bool seen = false;
+    for (ScaledCopy& miss : misses_) {
+        if (miss.width > 0 && same(miss)) {
+            seen = true;
+            miss = ScaledCopy{};
+        }
+    }
+    if (!seen) {
+        misses_[nextMiss_] = ScaledCopy{{source[0], source[1], source[2], source[3]}, width, height, flip, nullptr, 0};
+        nextMiss_ = (nextMiss_ + 1) % (sizeof(misses_) / sizeof(misses_[0]));
+        return nullptr;
+    }
+    SDL_Renderer* sdl = renderer.getSDLRenderer();
+    // A mirrored copy is scaled from a mirrored picture (mirrored here, pixel for pixel), so that it
+    // lands exactly where the unmirrored one would.
+    SDL_Texture* from = original;
+    SDL_Rect fromRect{source[0], source[1], source[2], source[3]};
+    SDL_Texture* mirrored = nullptr;
+    if (flip != 0) {
+        if (fromRect.x < 0 || fromRect.y < 0 || fromRect.x + fromRect.w > width_ || fromRect.y + fromRect.h > height_)
+            return nullptr;
+        std::vector<uint8_t> pixels(size_t(fromRect.w) * size_t(fromRect.h) * 4);
+        for (int y = 0; y < fromRect.h; ++y) {
+            const int sy = (flip & SDL_FLIP_VERTICAL) ? fromRect.y + fromRect.h - 1 - y : fromRect.y + y;
+            const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(sy) * surface_->pitch;
+            for (int x = 0; x < fromRect.w; ++x) {
+                const int sx = (flip & SDL_FLIP_HORIZONTAL) ? fromRect.x + fromRect.w - 1 - x : fromRect.x + x;
+                std::memcpy(&pixels[(size_t(y) * fromRect.w + x) * 4], row + size_t(sx) * 4, 4);
+            }
+        }
+        mirrored = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, fromRect.w, fromRect.h);
+        if (!mirrored || SDL_UpdateTexture(mirrored, nullptr, pixels.data(), fromRect.w * 4) != 0) {
+            if (mirrored) SDL_DestroyTexture(mirrored);
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(mirrored, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        from = mirrored;
+        fromRect = SDL_Rect{0, 0, fromRect.w, fromRect.h};
+    }
+    SDL_Texture* made =
+        SDL_CreateTexture(sdl, renderer.getPixelFormat(), SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!made) {
+        if (mirrored) SDL_DestroyTexture(mirrored);
+        return nullptr;
+    }
+    SDL_Texture* previousTarget = SDL_GetRenderTarget(sdl);
+    SDL_SetRenderTarget(sdl, made);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    SDL_RenderClear(sdl);
+    // The scaled pixels themselves (alpha included), as a scaled copy onto the target would sample them.
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    const SDL_Rect to{0, 0, width, height};
+    const bool drawn = SDL_RenderCopy(sdl, from, &fromRect, &to) == 0;
+    SDL_SetRenderTarget(sdl, previousTarget);
+    SDL_SetTextureBlendMode(original, SDL_BLENDMODE_BLEND);
+    if (mirrored) SDL_DestroyTexture(mirrored);
+    if (!drawn) {
+        SDL_DestroyTexture(made);
+        return nullptr;
+    }
+    ScaledCopy* slot = &copies_[0];
+    for (ScaledCopy& copy : copies_) {
+        if (!copy.texture) {
+            slot = &copy;
+            break;
+        }
+        if (copy.lastUsed < slot->lastUsed) slot = &copy;
+    }
+    if (slot->texture) SDL_DestroyTexture(slot->texture);
+    *slot = ScaledCopy{{source[0], source[1], source[2], source[3]}, width, height, flip, made, useCount_};
+    return made;
+}
+
 void Texture2D::dropRendererCopies(SDL_Renderer* renderer) {
     for (Texture2D* texture : liveTextures()) {
+        if (texture->textureRenderer_ == renderer) texture->dropCopies();
         if (texture->texture_ && texture->textureRenderer_ == renderer) {
             SDL_DestroyTexture(texture->texture_);
             texture->texture_ = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
-// A picture in memory (RGBA pixels) and its copy on the renderer, made when first drawn. Created from an
-// image file (PNG or JPG) or from pixels; sizes are in pixels, and one pixel is drawn as one point.
+// A picture in memory (RGBA pixels) and its copy on the renderer, made when first drawn in the
+// renderer's own pixel format (so drawing it converts nothing). Created from an image file (PNG or JPG)
+// or from pixels; sizes are in pixels, and one pixel is drawn as one point. A picture drawn again and
+// again at one scaled size keeps a copy scaled to that size, so that drawing it is a plain copy.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,12 +45,36 @@ class Texture2D : public Ref {
     static void dropRendererCopies(SDL_Renderer* renderer);
     /// Sets smooth (linear) or pixelated (nearest) sampling.
     void setAntiAlias(bool smooth) { smooth_ = smooth; }
+    /// Every pixel is fully opaque (such a picture is copied without blending).
+    bool isOpaque() const { return opaque_; }
+
+    /// The part `source` (pixels) of the picture scaled to `width` x `height` pixels and mirrored as
+    /// `flip` (SDL_RendererFlip bits) on `renderer`, for drawing as a plain copy. A size asked for again soon
+    /// after it was first asked for is made once and kept (a few sizes per picture, the least recently used dropped);
+    /// null when there is no such copy yet (the caller then scales while drawing).
+    SDL_Texture* getScaledCopy(Renderer& renderer, const int source[4], int width, int height, int flip);
+    /// Whether scaled copies are kept at all (on by default; off draws every scaled picture by scaling
+    /// it while drawing, the reference the copies are compared against).
+    static void setScaledCopiesEnabled(bool enabled);
 
   private:
     Texture2D() = default;
+    void dropCopies();
+
+    struct ScaledCopy {
+        int source[4];
+        int width, height, flip;
+        SDL_Texture* texture;  // owned
+        uint64_t lastUsed;
+    };
     SDL_Surface* surface_ = nullptr;  // owned, RGBA32
     SDL_Texture* texture_ = nullptr;  // owned
     SDL_Renderer* textureRenderer_ = nullptr;
+    ScaledCopy copies_[4] = {};  // texture null when unused
+    ScaledCopy misses_[8] = {};  // the last sizes asked for that had no copy
+    size_t nextMiss_ = 0;
+    uint64_t useCount_ = 0;
+    bool opaque_ = false;
     int width_ = 0;
     int height_ = 0;
     bool smooth_ = true;
