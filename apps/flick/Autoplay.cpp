@@ -112,6 +112,8 @@ void Autoplay::install(Runner& runner) {
 }
 
 int Autoplay::frameLimit(const Options& options) {
+    // A drill: ten minutes of play, far more than five attempts take.
+    if (options.gameMode == 2) return 10 * 60 * 30;
     const int period = options.periodSeconds ? *options.periodSeconds : GameSettings().periodSeconds;
     // Two periods, the 10 s break, and room for every period's last turn to end at rest.
     return (2 * period + 10) * 30 * 3 + 600 * 30;
@@ -216,9 +218,11 @@ void Autoplay::look() {
     View& v = view_;
     HostScreens* screens = game_.screens();
     const HostScreens::Screen screen = screens ? screens->shown() : HostScreens::Screen::NONE;
-    v.screen = screen == HostScreens::Screen::PAUSE   ? View::Screen::PAUSE
-               : screen == HostScreens::Screen::FINAL ? View::Screen::FINAL
-                                                      : View::Screen::NONE;
+    v.screen = screen == HostScreens::Screen::PAUSE         ? View::Screen::PAUSE
+               : screen == HostScreens::Screen::FINAL       ? View::Screen::FINAL
+               : screen == HostScreens::Screen::DESCRIPTION ? View::Screen::DESCRIPTION
+               : screen == HostScreens::Screen::RESULT      ? View::Screen::RESULT
+                                                            : View::Screen::NONE;
     auto* match = dynamic_cast<MatchLayer*>(Dump::runningGameLayer());
     v.match = match && match->team1 && match->team2 && match->ball;
     if (!v.match) return;
@@ -239,11 +243,16 @@ void Autoplay::decide() {
         ++screenFrames_;
         if (v.screen == View::Screen::PAUSE && screenFrames_ >= FRAMES_ON_PAUSE_SCREEN) planHostButton("resume");
         if (v.screen == View::Screen::FINAL && screenFrames_ >= FRAMES_ON_FINAL_SCREEN) planHostButton("quit");
+        if (v.screen == View::Screen::DESCRIPTION && screenFrames_ >= FRAMES_ON_PAUSE_SCREEN) planHostButton("resume");
+        if (v.screen == View::Screen::RESULT && screenFrames_ >= FRAMES_ON_FINAL_SCREEN) planHostButton("quit");
         restFrames_ = 0;
         return;
     }
     screenFrames_ = 0;
-    if (!v.match) return;
+    if (!v.match) {
+        decideTraining();
+        return;
+    }
     if (v.matchEnded) {
         if (endedFrames_ < 0) endedFrames_ = 0;
         return;

@@ -56,7 +56,7 @@ class Autoplay {
             engine::Vec2 keeper;
             bool joystickVisible = false;
         };
-        enum class Screen { NONE, PAUSE, FINAL } screen = Screen::NONE;
+        enum class Screen { NONE, PAUSE, FINAL, DESCRIPTION, RESULT } screen = Screen::NONE;
         bool match = false;  ///< a two-sided match runs (both teams and the ball exist)
         bool matchEnded = false;
         bool paused = false;
@@ -89,6 +89,13 @@ class Autoplay {
     /// Taps the button `id` of the host screen shown; false when it has no such button.
     bool planHostButton(const char* id);
 
+    /// A training drill runs: aims each flick at the drill's target, steers the keeper in drill four,
+    /// presses kick and confirm (AutoplayTraining.cpp).
+    void decideTraining();
+    /// A flick of the disc at `from` towards `to` with a pull of `pull` points (clamped to what makes a
+    /// flick: off the disc, at most the longest pull).
+    void planPull(const engine::Vec2& from, const engine::Vec2& to, float pull, float discRadius, float maxPull);
+
     /// True when (x, y) lies where the floating button (kick or confirm) may be, screen points.
     bool underButton(const engine::Vec2& at) const;
     engine::Vec2 buttonPoint() const;
@@ -116,4 +123,17 @@ class Autoplay {
     int endedFrames_ = -1;            ///< frames since the match ended; -1 while it runs
     int screenFrames_ = 0;            ///< frames a host screen has been shown
     engine::Touch* touch_ = nullptr;  ///< window runs: the touch delivered straight to the game, retained
+    /// What the training autoplay remembers between flicks: how far a pull sends the disc (and, pushed
+    /// by it, the ball), learnt from the flicks made, and where the last flick started.
+    struct TrainingMemory {
+        float discTravelPerPull = 3.0f;  ///< points travelled per point of pull
+        float ballTravelPerPull = 3.0f;
+        bool measuring = false;  ///< a flick is under way; its travel is learnt once everything rests
+        bool pushedBall = false;
+        float pull = 0;
+        engine::Vec2 discFrom, ballFrom;
+        int flicksThisRound = 0;
+        int round = -1;
+        bool keeperSteered = false;
+    } training_;
 };

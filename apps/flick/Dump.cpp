@@ -122,6 +122,10 @@ Json toJson(const TrainingSnapshot& training) {
     if (training.shotArmed) out["shotArmed"] = *training.shotArmed;
     if (training.kickButtonVisible) out["kickButtonVisible"] = *training.kickButtonVisible;
     if (training.waitingForConfirm) out["waitingForConfirm"] = *training.waitingForConfirm;
+    const std::pair<const char*, const std::optional<EntityPlace>*> places[] = {
+        {"piece", &training.piece}, {"ball", &training.ball}, {"keeper", &training.keeper}};
+    for (const auto& [name, place] : places)
+        if (*place) out[name] = {{"x", (*place)->x}, {"y", (*place)->y}, {"moving", (*place)->moving}};
     return out;
 }
 

@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include "Achievements.h"
+#include "Dump.h"
 #include "StatisticsPanel.h"
+#include "TrainingScreens.h"
+#include "training/TrainingGameLayerScene.h"
 #include "config/Resources.h"
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
@@ -17,6 +21,7 @@ constexpr int HOST_SCREEN_Z = 100000;
 constexpr int CODE_PAUSE = 100;
 constexpr int CODE_RESUME = 101;
 constexpr int CODE_RESTART = 102;
+constexpr int CODE_NEXT_TRAINING = 103;
 constexpr int CODE_POP_SCENE = 120;
 
 /// Runs `function` on the game thread at the start of the next update, as a phone host posts its
@@ -42,6 +47,10 @@ const char* HostScreens::screenName(Screen screen) {
             return "final";
         case Screen::NOTICE:
             return "notice";
+        case Screen::DESCRIPTION:
+            return "description";
+        case Screen::RESULT:
+            return "result";
         case Screen::NONE:
             break;
     }
@@ -58,9 +67,11 @@ void HostScreens::backKey() {
     switch (shown()) {
         case Screen::FINAL:
         case Screen::NOTICE:
+        case Screen::RESULT:
             onGameThread([this] { press("quit"); });
             return;
         case Screen::PAUSE:
+        case Screen::DESCRIPTION:
             onGameThread([this] { press("resume"); });
             return;
         case Screen::NONE:
@@ -83,11 +94,6 @@ void HostScreens::statistics(const std::array<int, 12>& values, bool running) {
 }
 
 void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool running) {
-    engine::Director* director = engine::Director::getInstanceIfExists();
-    engine::Scene* scene = director ? director->getRunningScene() : nullptr;
-    if (!scene) return;
-    close();
-
     StatisticsPanel::Content content;
     if (values) {
         const std::array<int, 12>& v = *values;
@@ -121,6 +127,14 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
                            {"quit", text("QUIT", "SAIR")}};
     }
 
+    showPanel(screen, content);
+}
+
+void HostScreens::showPanel(Screen screen, const StatisticsPanel::Content& content) {
+    engine::Director* director = engine::Director::getInstanceIfExists();
+    engine::Scene* scene = director ? director->getRunningScene() : nullptr;
+    if (!scene) return;
+    close();
     StatisticsPanel* panel = StatisticsPanel::create(content, director->getVisibleSize(), Resources::FONT_IMPACT);
     if (!panel) {
         std::fprintf(stderr, "flick: the host's %s screen cannot be drawn (font %s missing)\n", screenName(screen),
@@ -166,6 +180,8 @@ void HostScreens::press(const std::string& id) {
         if (raise) raise(CODE_RESUME);
     } else if (id == "restart") {
         if (raise) raise(CODE_RESTART);
+    } else if (id == "next") {
+        if (raise) raise(CODE_NEXT_TRAINING);
     } else if (id == "quit") {
         if (raise) raise(CODE_POP_SCENE);
         if (endProgram) endProgram();
@@ -187,19 +203,23 @@ nlohmann::ordered_json HostScreens::describe() {
 }
 
 void HostScreens::description(int trainingId) {
-    if (headless_) return;
-    std::printf("training %d\n", trainingId);
-    std::fflush(stdout);
+    showPanel(Screen::DESCRIPTION, TrainingScreens::description(trainingId, language_));
 }
 
 void HostScreens::result(int, bool won) {
-    if (headless_) return;
-    std::printf("training %s\n", won ? "passed" : "failed");
-    std::fflush(stdout);
+    const auto* drill = dynamic_cast<const TrainingGameLayerScene*>(Dump::runningGameLayer());
+    showPanel(Screen::RESULT, TrainingScreens::result(drill, won, won ? lastMedal_ : 0, language_));
+    lastMedal_ = 0;
+}
+
+Achievements& HostScreens::achievements() {
+    if (!achievements_) achievements_ = std::make_unique<Achievements>(Achievements::defaultPath());
+    return *achievements_;
 }
 
 void HostScreens::achievement(int trainingId, int medal, int theme) {
-    if (headless_) return;
-    std::printf("achievement: training %d, medal %d, theme %d\n", trainingId, medal, theme);
-    std::fflush(stdout);
+    lastMedal_ = medal;
+    std::string error;
+    if (!achievements().record(trainingId, medal, theme, error))
+        std::fprintf(stderr, "flick: warning: the medal was not kept: %s\n", error.c_str());
 }

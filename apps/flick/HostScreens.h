@@ -3,25 +3,29 @@
 // HUD's pause button) reaches the host, which then asks the game to pause (control code 100, on the game
 // thread); the game answers with its statistics, which the host shows: while the match runs a pause
 // screen with resume (101), restart (102) and quit (120, then the program ends); after the final whistle
-// the final figures with quit only. The screens are engine nodes drawn above the game scene, in a window
-// and headless alike. Training descriptions, results and achievements are one line on standard output
-// in a window.
+// the final figures with quit only. In training, the back key (or the help button) pauses the drill and
+// the game asks for its description screen, with resume (101); a drill that ends shows the result screen
+// (won or lost, the figures, the medal) with restart (102), next drill (103) and quit; every medal earned
+// is kept in the achievements store. The screens are engine nodes drawn above the game scene, in a
+// window and headless alike.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "StatisticsPanel.h"
 #include "engine/base/LanguageType.h"
 #include "engine/base/Types.h"
 
-class StatisticsPanel;
+class Achievements;
 
 class HostScreens {
   public:
     /// What the host shows over the game.
-    enum class Screen { NONE, PAUSE, FINAL, NOTICE };
+    enum class Screen { NONE, PAUSE, FINAL, NOTICE, DESCRIPTION, RESULT };
 
     /// `names` head the two columns of the statistics (first side, second side).
     HostScreens(bool headless, engine::LanguageType language, const std::array<std::string, 2>& names);
@@ -53,13 +57,20 @@ class HostScreens {
     virtual void backKey();
     /// The game's showStatistics: shown as the pause screen while `running`, else as the final one.
     virtual void statistics(const std::array<int, 12>& values, bool running);
+    /// The game's showDescription: the drill's description screen over the paused drill.
     virtual void description(int trainingId);
+    /// The game's showResult: the result screen of the drill that has just ended.
     virtual void result(int value, bool result);
+    /// The game's achievementsPersistency: the medal is kept (the best per drill and theme) and shown
+    /// on the result screen that follows.
     virtual void achievement(int trainingId, int medal, int theme);
+
+    /// The medal store (by default under the user's data directory).
+    Achievements& achievements();
 
     /// The screen now shown over the running scene.
     Screen shown();
-    /// "none", "pause", "final" or "notice".
+    /// "none", "pause", "final", "notice", "description" or "result".
     static const char* screenName(Screen screen);
     /// Where the shown screen's button `id` lies, in screen points; an empty rect when none is shown or
     /// it has no such button.
@@ -71,6 +82,8 @@ class HostScreens {
     /// Shows a screen over the running scene (replacing one already shown); with `values` null the
     /// pause screen has no table (the scene sent no statistics).
     void show(Screen screen, const std::array<int, 12>* values, bool running);
+    /// Shows a panel with `content` as `screen`, replacing one already shown.
+    void showPanel(Screen screen, const StatisticsPanel::Content& content);
     void close();
     /// The panel has left the scene: nothing is shown any more.
     void forget();
@@ -86,4 +99,6 @@ class HostScreens {
     bool pauseRequested_ = false;       ///< a pause request waits for the game thread
     bool statisticsArrived_ = false;    ///< set by statistics(), read after a pause request
     std::string noticeTitle_, noticeSubtitle_;
+    int lastMedal_ = 0;                 ///< the medal reported since the last result screen, 0 for none
+    std::unique_ptr<Achievements> achievements_;
 };

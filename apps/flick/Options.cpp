@@ -74,7 +74,7 @@ Plays the table-football game in a window, or with --headless without one.
 
 Game:
   --mode pass-and-play|training|bluetooth|quick   game mode (default pass-and-play)
-  --drill N              training drill number
+  --drill N              training drill number, 0 to 4 (default 0)
   --away                 play the away side
   --period SECONDS       length of one period (more than 0)
   --theme N              field theme number
@@ -92,8 +92,8 @@ Platform:
   --lang en|pt           device language (default en)
   --seed N               fix the random seed (reproducible runs)
   --mute                 no sound (what is played is still recorded)
-  --autoplay             the program plays both sides with touches (headless: until the match is over);
-                         in a connected match it plays this side's team only
+  --autoplay             the program plays both sides with touches, or the drill (headless: until the
+                         match or the drill is over); in a connected match it plays this side's team only
   --assets DIR           asset directory (default: $FLICK_ASSETS or the build's assets)
 Headless only:
   --headless             run without a window: fixed 1/30 s frames, software drawing
@@ -106,6 +106,7 @@ Headless only:
   --screenshot FILE      write the last frame as PNG
   --trace FILE|-         write the trace (one JSON object a line) to FILE or standard output
   --dump-every N         write a dump to the trace every N frames (needs --trace)
+  --achievements         print the training medals kept (drill x theme) and exit
   --help                 show this text
 )";
 }
@@ -161,6 +162,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 
     std::map<std::string, Option> table = {
         {"--help", {false, [&](const std::string&) { return options.help = true; }}},
+        {"--achievements", {false, [&](const std::string&) { return options.achievements = true; }}},
         {"--headless", {false, [&](const std::string&) { return options.headless = true; }}},
         {"--no-draw", {false, [&](const std::string&) { return options.noDraw = true; }}},
         {"--plain-drawing", {false, [&](const std::string&) { return options.plainDrawing = true; }}},
@@ -328,8 +330,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         return fail(std::string("option ") + (options.listenPort ? "--listen" : "--connect") +
                     " needs --mode quick or bluetooth, not --mode " + options.mode);
     if (options.portFile && !options.listenPort) return fail("option --port-file needs --listen");
-    if (options.autoplay && options.gameMode != 3 && !linked)
-        return fail("option --autoplay plays a pass-and-play match, or this side of a connected one (with "
+    if (options.autoplay && options.gameMode != 3 && options.gameMode != 2 && !linked)
+        return fail("option --autoplay plays a pass-and-play match or a training drill, or this side of a connected one (with "
                     "--listen or --connect), not --mode " + options.mode + " alone");
     if (options.dumpEvery && !options.trace) return fail("option --dump-every needs --trace to write the dumps to");
     if (options.listenPort && options.connectHost)

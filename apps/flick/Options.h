@@ -13,6 +13,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool autoplay = false;  ///< the program plays both sides with touches (only its own in a connected match)
+    bool achievements = false;  ///< print the training medals and exit
 
     // Game.
     std::string mode = "pass-and-play";  ///< pass-and-play, training, bluetooth or quick

@@ -24,6 +24,7 @@ const Color4B SOFT_TEXT(200, 210, 230, 255);
 Color4F buttonColour(const std::string& id) {
     if (id == "resume") return Color4F(0.13f, 0.58f, 0.26f, 1.0f);
     if (id == "restart") return Color4F(0.16f, 0.42f, 0.80f, 1.0f);
+    if (id == "next") return Color4F(0.13f, 0.58f, 0.26f, 1.0f);
     return Color4F(0.78f, 0.18f, 0.16f, 1.0f);
 }
 
@@ -57,6 +58,12 @@ Label* text(Node* parent, const std::string& string, const std::string& font, fl
     return label;
 }
 
+/// Shrinks a label that is wider than `width` points so that it fits.
+void fitWidth(Label* label, float width) {
+    const float w = label->getContentSize().width;
+    if (w > width && w > 0) label->setScale(width / w);
+}
+
 }  // namespace
 
 StatisticsPanel* StatisticsPanel::create(const Content& content, const Size& screen, const std::string& font) {
@@ -77,7 +84,8 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
 
     DrawNode* back = DrawNode::create();
     back->drawSolidRect(Vec2::ZERO, Vec2(W, H), DIM);
-    const Size panelSize(std::max(0.5f * W, 420.0f), table ? 0.78f * H : 0.42f * H);
+    const bool tall = table || !content.lines.empty() || content.medal > 0;
+    const Size panelSize(std::max(0.5f * W, 420.0f), tall ? 0.78f * H : 0.42f * H);
     const Vec2 centre(0.5f * W, 0.5f * H);
     std::vector<Vec2> outline = roundedRect(panelSize, 0.04f * H);
     for (Vec2& p : outline) p = p + centre;
@@ -90,10 +98,40 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
     const float right = centre.x + 0.5f * panelSize.width;
 
     float y = top - 0.075f * H;
-    if (!text(this, content.title, font, 0.075f * H, Vec2(centre.x, y), GOLD_TEXT)) return false;
+    Label* title = text(this, content.title, font, 0.075f * H, Vec2(centre.x, y), GOLD_TEXT);
+    if (!title) return false;
+    fitWidth(title, 0.92f * panelSize.width);
     if (!content.subtitle.empty()) {
         y -= 0.07f * H;
         if (!text(this, content.subtitle, font, 0.04f * H, Vec2(centre.x, y), Color4B::WHITE)) return false;
+    }
+
+    if (!content.lines.empty()) y -= 0.03f * H;
+    for (const std::string& line : content.lines) {
+        y -= 0.065f * H;
+        Label* label = text(this, line, font, 0.036f * H, Vec2(centre.x, y), SOFT_TEXT);
+        if (!label) return false;
+        fitWidth(label, 0.9f * panelSize.width);
+    }
+    if (content.medal > 0) {
+        // A medal on its ribbon, in the metal of its rank.
+        const Color4F metal = content.medal >= 3   ? Color4F(1.0f, 0.8f, 0.2f, 1.0f)
+                              : content.medal == 2 ? Color4F(0.78f, 0.8f, 0.84f, 1.0f)
+                                                   : Color4F(0.8f, 0.5f, 0.25f, 1.0f);
+        const float r = 0.075f * H;
+        const Vec2 at(centre.x, y - 0.06f * H - 1.6f * r);
+        DrawNode* medal = DrawNode::create();
+        const Color4F ribbon(0.75f, 0.12f, 0.14f, 1.0f);
+        const std::vector<Vec2> left = {at + Vec2(-0.9f * r, 1.9f * r), at + Vec2(-0.2f * r, 1.9f * r), at + Vec2(0.2f * r, 0.5f * r),
+                                        at + Vec2(-0.4f * r, 0.5f * r)};
+        const std::vector<Vec2> right = {at + Vec2(0.2f * r, 1.9f * r), at + Vec2(0.9f * r, 1.9f * r), at + Vec2(0.4f * r, 0.5f * r),
+                                         at + Vec2(-0.2f * r, 0.5f * r)};
+        medal->drawPolygon(left, ribbon, 0.0f, ribbon);
+        medal->drawPolygon(right, Color4F(0.6f, 0.08f, 0.1f, 1.0f), 0.0f, ribbon);
+        medal->drawSolidCircle(at, r, 0.0f, 48, Color4F(metal.r * 0.7f, metal.g * 0.7f, metal.b * 0.7f, 1.0f));
+        medal->drawSolidCircle(at, 0.82f * r, 0.0f, 48, metal);
+        addChild(medal);
+        if (!text(this, std::to_string(content.medal), font, 0.06f * H, at, Color4B(60, 40, 10, 255))) return false;
     }
 
     if (table) {
@@ -137,7 +175,9 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
             DrawNode* shape = DrawNode::create();
             shape->drawPolygon(roundedRect(size, 0.3f * size.height), buttonColour(id), 2.0f, Color4F(1, 1, 1, 0.8f));
             node->addChild(shape);
-            if (!text(node, label, font, 0.045f * H, Vec2::ZERO, Color4B::WHITE)) return false;
+            Label* caption = text(node, label, font, 0.045f * H, Vec2::ZERO, Color4B::WHITE);
+            if (!caption) return false;
+            fitWidth(caption, 0.9f * width);
             addChild(node);
             buttons_.push_back({id, Rect(x - 0.5f * width, by - 0.5f * size.height, width, size.height), node});
             x += width + gap;
@@ -172,6 +212,9 @@ Rect StatisticsPanel::buttonRect(const std::string& id) const {
 nlohmann::ordered_json StatisticsPanel::describe() const {
     nlohmann::ordered_json out;
     out["title"] = content_.title;
+    if (!content_.subtitle.empty()) out["subtitle"] = content_.subtitle;
+    if (!content_.lines.empty()) out["lines"] = content_.lines;
+    if (content_.medal > 0) out["medal"] = content_.medal;
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
     for (const ButtonNode& b : buttons_) {
         // Centre and size in screen points: what a script presses.

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 
+#include "Achievements.h"
 #include "Autoplay.h"
 #include "DesktopGame.h"
 #include "Options.h"
@@ -18,6 +19,14 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
+    if (options.achievements) {
+        Achievements store(Achievements::defaultPath());
+        std::cout << Achievements::format(store.table());
+        return 0;
+    }
+    if (options.drill && options.gameMode == 2 && (*options.drill < 0 || *options.drill > 4))
+        std::cerr << "flick: warning: --drill " << *options.drill
+                  << " names no drill (0 to 4); the game is given it as it is\n";
     // An autoplayed headless run lasts until the match is over (with a limit in case it never is).
     if (options.autoplay && options.headless && !options.frames)
         options.frames = Autoplay::frameLimit(options);

@@ -77,6 +77,13 @@ struct MatchSnapshot {
     std::optional<MatchHudSnapshot> hud;
 };
 
+/// Where a drill's piece, ball or keeper stands (screen points) and whether its body moves.
+struct EntityPlace {
+    float x = 0;
+    float y = 0;
+    bool moving = false;
+};
+
 struct TrainingSnapshot {
     int drill = -1;  ///< trainingId; -1 without a training record
     bool isHome = true;
@@ -91,6 +98,9 @@ struct TrainingSnapshot {
     std::optional<bool> shotArmed;
     std::optional<bool> kickButtonVisible;
     std::optional<bool> waitingForConfirm;
+    std::optional<EntityPlace> piece;  ///< missing when the drill has none (or its picture failed)
+    std::optional<EntityPlace> ball;
+    std::optional<EntityPlace> keeper;
 };
 
 /// A match between two devices.

@@ -210,6 +210,9 @@ void LevelFive::resetLevel() {
 void LevelFive::fillSnapshot(GameSnapshot& out) const {
     TrainingGameLayerScene::fillSnapshot(out);
     TrainingSnapshot& training = *out.training;
+    training.piece = placeOf(piece);
+    training.ball = placeOf(ball);
+    training.keeper = placeOf(keeper);
     training.attempts = attempts;
     training.goals = goals;
     training.inPosition = inPosition;

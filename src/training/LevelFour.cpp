@@ -205,6 +205,9 @@ void LevelFour::resetElements() {
 void LevelFour::fillSnapshot(GameSnapshot& out) const {
     TrainingGameLayerScene::fillSnapshot(out);
     TrainingSnapshot& training = *out.training;
+    training.piece = placeOf(piece);
+    training.ball = placeOf(ball);
+    training.keeper = placeOf(keeper);
     training.attempts = attempts;
     training.conceded = goalsConceded;
     training.waitingForConfirm = waitingForConfirm;

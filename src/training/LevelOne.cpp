@@ -52,5 +52,6 @@ void LevelOne::update(float dt) {
 void LevelOne::fillSnapshot(GameSnapshot& out) const {
     TrainingGameLayerScene::fillSnapshot(out);
     TrainingSnapshot& training = *out.training;
+    training.piece = placeOf(piece);
     training.attempts = piece ? piece->touches : 0;
 }

@@ -110,6 +110,9 @@ void LevelThree::verifyRound() {
 void LevelThree::fillSnapshot(GameSnapshot& out) const {
     TrainingGameLayerScene::fillSnapshot(out);
     TrainingSnapshot& training = *out.training;
+    training.piece = placeOf(piece);
+    training.ball = placeOf(ball);
+    training.keeper = placeOf(keeper);
     training.attempts = attempts;
     training.goals = goals;
 }

@@ -68,5 +68,7 @@ void LevelTwo::update(float dt) {
 void LevelTwo::fillSnapshot(GameSnapshot& out) const {
     TrainingGameLayerScene::fillSnapshot(out);
     TrainingSnapshot& training = *out.training;
+    training.piece = placeOf(piece);
+    training.ball = placeOf(ball);
     training.attempts = piece ? piece->touches : 0;
 }

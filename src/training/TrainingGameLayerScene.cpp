@@ -327,3 +327,9 @@ void TrainingGameLayerScene::fillSnapshot(GameSnapshot& out) const {
                                                   : "running";
     for (int i = 0; i < MAX_ATTEMPTS; ++i) training.slots.push_back(hud ? hud->slotText(i) : "empty");
 }
+
+std::optional<EntityPlace> TrainingGameLayerScene::placeOf(const BaseEntity* entity) {
+    if (!entity) return std::nullopt;
+    const engine::Vec2 p = entity->getPosition();
+    return EntityPlace{p.x, p.y, entity->bodySpeed() != 0.0f};
+}

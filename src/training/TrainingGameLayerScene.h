@@ -3,6 +3,7 @@
 // and one position iteration, no teams, no match flow), a clock counting up one second per tick, the
 // training HUD with its five attempt slots, the help button, the host calls for the drill's description,
 // result and medal, restart and next drill, the medal rules and a few placement helpers.
+#include <optional>
 #include <string>
 
 #include "scenes/BaseLayer.h"
@@ -11,6 +12,7 @@ class BallSprite;
 class FieldPiece;
 class GoalKeeper;
 class TrainingHudLayer;
+struct EntityPlace;
 struct TrainingProperties;
 
 namespace engine {
@@ -135,6 +137,8 @@ class TrainingGameLayerScene : public BaseLayer {
     static bool atRest(const BaseEntity* entity);
     /// Whether the entity's bounding box lies strictly inside `rect`.
     static bool boxInside(const BaseEntity* entity, const engine::Rect& rect);
+    /// The entity's place (screen points) and whether it moves, for the dump; none for a missing entity.
+    static std::optional<EntityPlace> placeOf(const BaseEntity* entity);
     /// Called GOAL_ANIMATION_SECONDS after startGoalSequence.
     virtual void goalAnimationFinish(float dt);
 
