@@ -111,6 +111,11 @@ void Autoplay::install(Runner& runner) {
     runner.afterFrame.push_back([this](Runner& r, int frame) { afterFrame(r, frame); });
 }
 
+void Autoplay::leaveTeam(int team) {
+    // It plays the other one alone, as in a connected match.
+    if (team == 1 || team == 2) localTeam_ = team == 1 ? 1 : 0;
+}
+
 int Autoplay::frameLimit(const Options& options) {
     // A drill: ten minutes of play, far more than five attempts take.
     if (options.gameMode == 2) return 10 * 60 * 30;

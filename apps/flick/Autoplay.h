@@ -35,6 +35,8 @@ class Autoplay {
 
     /// Adds the per-frame hook to the runner.
     void install(Runner& runner);
+    /// Leaves team 1 or 2 to another player (the computer opponent): no touches for it.
+    void leaveTeam(int team);
 
     /// Frames a headless autoplayed run lasts at most when --frames is not given: two periods, the
     /// break, and a generous margin for turns that end only at rest (a stuck match still ends).

@@ -94,6 +94,9 @@ Platform:
   --mute                 no sound (what is played is still recorded)
   --autoplay             the program plays both sides with touches, or the drill (headless: until the
                          match or the drill is over); in a connected match it plays this side's team only
+  --cpu 1|2|3            a computer opponent at that level plays team 2 (pass-and-play)
+  --cpu-team 1|2         the team the computer opponent plays (default 2)
+  --cpu2 1|2|3           the other team is played by the computer too, at that level
   --assets DIR           asset directory (default: $FLICK_ASSETS or the build's assets)
 Headless only:
   --headless             run without a window: fixed 1/30 s frames, software drawing
@@ -160,6 +163,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         return true;
     };
 
+    bool cpuTeamGiven = false;
     std::map<std::string, Option> table = {
         {"--help", {false, [&](const std::string&) { return options.help = true; }}},
         {"--achievements", {false, [&](const std::string&) { return options.achievements = true; }}},
@@ -169,6 +173,22 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         {"--away", {false, [&](const std::string&) { return options.away = true; }}},
         {"--mute", {false, [&](const std::string&) { return options.mute = true; }}},
         {"--autoplay", {false, [&](const std::string&) { return options.autoplay = true; }}},
+        {"--cpu", {true, [&](const std::string& v) {
+             int n = 0;
+             if (!positiveInt("--cpu", v, 1, 3, n)) return false;
+             options.cpuLevel = n;
+             return true;
+         }}},
+        {"--cpu-team", {true, [&](const std::string& v) {
+             cpuTeamGiven = true;
+             return positiveInt("--cpu-team", v, 1, 2, options.cpuTeam);
+         }}},
+        {"--cpu2", {true, [&](const std::string& v) {
+             int n = 0;
+             if (!positiveInt("--cpu2", v, 1, 3, n)) return false;
+             options.cpu2Level = n;
+             return true;
+         }}},
         {"--dump-every", {true, [&](const std::string& v) {
              int n = 0;
              if (!positiveInt("--dump-every", v, 1, 100000000, n)) return false;
@@ -333,6 +353,12 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     if (options.autoplay && options.gameMode != 3 && options.gameMode != 2 && !linked)
         return fail("option --autoplay plays a pass-and-play match or a training drill, or this side of a connected one (with "
                     "--listen or --connect), not --mode " + options.mode + " alone");
+    if ((cpuTeamGiven || options.cpu2Level) && !options.cpuLevel)
+        return fail(std::string("option ") + (options.cpu2Level ? "--cpu2" : "--cpu-team") + " needs --cpu LEVEL");
+    if (options.cpuLevel && options.gameMode != 3)
+        return fail("option --cpu plays one side of a pass-and-play match, not --mode " + options.mode);
+    if (options.cpu2Level && options.autoplay)
+        return fail("options --cpu2 and --autoplay exclude each other: the computer already plays both teams");
     if (options.dumpEvery && !options.trace) return fail("option --dump-every needs --trace to write the dumps to");
     if (options.listenPort && options.connectHost)
         return fail("options --listen and --connect exclude each other: one side listens, the other connects");

@@ -14,6 +14,9 @@ struct Options {
     bool headless = false;
     bool autoplay = false;  ///< the program plays both sides with touches (only its own in a connected match)
     bool achievements = false;  ///< print the training medals and exit
+    std::optional<int> cpuLevel;   ///< a computer opponent at this level (1 to 3)
+    int cpuTeam = 2;               ///< the team the computer opponent plays
+    std::optional<int> cpu2Level;  ///< the other team also played by the computer, at this level
 
     // Game.
     std::string mode = "pass-and-play";  ///< pass-and-play, training, bluetooth or quick

@@ -4,6 +4,7 @@
 
 #include "Achievements.h"
 #include "Autoplay.h"
+#include "ComputerOpponent.h"
 #include "DesktopGame.h"
 #include "Options.h"
 #include "Runner.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
         std::cerr << "flick: warning: --drill " << *options.drill
                   << " names no drill (0 to 4); the game is given it as it is\n";
     // An autoplayed headless run lasts until the match is over (with a limit in case it never is).
-    if (options.autoplay && options.headless && !options.frames)
+    if ((options.autoplay || options.cpuLevel) && options.headless && !options.frames)
         options.frames = Autoplay::frameLimit(options);
     Runner runner(options);
     DesktopGame game(options);
@@ -42,9 +43,16 @@ int main(int argc, char** argv) {
             if (frame % every == 0) game.dump();
         });
     }
+    // The computer opponent first, so that the autoplay leaves its team alone.
+    std::unique_ptr<ComputerOpponent> computer;
+    if (options.cpuLevel) {
+        computer = std::make_unique<ComputerOpponent>(options, game);
+        computer->install(runner);
+    }
     std::unique_ptr<Autoplay> autoplay;
     if (options.autoplay) {
         autoplay = std::make_unique<Autoplay>(options, game);
+        if (computer) autoplay->leaveTeam(options.cpuTeam);
         autoplay->install(runner);
     }
     int status = runner.run();

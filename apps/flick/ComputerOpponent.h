@@ -1,0 +1,46 @@
+#pragma once
+// The computer opponent in the desktop program: one computer player (`--cpu LEVEL`, for team 2 or the
+// team `--cpu-team` names) and, with `--cpu2 LEVEL`, a second one for the other team. Their touches go
+// through the headless backend like a script's, or straight to the game in a window like the mouse's.
+// A headless run without anyone else to end it stops a while after the final whistle.
+#include <memory>
+#include <vector>
+
+#include "cpu/ComputerPlayer.h"
+
+class DesktopGame;
+class Runner;
+struct Options;
+
+namespace engine {
+class Touch;
+}  // namespace engine
+
+class ComputerOpponent {
+  public:
+    /// A computer player for `team` (1 or 2) at `level`; the other team stays with whoever plays it.
+    /// `game` is borrowed and must outlive this object.
+    ComputerOpponent(const Options& options, DesktopGame& game);
+    ~ComputerOpponent();
+    ComputerOpponent(const ComputerOpponent&) = delete;
+    ComputerOpponent& operator=(const ComputerOpponent&) = delete;
+
+    /// Adds a computer player for `team` at `level` (a start menu can call this for its choice).
+    void addPlayer(int team, int level);
+    /// Adds the per-frame hook to the runner.
+    void install(Runner& runner);
+    /// The teams the computer plays (for the autoplay to leave alone).
+    bool plays(int team) const;
+
+  private:
+    class RunnerHand;
+    void afterFrame(Runner& runner, int frame);
+
+    DesktopGame& game_;
+    bool headless_;
+    bool endsRun_;  ///< nobody else presses quit after the final whistle
+    uint64_t seed_;
+    std::unique_ptr<RunnerHand> hand_;
+    std::vector<std::unique_ptr<cpu::ComputerPlayer>> players_;
+    int endedFrames_ = -1;
+};
