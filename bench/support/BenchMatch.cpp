@@ -21,6 +21,7 @@
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
 #include "scenes/PassAndPlayLayer.h"
+#include "support/MatchSupport.h"
 
 using namespace engine;
 
@@ -59,15 +60,14 @@ BenchMatch::BenchMatch(int periodSeconds, uint64_t seed) : host_(periodSeconds) 
     director->setBackend(std::make_unique<HeadlessBackend>(Size(1280, 720)));
     director->setAnimationInterval(DT);
     AudioEngine::getInstance()->setMuted(true);
-    Random::setFixedSeed(seed);
     setHostBridge(&host_);
     application_ = std::make_unique<GameApplication>();
     application_->loadGameProperties();
-    PassAndPlayLayer::kickOffDraw = [] { return 50; };
+    // The first seed from `seed` on whose kick-off draw (50) lets team 1 start.
+    Random::setFixedSeed(matchsupport::seedForDraws({50}, seed));
     Scene* scene = PassAndPlayLayer::scene();
     director->runWithScene(scene);
-    for (Node* child : scene->getChildren())
-        if (auto* match = dynamic_cast<PassAndPlayLayer*>(child)) layer_ = match;
+    layer_ = matchsupport::matchLayerOf(scene);
     // Past the start delay: the first period runs.
     for (int i = 0; i < 45; ++i) frame();
 }
@@ -77,7 +77,6 @@ BenchMatch::~BenchMatch() {
     AudioEngine::getInstance()->clearPlayLog();
     application_.reset();
     setHostBridge(nullptr);
-    PassAndPlayLayer::kickOffDraw = [] { return randomize(); };
     Random::clearFixedSeed();
 }
 
@@ -100,11 +99,9 @@ void BenchMatch::frame() {
 
 void BenchMatch::frameWithoutDrawing() {
     Director* director = Director::getInstance();
-    Clock::advanceSeconds(double(DT));
-    director->getBackend()->processInput(*director->getEventDispatcher());
-    director->getScheduler()->update(DT);
-    director->getActionManager()->update(DT * director->getScheduler()->getTimeScale());
-    AutoreleasePool::getInstance().clear();
+    director->setDrawingEnabled(false);
+    director->stepFrame();
+    director->setDrawingEnabled(true);
     recordFlick();
     ++frames_;
 }

@@ -61,8 +61,8 @@ class BenchMatch {
 
     /// One whole frame (input, update, drawing), with the player's input queued before it.
     void frame();
-    /// One frame without drawing: the clock, input, scheduler (the match frame loop and the match
-    /// flow), actions and the autorelease drain, exactly as the director runs them minus the drawing.
+    /// One frame without drawing: the director's own frame (clock, input, scheduler with the match frame
+    /// loop and the match flow, actions, autorelease drain) with its drawing turned off.
     void frameWithoutDrawing();
     /// Draws the current state of the running scene into the offscreen surface.
     void draw();

@@ -17,9 +17,6 @@
 
 namespace {
 
-/// Seconds of the pause after a goal or own goal before play resumes.
-constexpr float GOAL_PAUSE_SECONDS = 3.5f;
-
 template <typename S>
 bool isIn(SoccerTeam* team) {
     return team && team->getFSM()->IsInState<S>();
@@ -29,14 +26,13 @@ bool isShooting(SoccerTeam* team) {
     return isIn<TeamKickState>(team) || isIn<FaultKickState>(team);
 }
 
-/// Stops play for the goal celebration and resumes it GOAL_PAUSE_SECONDS later.
-void haltForGoal(MatchLayer* layer) {
+}  // namespace
+
+void BallMovingState::haltForGoal(MatchLayer* layer) {
     layer->haltGame();
     layer->scheduleOnce([layer](float dt) { layer->resumeGameAnimationGoal(dt); }, GOAL_PAUSE_SECONDS,
                         "resumeGameAnimationGoal");
 }
-
-}  // namespace
 
 void BallMovingState::Enter(BallSprite*) {
     goalKickPending = false;

@@ -26,8 +26,6 @@
 #include "scenes/ContactListener.h"
 #include "scenes/GameSnapshot.h"
 
-std::function<int()> PassAndPlayLayer::kickOffDraw = [] { return randomize(); };
-
 namespace {
 
 /// The side is taking a move of its own: an ordinary turn or a kick.
@@ -86,7 +84,7 @@ void PassAndPlayLayer::initTeams() {
     addTeam(team2, entityManager.get());
 
     // Even odds: 1 to 50 lets the first side kick off, 51 to 100 the second. Team 1 always enters first.
-    const int draw = kickOffDraw ? kickOffDraw() : randomize();
+    const int draw = randomize();
     if (draw > 50) {
         team2->startedFirstPeriod = true;
         team1->getFSM()->SetInitialState(std::make_unique<TeamWaitingState>(field.get()));

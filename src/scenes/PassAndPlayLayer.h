@@ -1,7 +1,6 @@
 #pragma once
 // The match for two players sharing one device: the kick-off draw, the contact listener and the local
 // foul rule, and the host's pause, resume and restart events.
-#include <functional>
 #include <memory>
 
 #include "scenes/MatchLayer.h"
@@ -21,8 +20,6 @@ class PassAndPlayLayer : public MatchLayer {
     /// A new scene holding an initialised layer; null when init fails.
     static engine::Scene* scene();
 
-    /// The kick-off draw, 1 to 100 (randomize() unless a test puts its own draw here).
-    static std::function<int()> kickOffDraw;
 
     /// Contact listener, PreMatchState, and the PAUSE, RESUME and RESTART event listeners.
     bool init() override;

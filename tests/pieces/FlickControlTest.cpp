@@ -11,7 +11,8 @@
 #include <string>
 
 
-#include "TestMatchLayer.h"
+#include "hud/MatchHudLayer.h"
+#include "support/MatchHarness.h"
 #include "app/GameApplication.h"
 #include "scenes/GameSnapshot.h"
 #include "config/GameValues.h"
@@ -41,7 +42,7 @@ class FlickControlTest : public HeadlessFixture {
   protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
-        layer = TestMatchLayer::create(remoteTeam2);
+        layer = BareMatchLayer::create(remoteTeam2);
         ASSERT_NE(layer, nullptr);
         engine::Scene* scene = engine::Scene::create();
         scene->addChild(layer);
@@ -61,7 +62,7 @@ class FlickControlTest : public HeadlessFixture {
     void flick(const FieldPiece* piece, const Vec2& pull) { drag(at(piece), at(piece) + pull); }
 
     bool remoteTeam2 = false;
-    TestMatchLayer* layer = nullptr;
+    BareMatchLayer* layer = nullptr;
     SoccerTeam* team1 = nullptr;
     SoccerTeam* team2 = nullptr;
 };
@@ -412,7 +413,7 @@ TEST_F(FlickControlTest, GoalkeeperSteeredByTouchesOnItsJoystick) {
 class PiecesPicture : public HeadlessFixture {};
 
 TEST_F(PiecesPicture, BothTeamsAndAPieceMidPull) {
-    TestMatchLayer* layer = TestMatchLayer::create(false, true);
+    BareMatchLayer* layer = BareMatchLayer::create(false, true);
     ASSERT_NE(layer, nullptr);
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(layer);

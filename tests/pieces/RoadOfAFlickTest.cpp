@@ -9,11 +9,11 @@
 #include "pieces/SoccerTeam.h"
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
-#include "scenes/MatchLayerFixture.h"
+#include "support/MatchHarness.h"
 
 namespace {
 
-class RoadOfAFlickTest : public MatchLayerFixture {};
+class RoadOfAFlickTest : public MatchHarness {};
 
 TEST_F(RoadOfAFlickTest, FlickedDiscTravelsStopsAndCountsAMove) {
     startMatch();

@@ -14,7 +14,7 @@
 #include "rules/BallStoppedState.h"
 #include "rules/FaultKickState.h"
 #include "rules/FirstPeriodState.h"
-#include "rules/MatchFixture.h"
+#include "support/MatchHarness.h"
 #include "rules/SecondPeriodState.h"
 #include "rules/TeamKickState.h"
 #include "rules/TeamPlayingState.h"
@@ -22,10 +22,10 @@
 
 namespace {
 
-class BallStates : public MatchFixture {
+class BallStates : public RunningMatch {
   protected:
     void SetUp() override {
-        MatchFixture::SetUp();
+        RunningMatch::SetUp();
         startFirstPeriod();
         stopAllBodies();
     }

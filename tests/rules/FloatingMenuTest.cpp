@@ -15,7 +15,7 @@
 #include "engine/input/Touch.h"
 #include "pieces/GoalKeeper.h"
 #include "rules/FloatingMenu.h"
-#include "rules/MatchFixture.h"
+#include "support/MatchHarness.h"
 #include "rules/SelectKickPlayerState.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamPlayingState.h"
@@ -24,10 +24,10 @@
 
 namespace {
 
-class FloatingButtons : public MatchFixture {
+class FloatingButtons : public RunningMatch {
   protected:
     void SetUp() override {
-        MatchFixture::SetUp();
+        RunningMatch::SetUp();
         startFirstPeriod();
         stopAllBodies();
         setStates<TeamPlayingState, TeamWaitingState>();
@@ -141,7 +141,7 @@ TEST_F(FloatingButtons, ConfirmTapEndsTheGoalkeeperPreparation) {
 
 class ConnectedFloatingButtons : public FloatingButtons {
   protected:
-    ConnectedFloatingButtons() { gameMode = GAME_MODE_BLUETOOTH; }
+    ConnectedFloatingButtons() { properties.gameMode = GAME_MODE_BLUETOOTH; }
 };
 
 TEST_F(ConnectedFloatingButtons, KickTapTellsThePeerFirstThenAnnounces) {

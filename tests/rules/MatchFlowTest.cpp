@@ -18,7 +18,7 @@
 #include "rules/BallStoppedState.h"
 #include "rules/BreakTimeState.h"
 #include "rules/FirstPeriodState.h"
-#include "rules/MatchFixture.h"
+#include "support/MatchHarness.h"
 #include "rules/PreMatchState.h"
 #include "rules/SecondPeriodState.h"
 #include "rules/TeamKickState.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-class MatchFlow : public MatchFixture {
+class MatchFlow : public RunningMatch {
   protected:
     // These tests run minutes of game time: a small screen keeps the software drawing cheap.
     MatchFlow() { windowSize = engine::Size(640, 360); }
@@ -58,7 +58,7 @@ class MatchFlow : public MatchFixture {
 
 class ShortMatch : public MatchFlow {
   protected:
-    ShortMatch() { periodSeconds = 2; }
+    ShortMatch() { properties.time = 2; }
 };
 
 TEST_F(MatchFlow, FirstPeriodStartsAfterTheStartDelay) {
@@ -114,7 +114,7 @@ TEST_F(MatchFlow, OnlyTheMatchModesRunTheClock) {
                           Case{GAME_MODE_QUICK_GAME, true}, Case{1, false}}) {
         SCOPED_TRACE(c.mode);
         TearDown();
-        gameMode = c.mode;
+        properties.gameMode = c.mode;
         SetUp();
         startFirstPeriod();
         stepSeconds(3.1f);
@@ -269,8 +269,8 @@ TEST_F(MatchFlow, PeerEndOfThePeriodEndsItAtOnceWithoutTellingThePeerAgain) {
 class ConnectedModeOnTheLocalLayer : public MatchFlow {
   protected:
     ConnectedModeOnTheLocalLayer() {
-        gameMode = GAME_MODE_BLUETOOTH;
-        periodSeconds = 2;
+        properties.gameMode = GAME_MODE_BLUETOOTH;
+        properties.time = 2;
     }
 };
 

@@ -15,7 +15,7 @@
 #include "pieces/Joystick.h"
 #include "rules/BallStoppedState.h"
 #include "rules/FaultKickState.h"
-#include "rules/MatchFixture.h"
+#include "support/MatchHarness.h"
 #include "rules/SelectKickPlayerState.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamKickState.h"
@@ -25,10 +25,10 @@
 
 namespace {
 
-class TeamFlow : public MatchFixture {
+class TeamFlow : public RunningMatch {
   protected:
     void SetUp() override {
-        MatchFixture::SetUp();
+        RunningMatch::SetUp();
         startFirstPeriod();
         stopAllBodies();
         setStates<TeamPlayingState, TeamWaitingState>();

@@ -13,7 +13,7 @@
 #include "hud/MatchHudLayer.h"
 #include "pieces/FieldPiece.h"
 #include "rules/FaultKickState.h"
-#include "rules/MatchFixture.h"
+#include "support/MatchHarness.h"
 #include "rules/SecondPeriodState.h"
 #include "rules/SelectKickPlayerState.h"
 #include "rules/TeamGKPreparingState.h"
@@ -54,10 +54,10 @@ std::string className(const State<SoccerTeam>* state) {
     return state ? state->name : "none";
 }
 
-class TeamStateTable : public MatchFixture {
+class TeamStateTable : public RunningMatch {
   protected:
     void SetUp() override {
-        MatchFixture::SetUp();
+        RunningMatch::SetUp();
         startFirstPeriod();
         stopAllBodies();
         layer->pickOneKicker(team1()->pieces[1]);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "rules/FaultKickState.h"
-#include "rules/MatchFixture.h"
+#include "support/MatchHarness.h"
 #include "rules/SelectKickPlayerState.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamKickState.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class TurnQuestions : public MatchFixture {};
+class TurnQuestions : public RunningMatch {};
 
 template <typename S>
 void enter(SoccerTeam* team, Field* field) {

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "MatchLayerFixture.h"
+#include "engine/base/Random.h"
+#include "pieces/FieldPiece.h"
+#include "support/MatchHarness.h"
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
 #include "pieces/BaseEntity.h"
@@ -193,10 +195,10 @@ TEST_F(ContactSoundTest, ALastingContactClicksOnce) {
     EXPECT_EQ(sounds(), std::vector<std::string>{Resources::SOUND_FIELD_PIECE_HIT});
 }
 
-class ContactRecordingTest : public MatchLayerFixture {
+class ContactRecordingTest : public MatchHarness {
   protected:
     void SetUp() override {
-        MatchLayerFixture::SetUp();
+        MatchHarness::SetUp();
         startMatch();
         stepSeconds(1.5f);
     }

@@ -3,7 +3,7 @@
 // on screen that what it shows is there.
 #include <string>
 
-#include "MatchLayerFixture.h"
+#include "support/MatchHarness.h"
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
 #include "config/GlobalResources.h"
@@ -13,10 +13,10 @@
 
 namespace {
 
-class MatchLayerScreenshotTest : public MatchLayerFixture {
+class MatchLayerScreenshotTest : public MatchHarness {
   protected:
     void SetUp() override {
-        MatchLayerFixture::SetUp();
+        MatchHarness::SetUp();
         startMatch();
         stepSeconds(4.0f);  // the first-period banner has gone
     }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "MatchLayerFixture.h"
+#include "support/MatchHarness.h"
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
 #include "config/GlobalResources.h"
@@ -25,10 +25,10 @@ using engine::Vec2;
 
 namespace {
 
-class MatchLayerTest : public MatchLayerFixture {
+class MatchLayerTest : public MatchHarness {
   protected:
     void SetUp() override {
-        MatchLayerFixture::SetUp();
+        MatchHarness::SetUp();
         startMatch();
         // Past the start delay: the first period runs and team 1 plays.
         stepSeconds(1.5f);

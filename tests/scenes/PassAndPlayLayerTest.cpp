@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "MatchLayerFixture.h"
+#include "support/MatchHarness.h"
 #include "animations/AnimationDrawer.h"
 #include "config/GlobalResources.h"
 #include "app/NativeEntries.h"
@@ -16,6 +16,8 @@
 #include "hud/MatchHudLayer.h"
 #include "pieces/FieldEntity.h"
 #include "pieces/GoalKeeper.h"
+#include "engine/base/Random.h"
+#include "rules/BallMovingState.h"
 #include "rules/BreakTimeState.h"
 #include "rules/FirstPeriodState.h"
 #include "rules/SecondPeriodState.h"
@@ -23,6 +25,7 @@
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
+#include "scenes/BaseLayer.h"
 
 using engine::Vec2;
 
@@ -40,9 +43,9 @@ struct DrawCase {
     bool team2KicksOff;
 };
 
-class KickOffTest : public MatchLayerFixture, public ::testing::WithParamInterface<DrawCase> {
+class KickOffTest : public MatchHarness, public ::testing::WithParamInterface<DrawCase> {
   protected:
-    void configure() override { kickOffDraw = GetParam().draw; }
+    KickOffTest() { kickOffDraw = GetParam().draw; }
 };
 
 TEST_P(KickOffTest, TheDrawDecidesWhichSideKicksOff) {
@@ -63,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(Draws, KickOffTest,
                                            DrawCase{100, true}),
                          [](const auto& info) { return "draw" + std::to_string(info.param.draw); });
 
-class PassAndPlayLayerTest : public MatchLayerFixture {
+class PassAndPlayLayerTest : public MatchHarness {
   protected:
     void SetUp() override {
-        MatchLayerFixture::SetUp();
+        MatchHarness::SetUp();
         startMatch();
         stepSeconds(1.5f);  // the first period runs, team 1 plays
         ASSERT_TRUE(layer->team1->getFSM()->IsInState<TeamPlayingState>());
@@ -277,22 +280,17 @@ TEST_F(PassAndPlayLayerTest, HostPauseHaltsTheMatchShowsTheStatisticsAndResumeGi
 
 TEST_F(PassAndPlayLayerTest, AGoalPauseEndsByItselfUnlessTheHostPausedMeanwhile) {
     // As the ball's referee does it after a goal.
-    auto goalPause = [this] {
-        layer->haltGame();
-        PassAndPlayLayer* l = layer;
-        layer->scheduleOnce([l](float dt) { l->resumeGameAnimationGoal(dt); }, 3.5f,
-                            "resumeGameAnimationGoal");
-    };
+    auto goalPause = [this] { BallMovingState::haltForGoal(layer); };
 
     goalPause();
-    stepSeconds(3.6f);
+    stepSeconds(BallMovingState::GOAL_PAUSE_SECONDS + 0.1f);
     EXPECT_FALSE(layer->paused) << "the goal pause ended by itself";
     EXPECT_FALSE(team1->timerPaused);
 
     goalPause();
     stepSeconds(1.0f);
     flickNativeMessage(100, "");
-    stepSeconds(3.0f);
+    stepSeconds(BallMovingState::GOAL_PAUSE_SECONDS);  // past the pause's end
     EXPECT_TRUE(layer->paused) << "no resume while the host's pause lasts";
     EXPECT_TRUE(layer->pausedByUser);
     EXPECT_TRUE(team1->timerPaused);
@@ -304,12 +302,7 @@ TEST_F(PassAndPlayLayerTest, AGoalPauseEndsByItselfUnlessTheHostPausedMeanwhile)
 }
 
 TEST_F(PassAndPlayLayerTest, AGoalPauseThatRunsIntoHalfTimeOrTheFinalWhistleLeavesPlayStopped) {
-    auto goalPause = [this] {
-        layer->haltGame();
-        PassAndPlayLayer* l = layer;
-        layer->scheduleOnce([l](float dt) { l->resumeGameAnimationGoal(dt); }, 3.5f,
-                            "resumeGameAnimationGoal");
-    };
+    auto goalPause = [this] { BallMovingState::haltForGoal(layer); };
 
     // The first period ends during the goal pause.
     goalPause();
@@ -318,7 +311,7 @@ TEST_F(PassAndPlayLayerTest, AGoalPauseThatRunsIntoHalfTimeOrTheFinalWhistleLeav
     ASSERT_NE(first, nullptr);
     first->treatFirstPeriodEnded(layer);
     ASSERT_TRUE(layer->getFSM()->IsInState<BreakTimeState>());
-    stepSeconds(3.0f);
+    stepSeconds(BallMovingState::GOAL_PAUSE_SECONDS);  // past the pause's end
     EXPECT_TRUE(layer->paused) << "half-time keeps the simulation stopped after the goal pause";
     EXPECT_TRUE(layer->getFSM()->IsInState<BreakTimeState>());
 
@@ -331,14 +324,16 @@ TEST_F(PassAndPlayLayerTest, AGoalPauseThatRunsIntoHalfTimeOrTheFinalWhistleLeav
     stepSeconds(1.0f);
     layer->HandleMessage(Telegram(-1, -1, Telegram::SECOND_PERIOD_ENDED));
     ASSERT_TRUE(layer->matchEnded);
-    stepSeconds(3.0f);
+    stepSeconds(BallMovingState::GOAL_PAUSE_SECONDS);  // past the pause's end
     EXPECT_TRUE(layer->paused) << "nothing runs again after the final whistle";
     EXPECT_FALSE(layer->isScheduled("update"));
 }
 
 TEST_F(PassAndPlayLayerTest, RestartBuildsAFreshMatchWithTheSameSettingsAndANewDraw) {
-    int draws = 0;
-    PassAndPlayLayer::kickOffDraw = [&draws] { return ++draws == 1 ? 51 : 50; };
+    ASSERT_TRUE(team1->startedFirstPeriod);
+    // The next draw, the restart's, lets team 2 kick off.
+    engine::Random::setFixedSeed(matchsupport::seedForDraws({kickOffDraw, 51}));
+    randomize();
     team1->goals = 2;
     layer->hud->setScore(Field::LEFT, 2);
     stepSeconds(2.0f);
@@ -347,10 +342,10 @@ TEST_F(PassAndPlayLayerTest, RestartBuildsAFreshMatchWithTheSameSettingsAndANewD
 
     flickNativeMessage(102, "");  // restart
     step();
-    PassAndPlayLayer* fresh = runningLayer();
+    PassAndPlayLayer* fresh = matchsupport::runningMatchLayer();
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, old);
-    EXPECT_EQ(draws, 1) << "the kick-off is drawn again";
+    EXPECT_TRUE(fresh->team2->startedFirstPeriod) << "the kick-off is drawn again";
     EXPECT_EQ(host.loads, loads) << "the settings record is not read again";
     EXPECT_TRUE(fresh->team2->getFSM()->IsInState<TeamPlayingState>()) << "the new draw decides";
     EXPECT_EQ(fresh->team1->goals, 0);

@@ -1,22 +1,53 @@
 #pragma once
-// A pass-and-play match running headless for the rule tests: the real layer, teams, ball, HUD and
-// buttons, a recording host, and helpers to put the teams into given states, place and stop bodies and
-// count the telegrams the ball receives.
+// The match harness of the tests. MatchHarness runs a real match headless: the recording host hands out
+// `properties`, the application reads them and launches the pass-and-play layer as the running scene,
+// and the seedable generator is fixed so that the kick-off draw is `kickOffDraw`. RunningMatch starts that
+// match in SetUp. BareMatchLayer is the match layer put together directly for the pieces' tests (no
+// match flow, nothing scheduled): they drive the layer's own frame update with simulate().
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <box2d/box2d.h>
 
 #include "app/GameApplication.h"
+#include "config/GameProperties.h"
+#include "engine/base/Random.h"
 #include "engine/base/Types.h"
+#include "engine/node/Director.h"
+#include "engine/node/Scene.h"
 #include "framework/State.h"
 #include "framework/StateMachine.h"
 #include "framework/Telegram.h"
 #include "pieces/BallSprite.h"
+#include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
+#include "scenes/BaseLayer.h"
+#include "scenes/MatchLayer.h"
 #include "scenes/PassAndPlayLayer.h"
 #include "support/HeadlessFixture.h"
+#include "support/MatchSupport.h"
 #include "support/RecordingHost.h"
+
+/// A match layer with the pitch, register, dispatcher, an empty match-flow machine, the HUD, two teams
+/// in formation and the ball, and nothing else: no match flow, no frame loop of its own.
+class BareMatchLayer final : public MatchLayer {
+  public:
+    /// Autoreleased; `remoteTeam2` makes the second side a remote one (BluetoothButtonSprite pieces).
+    static BareMatchLayer* create(bool remoteTeam2 = false, bool drawPitch = false);
+
+    /// Runs the match layer's own frame update `frames` times at the director's frame interval.
+    void simulate(int frames = 1);
+
+    void update(float) override {}
+    void onMenuButtonClick(int) override {}
+    void initTeams() override {}
+    void initBall() override {}
+    void handleFault() override {}
+
+  private:
+    bool build(bool remoteTeam2, bool drawPitch);
+};
 
 /// A ball state that only records the broadcasts the ball receives (the ball comes first in every
 /// broadcast), with the number of host calls made before each one.
@@ -41,15 +72,20 @@ class ProbeBallState : public State<BallSprite> {
     std::vector<Received>* log;
 };
 
-class MatchFixture : public HeadlessFixture {
+class MatchHarness : public HeadlessFixture {
   protected:
-    /// Settings of the match to build; change them in the derived constructor.
-    int gameMode = GAME_MODE_PASS_AND_PLAY;
-    int periodSeconds = 120;
-
-    void SetUp() override;
+    MatchHarness();
     void TearDown() override;
 
+    /// The host's settings record for the next match (pass and play, 120 s periods, "Ana" with coat 1
+    /// and uniform 2 against "Bruno" with coat 3 and uniform 4). A connected mode gets a
+    /// ConnectedMatchProperties with the same values. Change it before startMatch.
+    MatchProperties properties;
+    /// The kick-off draw of the next match, 1 to 100 (up to 50: team 1 kicks off).
+    int kickOffDraw = 50;
+
+    /// Builds the match from `properties` and runs it for one frame; `layer` is its layer.
+    void startMatch();
     /// Steps frames until the start delay is over and the first period runs (fails the test otherwise).
     void startFirstPeriod();
 
@@ -66,7 +102,6 @@ class MatchFixture : public HeadlessFixture {
     bool layerIsIn() const {
         return layer->getFSM()->IsInState<S>();
     }
-
     /// Changes the team's machine to a fresh S.
     template <typename S>
     void change(SoccerTeam* team) {
@@ -93,12 +128,21 @@ class MatchFixture : public HeadlessFixture {
     /// sendMessage calls to the host with this code.
     std::vector<RecordingHost::Call> hostMessages(int code) const;
     /// Effects played with this path since SetUp.
-    int effectsPlayed(const std::string& path) const;
+    static int effectsPlayed(const std::string& path);
+    /// Where tests leave screenshots a person looks at: screenshots/ under the test's working directory
+    /// (the build tree).
+    static std::string keptScreenshot(const std::string& name);
 
     RecordingHost host;
     std::unique_ptr<GameApplication> application;
     PassAndPlayLayer* layer = nullptr;
     std::vector<ProbeBallState::Received> received;
+};
+
+/// The harness with its match started in SetUp.
+class RunningMatch : public MatchHarness {
+  protected:
+    void SetUp() override;
 };
 
 /// True when the two points are within `tolerance` points of each other.
