@@ -6,41 +6,18 @@
 #include "pieces/FieldPiece.h"
 #include "pieces/GoalKeeper.h"
 #include "pieces/SoccerTeam.h"
-#include "rules/FirstPeriodState.h"
 #include "rules/TeamKickState.h"
 #include "rules/TeamWaitingState.h"
 
 void CpuMatchFixture::SetUp() {
-    HeadlessFixture::SetUp();
-    host.record = []() -> std::unique_ptr<GameProperties> {
-        auto properties = std::make_unique<MatchProperties>();
-        properties->gameMode = GAME_MODE_PASS_AND_PLAY;
-        properties->time = 600;
-        properties->firstPlayerName = "Ana";
-        properties->secondPlayerName = "Bia";
-        return properties;
-    };
-    application = std::make_unique<GameApplication>();
-    application->loadGameProperties();
-    PassAndPlayLayer::kickOffDraw = [] { return 51; };  // team 2 kicks off
-    engine::Scene* scene = PassAndPlayLayer::scene();
-    ASSERT_NE(scene, nullptr);
-    for (engine::Node* child : scene->getChildren())
-        if (auto* found = dynamic_cast<PassAndPlayLayer*>(child)) layer = found;
-    ASSERT_NE(layer, nullptr);
-    runScene(scene);
-}
-
-void CpuMatchFixture::TearDown() {
-    HeadlessFixture::TearDown();
-    PassAndPlayLayer::kickOffDraw = [] { return randomize(); };
-    layer = nullptr;
-    application.reset();
-}
-
-void CpuMatchFixture::startFirstPeriod() {
-    for (int i = 0; i < 90 && !layer->getFSM()->IsInState<FirstPeriodState>(); ++i) step();
-    ASSERT_TRUE(layer->getFSM()->IsInState<FirstPeriodState>());
+    MatchHarness::SetUp();
+    properties = MatchProperties();
+    properties.gameMode = GAME_MODE_PASS_AND_PLAY;
+    properties.time = 600;
+    properties.firstPlayerName = "Ana";
+    properties.secondPlayerName = "Bia";
+    kickOffDraw = 51;  // team 2 kicks off
+    startMatch();
 }
 
 MatchSnapshot CpuMatchFixture::seen() const {

@@ -6,21 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "cpu/ComputerPlayer.h"
 #include "cpu/Hand.h"
 #include "scenes/GameSnapshot.h"
 #include "scenes/PassAndPlayLayer.h"
-#include "support/HeadlessFixture.h"
-#include "support/RecordingHost.h"
+#include "support/MatchHarness.h"
 
-class CpuMatchFixture : public HeadlessFixture {
+class CpuMatchFixture : public MatchHarness {
   protected:
+    /// Ten-minute periods, team 2 kicking off; the match runs from here.
     void SetUp() override;
-    void TearDown() override;
-
-    /// Steps until the first period runs.
-    void startFirstPeriod();
 
     /// What the match shows now.
     MatchSnapshot seen() const;
@@ -49,8 +44,5 @@ class CpuMatchFixture : public HeadlessFixture {
         CpuMatchFixture& fixture_;
     };
 
-    RecordingHost host;
-    std::unique_ptr<GameApplication> application;
-    PassAndPlayLayer* layer = nullptr;
     int frame = 0;
 };
