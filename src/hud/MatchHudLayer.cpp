@@ -268,6 +268,7 @@ void MatchHudLayer::setPlayerPicture(const std::string& path, Field::Side side) 
     if (clip) removeChild(clip);
     clip = engine::ClippingNode::create(stencil);
     clip->setPosition(x, hudRect.getMidY());
+    clip->setKeepsResult(true);  // the picture never changes inside its circle
     clip->addChild(picture);
     addChild(clip);
 }

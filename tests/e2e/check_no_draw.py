@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Plays the same autoplayed stretch of a match twice, drawn and with --no-draw, and checks that the
 frames stepped the same: the traces (with a dump every few frames) are equal byte for byte, and the
-screenshots the undrawn run draws on demand equal the drawn run's, pixel for pixel.
+screenshots the undrawn run draws on demand show what the drawn run's show (compared as check_drawing.py
+compares cached and plain drawing: a picture drawn on demand may be drawn the plain way where the drawn
+run already used a cached copy, or the other way round).
 
     check_no_draw.py FLICK WORK_DIR
 """
 import pathlib
 import subprocess
 import sys
+
+from check_drawing import MAX_FAR_SHARE, MAX_MEAN, compare, read_png
 
 SHOTS = (1, 95, 400, 719)  # script frames with a screenshot: kick-off, early and late play, the last
 
@@ -40,7 +44,10 @@ def main():
         if not a.exists() or not b.exists():
             failed.append("%s missing in one of the runs" % name)
         elif a.read_bytes() != b.read_bytes():
-            failed.append("%s differs between the drawn and the undrawn run" % name)
+            share, mean, where = compare(read_png(a), read_png(b))
+            if share > MAX_FAR_SHARE or mean > MAX_MEAN:
+                failed.append("%s differs between the drawn and the undrawn run (%.3f %% far apart, mean %.3f, "
+                              "first at %s)" % (name, 100 * share, mean, where))
     for f in failed:
         print(f)
     sys.exit(1 if failed else 0)

@@ -34,6 +34,7 @@ void ClippingNode::setStencil(Node* stencil) {
         stencil_->release();
     }
     stencil_ = stencil;
+    ++version_;
     if (stencil_ && isRunning()) {
         stencil_->onEnter();
         stencil_->onEnterTransitionDidFinish();
@@ -69,13 +70,30 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransf
         return;
     }
     AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
-    renderer.beginLayer();
-    Node::visit(renderer, parentTransform);
-    int content = renderer.endLayer();
-    renderer.beginLayer();
-    stencil_->visit(renderer, transform);
-    int mask = renderer.endLayer();
-    renderer.drawMaskedLayer(content, mask, alphaThreshold_, inverted_);
+    auto clip = [&] {
+        renderer.beginLayer();
+        Node::visit(renderer, parentTransform);
+        int content = renderer.endLayer();
+        renderer.beginLayer();
+        stencil_->visit(renderer, transform);
+        int mask = renderer.endLayer();
+        renderer.drawMaskedLayer(content, mask, alphaThreshold_, inverted_);
+    };
+    if (!keepsResult_ || !Renderer::areShortcutsEnabled()) {
+        result_.drop();
+        clip();
+        return;
+    }
+    if (childCount_ != getChildrenCount()) {
+        childCount_ = getChildrenCount();
+        ++version_;
+    }
+    result_.draw(renderer, transform, version_, clip);
+}
+
+void ClippingNode::setKeepsResult(bool keep) {
+    keepsResult_ = keep;
+    if (!keep) result_.drop();
 }
 
 }  // namespace engine

@@ -13,6 +13,8 @@ namespace engine {
 namespace {
 uint64_t nextGeneration = 1;
 bool shortcuts = true;
+// The least alpha a pixel of a picture drawn over opaque content comes out with.
+constexpr uint8_t NEARLY_OPAQUE = 250;
 
 SDL_BlendMode toSDL(BlendMode blend) {
     switch (blend) {
@@ -222,18 +224,25 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
         const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
         SDL_Texture* drawn = sdlTexture;
         SDL_Rect from = source;
-        if (dest.w != source.w || dest.h != source.h || flip != 0) {
+        // Tinting while copying takes the software renderer's slowest blit, so an ordinary blended
+        // picture is tinted in its copy instead.
+        const bool tinted = !(color == Color4B::WHITE);
+        const bool tintInCopy = tinted && blend == BlendMode::ALPHA;
+        Color4B modulation = color;
+        if (dest.w != source.w || dest.h != source.h || flip != 0 || tintInCopy) {
             const int key[4] = {source.x, source.y, source.w, source.h};
-            if (SDL_Texture* copy = texture->getScaledCopy(*this, key, dest.w, dest.h, flip)) {
+            const Color4B tint = tintInCopy ? color : Color4B::WHITE;
+            if (SDL_Texture* copy = texture->getScaledCopy(*this, key, dest.w, dest.h, flip, tint)) {
                 drawn = copy;
                 from = SDL_Rect{0, 0, dest.w, dest.h};
+                if (tintInCopy) modulation = Color4B::WHITE;
             }
         }
         // An opaque picture drawn fully opaque overwrites: the same pixels, without blending each one.
         const bool overwrite = shortcuts && blend == BlendMode::ALPHA && color.a == 255 && texture->isOpaque();
         SDL_SetTextureBlendMode(drawn, overwrite ? SDL_BLENDMODE_NONE : toSDL(blend));
-        SDL_SetTextureColorMod(drawn, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(drawn, color.a);
+        SDL_SetTextureColorMod(drawn, modulation.r, modulation.g, modulation.b);
+        SDL_SetTextureAlphaMod(drawn, modulation.a);
         if (drawn == sdlTexture && flip != 0)
             SDL_RenderCopyEx(impl_->renderer, drawn, &from, &dest, 0.0, nullptr, SDL_RendererFlip(flip));
         else
@@ -317,17 +326,23 @@ Texture2D* Renderer::endLayerAsTexture(Rect& area) {
     if (id == 0) return nullptr;
     Texture2D* picture = nullptr;
     const Bounds& b = layer.bounds;
-    // Nothing is drawn outside the corners of what was drawn (no smoothing), so no margin is needed and
-    // opaque content stays opaque to its edges.
-    const int x0 = std::max(0, int(std::floor(b.minX))), y0 = std::max(0, int(std::floor(b.minY)));
-    const int x1 = std::min(impl_->width, int(std::ceil(b.maxX)));
-    const int y1 = std::min(impl_->height, int(std::ceil(b.maxY)));
+    // Only pixels whose centres lie inside what was drawn are drawn (no smoothing), so the area ends at
+    // them and opaque content stays opaque to its edges.
+    const int x0 = std::max(0, int(std::floor(b.minX + 0.5f))), y0 = std::max(0, int(std::floor(b.minY + 0.5f)));
+    const int x1 = std::min(impl_->width, int(std::floor(b.maxX + 0.5f)));
+    const int y1 = std::min(impl_->height, int(std::floor(b.maxY + 0.5f)));
     if (!b.empty() && x1 > x0 && y1 > y0) {
         SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
         std::vector<uint8_t>& pixels = impl_->contentPixels;
         if (impl_->readRegion(layer.texture, rect, pixels)) {
             // The layer holds colour already weighted by alpha (blended onto transparency): undo it.
             const size_t count = size_t(rect.w) * size_t(rect.h);
+            // Blending onto an opaque pixel may leave its alpha a few units short of opaque (integer
+            // rounding); content that is nowhere clearly translucent is opaque, and copied as such.
+            bool nearlyOpaque = true;
+            for (size_t i = 0; i < count && nearlyOpaque; ++i) nearlyOpaque = pixels[i * 4 + 3] >= NEARLY_OPAQUE;
+            if (nearlyOpaque)
+                for (size_t i = 0; i < count; ++i) pixels[i * 4 + 3] = 255;
             for (size_t i = 0; i < count; ++i) {
                 uint8_t* p = &pixels[i * 4];
                 const unsigned a = p[3];

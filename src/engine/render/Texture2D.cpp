@@ -133,13 +133,14 @@ void Texture2D::dropCopies() {
     for (ScaledCopy& miss : misses_) miss = ScaledCopy{};
 }
 
-SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], int width, int height, int flip) {
+SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], int width, int height, int flip,
+                                      const Color4B& tint) {
     if (!scaledCopiesEnabled || width <= 0 || height <= 0 || long(width) * height > MAX_COPY_PIXELS) return nullptr;
     SDL_Texture* original = getSDLTexture(renderer);
     if (!original) return nullptr;
     ++useCount_;
     auto same = [&](const ScaledCopy& c) {
-        return c.width == width && c.height == height && c.flip == flip && c.source[0] == source[0] &&
+        return c.width == width && c.height == height && c.flip == flip && c.tint == tint && c.source[0] == source[0] &&
                c.source[1] == source[1] && c.source[2] == source[2] && c.source[3] == source[3];
     };
     for (ScaledCopy& copy : copies_) {
@@ -157,7 +158,8 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
         }
     }
     if (!seen) {
-        misses_[nextMiss_] = ScaledCopy{{source[0], source[1], source[2], source[3]}, width, height, flip, nullptr, 0};
+        misses_[nextMiss_] =
+            ScaledCopy{{source[0], source[1], source[2], source[3]}, width, height, flip, tint, nullptr, 0};
         nextMiss_ = (nextMiss_ + 1) % (sizeof(misses_) / sizeof(misses_[0]));
         return nullptr;
     }
@@ -199,14 +201,17 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
     SDL_RenderClear(sdl);
-    // The scaled pixels themselves (alpha included), as a scaled copy onto the target would sample them.
+    // The scaled pixels themselves (alpha included), as a scaled copy onto the target would sample them,
+    // with the tint multiplied in.
     SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(from, 255, 255, 255);
-    SDL_SetTextureAlphaMod(from, 255);
+    SDL_SetTextureColorMod(from, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(from, tint.a);
     const SDL_Rect to{0, 0, width, height};
     const bool drawn = SDL_RenderCopy(sdl, from, &fromRect, &to) == 0;
     SDL_SetRenderTarget(sdl, previousTarget);
     SDL_SetTextureBlendMode(original, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(original, 255, 255, 255);
+    SDL_SetTextureAlphaMod(original, 255);
     if (mirrored) SDL_DestroyTexture(mirrored);
     if (!drawn) {
         SDL_DestroyTexture(made);
@@ -221,7 +226,7 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
         if (copy.lastUsed < slot->lastUsed) slot = &copy;
     }
     if (slot->texture) SDL_DestroyTexture(slot->texture);
-    *slot = ScaledCopy{{source[0], source[1], source[2], source[3]}, width, height, flip, made, useCount_};
+    *slot = ScaledCopy{{source[0], source[1], source[2], source[3]}, width, height, flip, tint, made, useCount_};
     return made;
 }
 

@@ -48,11 +48,13 @@ class Texture2D : public Ref {
     /// Every pixel is fully opaque (such a picture is copied without blending).
     bool isOpaque() const { return opaque_; }
 
-    /// The part `source` (pixels) of the picture scaled to `width` x `height` pixels and mirrored as
-    /// `flip` (SDL_RendererFlip bits) on `renderer`, for drawing as a plain copy. A size asked for again soon
+    /// The part `source` (pixels) of the picture scaled to `width` x `height` pixels, mirrored as `flip`
+    /// (SDL_RendererFlip bits) and tinted by `tint` (colour and opacity multiplied in) on `renderer`, for
+    /// drawing as a plain copy. A size asked for again soon
     /// after it was first asked for is made once and kept (a few sizes per picture, the least recently used dropped);
     /// null when there is no such copy yet (the caller then scales while drawing).
-    SDL_Texture* getScaledCopy(Renderer& renderer, const int source[4], int width, int height, int flip);
+    SDL_Texture* getScaledCopy(Renderer& renderer, const int source[4], int width, int height, int flip,
+                               const Color4B& tint = Color4B::WHITE);
     /// Whether scaled copies are kept at all (on by default; off draws every scaled picture by scaling
     /// it while drawing, the reference the copies are compared against).
     static void setScaledCopiesEnabled(bool enabled);
@@ -64,13 +66,14 @@ class Texture2D : public Ref {
     struct ScaledCopy {
         int source[4];
         int width, height, flip;
+        Color4B tint;
         SDL_Texture* texture;  // owned
         uint64_t lastUsed;
     };
     SDL_Surface* surface_ = nullptr;  // owned, RGBA32
     SDL_Texture* texture_ = nullptr;  // owned
     SDL_Renderer* textureRenderer_ = nullptr;
-    ScaledCopy copies_[4] = {};  // texture null when unused
+    ScaledCopy copies_[6] = {};  // texture null when unused
     ScaledCopy misses_[8] = {};  // the last sizes asked for that had no copy
     size_t nextMiss_ = 0;
     uint64_t useCount_ = 0;
