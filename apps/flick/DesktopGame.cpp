@@ -16,6 +16,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/node/Director.h"
 #include "net/PeerSession.h"
+#include "hud/MatchHudLayer.h"
+#include "scenes/MatchLayer.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -23,6 +25,8 @@ namespace {
 
 // The codes the message entry acts on at once; a host delivers them on the game thread. Every other
 // code is a peer message, which a host delivers from its own thread.
+constexpr int RESUME_CODE = 101;
+
 bool isControlCode(int code) { return code == 1 || code == 20 || (code >= 100 && code <= 103) || code == 120; }
 
 // Every asset the game will open for `record` must load: a missing picture or font would leave the game
@@ -128,6 +132,10 @@ bool DesktopGame::launch(std::string& error) {
     screens_->raise = [this](int code) { hostMessage(code, ""); };
     screens_->endProgram = [] { engine::Director::getInstance()->end(); };
     screens_->note = [this](const Json& fields) { trace_.write(frame(), fields); };
+    screens_->sidesSwapped = [] {
+        auto* match = dynamic_cast<MatchLayer*>(Dump::runningGameLayer());
+        return match && match->hud && match->hud->sidesSwapped();
+    };
     host_ = std::make_unique<DesktopHost>(settings, trace_, *screens_);
     host_->frame = [this] { return frame(); };
     peers_ = std::make_unique<PeerDelivery>();
@@ -150,6 +158,8 @@ bool DesktopGame::launch(std::string& error) {
 
 void DesktopGame::hostMessage(int code, const std::string& text) {
     trace_.write(frame(), Json{{"host", "message"}, {"code", code}, {"text", text}});
+    // A resume closes the host's pause screen, whoever asked for it.
+    if (code == RESUME_CODE && screens_) screens_->resumed();
     if (isControlCode(code) || !peers_) {
         flickNativeMessage(code, text);
     } else {

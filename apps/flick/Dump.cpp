@@ -100,6 +100,7 @@ Json toJson(const MatchHudSnapshot& hud) {
     out["period"] = hud.period;
     out["leftScore"] = hud.leftScore;
     out["rightScore"] = hud.rightScore;
+    out["sidesSwapped"] = hud.sidesSwapped;
     out["leftName"] = hud.leftName;
     out["rightName"] = hud.rightName;
     out["leftTurnTimerVisible"] = hud.leftTurnTimerVisible;

@@ -97,12 +97,16 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
     StatisticsPanel::Content content;
     if (values) {
         const std::array<int, 12>& v = *values;
-        content.sideNames = {names_[0], names_[1]};
-        // The values come as coat, goals, touches, kicks, fouls, uniform for the first side, then the second.
-        content.rows = {{text("GOALS", "GOLOS"), v[1], v[7]},
-                        {text("TOUCHES", "TOQUES"), v[2], v[8]},
-                        {text("KICKS", "REMATES"), v[3], v[9]},
-                        {text("FOULS", "FALTAS"), v[4], v[10]}};
+        // The values come as coat, goals, touches, kicks, fouls, uniform for the first side, then the
+        // second. The columns stand as the sides do in the match's top band.
+        const bool swapped = sidesSwapped && sidesSwapped();
+        const size_t left = swapped ? 6 : 0;
+        const size_t right = swapped ? 0 : 6;
+        content.sideNames = {names_[left ? 1 : 0], names_[right ? 1 : 0]};
+        content.rows = {{text("GOALS", "GOLOS"), v[left + 1], v[right + 1]},
+                        {text("TOUCHES", "TOQUES"), v[left + 2], v[right + 2]},
+                        {text("KICKS", "REMATES"), v[left + 3], v[right + 3]},
+                        {text("FOULS", "FALTAS"), v[left + 4], v[right + 4]}};
         if (!running) {
             if (v[1] == v[7])
                 content.subtitle = text("Draw", "Empate");
@@ -158,6 +162,10 @@ void HostScreens::notice(const std::string& title, const std::string& subtitle) 
     noticeTitle_ = title;
     noticeSubtitle_ = subtitle;
     show(Screen::NOTICE, nullptr, true);
+}
+
+void HostScreens::resumed() {
+    if (shown() == Screen::PAUSE) close();
 }
 
 void HostScreens::close() {

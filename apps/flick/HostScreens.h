@@ -51,6 +51,9 @@ class HostScreens {
     void dismiss() { close(); }
     /// Presses a button of the shown screen as a person would (nothing when it has no such button).
     void pressButton(const std::string& id) { press(id); }
+    /// True while the match shows the second side on the left (second period): the statistics then put
+    /// it on the left too. Unset or false: the first side on the left.
+    std::function<bool()> sidesSwapped;
 
     /// The game's keyBackClicked: asks for a pause when nothing is shown, closes the pause screen
     /// (resume) or leaves from the final screen (quit).
@@ -67,6 +70,8 @@ class HostScreens {
 
     /// The medal store (by default under the user's data directory).
     Achievements& achievements();
+    /// The game was resumed (code 101 from anywhere): a pause screen still shown closes.
+    void resumed();
 
     /// The screen now shown over the running scene.
     Screen shown();

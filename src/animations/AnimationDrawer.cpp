@@ -1,5 +1,6 @@
 #include "animations/AnimationDrawer.h"
 
+#include <functional>
 #include <vector>
 
 #include "config/CurrentLanguage.h"
@@ -173,6 +174,23 @@ void AnimationDrawer::goalAnimationPt() {
     animateLetters(letters, portugueseLetters(), height * 0.65f / 1024.0f);
 }
 
+AnimationDrawer::~AnimationDrawer() {
+    if (shownText) shownText->release();
+    if (shownShadow) shownShadow->release();
+}
+
+void AnimationDrawer::removeShownWarning() {
+    for (engine::Label*& label : {std::ref(shownText), std::ref(shownShadow)}) {
+        if (!label) continue;
+        if (label->getParent()) {
+            label->stopAllActions();
+            label->removeFromParent();
+        }
+        label->release();
+        label = nullptr;
+    }
+}
+
 void AnimationDrawer::warningAnimation(const std::string& text) {
     if (!layer) return;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -186,6 +204,11 @@ void AnimationDrawer::warningAnimation(const std::string& text) {
         engine::Label::createWithTTF(text, Resources::FONT_EDOSZ, fontSize, engine::Size::ZERO,
                                      engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     if (!label || !shadow) return;
+    removeShownWarning();
+    label->retain();
+    shadow->retain();
+    shownText = label;
+    shownShadow = shadow;
     label->setPosition(centre);
     label->setOpacity(0);
     layer->addChild(label, 41, WARNING_TAG);

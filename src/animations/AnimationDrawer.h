@@ -15,7 +15,9 @@ class Sprite;
 class AnimationDrawer {
   public:
     explicit AnimationDrawer(BaseLayer* layer) : layer(layer) {}
-    virtual ~AnimationDrawer() = default;
+    virtual ~AnimationDrawer();
+    AnimationDrawer(const AnimationDrawer&) = delete;
+    AnimationDrawer& operator=(const AnimationDrawer&) = delete;
 
     /// Creates the transparent letter sprites for the device language (Portuguese set or English set).
     void addGoalSprites();
@@ -26,6 +28,7 @@ class AnimationDrawer {
     void goalAnimationEn();
     void goalAnimationPt();
     /// Shows `text` centred with its shadow; the foul and own-goal texts shake, others fade and grow.
+    /// A warning still on screen gives way at once, so that two texts never cover each other.
     void warningAnimation(const std::string& text);
 
     engine::Label* textLabel = nullptr;    ///< of the last warning; removed by its own actions
@@ -34,4 +37,11 @@ class AnimationDrawer {
     /// Blue G, O, A, L, ! then the yellow five; the A pair stays null in the Portuguese set. Children of
     /// the layer.
     std::array<engine::Sprite*, 10> letters{};
+
+  private:
+    /// Takes the warning still on screen (text and shadow) away.
+    void removeShownWarning();
+
+    engine::Label* shownText = nullptr;    ///< retained: the last warning's text, until the next one
+    engine::Label* shownShadow = nullptr;  ///< retained: its shadow
 };

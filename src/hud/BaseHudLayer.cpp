@@ -61,9 +61,9 @@ void BaseHudLayer::addButtons(int) {
     }
 
     // The sound switch: two buttons in one place, the one shown says what a touch would change. Its
-    // state lives in the audio engine's effects volume.
+    // state lives in the audio engine: off while the effects volume is 0 or the platform started muted.
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    const bool soundOn = audio->getEffectsVolume() != 0.0f;
+    const bool soundOn = audio->getEffectsVolume() != 0.0f && !audio->isMuted();
 
     soundOnButton =
         engine::Button::create(Resources::HUD_BUTTON_SOUND_ON, Resources::HUD_BUTTON_SOUND_ON_CLICKED,
@@ -98,6 +98,8 @@ void BaseHudLayer::switchSound(bool on) {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     audio->setEffectsVolume(on ? Resources::MAX_EFFECT_VOLUME : 0.0f);
     audio->setBackgroundMusicVolume(on ? Resources::MAX_MUSIC_VOLUME : 0.0f);
+    // Switching sound on is the player's answer to a start without sound.
+    if (on) audio->setMuted(false);
     MessageHandler::getInstance().sendMessageToAndroid(SOUND_SWITCH_MESSAGE_CODE, on ? "true" : "false");
 }
 

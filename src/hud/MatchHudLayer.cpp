@@ -13,6 +13,9 @@
 
 namespace {
 
+/// The smallest size a player's name is shrunk to, as a share of its normal size.
+constexpr float NAME_MINIMUM_FONT_RATIO = 0.5f;
+
 /// Scales a node uniformly so that its content is `height` points high.
 void scaleToHeight(engine::Node* node, float height) {
     const float contentHeight = node->getContentSize().height;
@@ -198,7 +201,9 @@ void MatchHudLayer::addNames() {
     const float rightInner = rightTimerBackground
                                  ? rightTimerBackground->getBoundingBox().getMinX()
                                  : hudRect.size.width * (1 - Layout::HUD_PLAYER_PICTURE_FRAME_X);
-    // Fixed boxes: a long name wraps or is clipped inside its box instead of running into the board.
+    // Fixed boxes: a long name is drawn smaller to fit its box on one line (down to a minimum size,
+    // then cut with an ellipsis) instead of running into the board, so that names that differ only at
+    // the end ("Player 1", "Player 2") can still be told apart.
     const engine::Size box((board.getMinX() - leftInner) * Layout::RATIO__NAME_WIDTH,
                            height * Layout::HEIGHT_RATIO__HUD_TO_NAME);
 
@@ -207,6 +212,7 @@ void MatchHudLayer::addNames() {
             engine::Label::createWithTTF(text, Resources::FONT_IMPACT, fontSize, box,
                                          engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
         if (!label) return label;
+        label->setShrinkToFit(fontSize * NAME_MINIMUM_FONT_RATIO);
         label->setTextColor(engine::Color4B(Resources::WHITE));
         label->setPosition(x, hudRect.getMidY());
         addChild(label);
@@ -324,6 +330,7 @@ void MatchHudLayer::setTurnTime(Field::Side side, float fraction) {
 }
 
 void MatchHudLayer::swapTeams() {
+    swapped = !swapped;
     const int oldLeft = leftScore;
     const int oldRight = rightScore;
     setScore(Field::LEFT, oldRight);

@@ -34,6 +34,8 @@ class MatchHudLayer : public BaseHudLayer {
     void setTurnTime(Field::Side side, float fraction);
     /// Exchanges scores, crests, pictures and names of the two halves.
     void swapTeams();
+    /// True while the second side stands on the left (after an odd number of swapTeams).
+    bool sidesSwapped() const { return swapped; }
 
     void addMovesAndPeriod(float spacing, float iconHeight, float fontSize);
     void addScore();
@@ -55,6 +57,7 @@ class MatchHudLayer : public BaseHudLayer {
     engine::Sprite* namePlate = nullptr;  ///< scaled at the end of draw
     engine::Sprite* scoreboard = nullptr;
     int period = 1;
+    bool swapped = false;  ///< see sidesSwapped()
     engine::Label* periodLabel = nullptr;
     int moves = 3;
     engine::Label* movesLabel = nullptr;

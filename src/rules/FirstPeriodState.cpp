@@ -22,13 +22,17 @@ void FirstPeriodState::Enter(BaseLayer* layer) {
     match->scheduleUpdate();
     match->schedule([match](float dt) { match->updateFSM(dt); }, "updateFSM");
     if (match->hud) match->hud->setTime(periodSeconds);
+    // A pause made before the kick-off holds: the period starts with its clock and the turn timers
+    // stopped, and the resume starts them.
+    const bool held = match->isPausedByUser();
     for (SoccerTeam* team : {team1, team2}) {
         if (!team) continue;
         team->resetTimer();
-        team->resumeTimer();
+        if (!held) team->resumeTimer();
     }
-    match->unPauseGame();
+    if (!held) match->unPauseGame();
     RulesSupport::restartPeriodClock(*this);
+    if (held) clockPaused = true;
     MessageHandler::getInstance().sendMessageToAndroid(10, "");
 }
 
@@ -43,6 +47,8 @@ void FirstPeriodState::Execute(BaseLayer* layer) {
 void FirstPeriodState::Exit(BaseLayer* layer) {
     layer->pauseGame();
     if (layer->animationScheduler) layer->animationScheduler->scheduleAnimation(ANIMATION_END_OF_PERIOD);
+    // Reached during a goal's pause the frame loop is halted: the whistle sounds now all the same.
+    layer->playQueuedAnimationsIfHalted();
 }
 
 bool FirstPeriodState::OnMessage(BaseLayer* layer, const Telegram& telegram) {

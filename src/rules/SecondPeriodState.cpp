@@ -79,7 +79,9 @@ void SecondPeriodState::treatSecondPeriodEnded(BaseLayer* layer) {
     match->pauseGame();
     match->matchEnded = true;
     if (match->animationScheduler) match->animationScheduler->scheduleAnimation(ANIMATION_END_OF_PERIOD);
+    // The frame loop stops here for good: the final whistle and its banner are played now.
     match->unscheduleUpdate();
+    match->playQueuedAnimationsIfHalted();
     match->unschedule("updateFSM");
     BaseLayer::onKeyBackClicked();
     // The machine stays in this state; nothing advances it any more.

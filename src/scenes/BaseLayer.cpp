@@ -9,6 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/node/Director.h"
 #include "engine/render/BakedNode.h"
+#include "engine/node/Scheduler.h"
 #include "engine/render/DrawNode.h"
 #include "engine/input/MenuItem.h"
 #include "engine/base/Random.h"
@@ -86,6 +87,12 @@ void BaseLayer::onKeyReleased(engine::KeyCode keyCode, engine::Event*) {
 }
 
 void BaseLayer::pauseGame() { paused = true; }
+
+void BaseLayer::playQueuedAnimationsIfHalted() {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (scheduler->isUpdateScheduled(static_cast<engine::Node*>(this))) return;
+    if (animationScheduler) animationScheduler->execute(animationDrawer.get());
+}
 
 void BaseLayer::unPauseGame() { paused = false; }
 

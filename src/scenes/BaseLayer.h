@@ -59,6 +59,12 @@ class BaseLayer : public engine::Layer {
     virtual void onMenuButtonClick(int type) = 0;
     virtual void pauseGame();
     virtual void unPauseGame();
+    /// The player (or the host for him) has paused and not yet resumed: play may not start or go on
+    /// by itself, not even at the kick-off.
+    virtual bool isPausedByUser() const { return false; }
+    /// Plays the queued period messages now when the frame loop, which normally plays them, is not
+    /// running (stopped at the final whistle, or halted behind a goal): they would wait unseen.
+    void playQueuedAnimationsIfHalted();
 
     /// One-shot timer, DELAY_TO_START_GAME after init.
     void onFinishedDelayToStartGame(float dt);

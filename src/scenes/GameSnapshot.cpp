@@ -77,6 +77,7 @@ MatchHudSnapshot snapshotOf(const MatchHudLayer& hud) {
     out.period = hud.getPeriodText();
     out.leftScore = hud.getLeftScoreText();
     out.rightScore = hud.getRightScoreText();
+    out.sidesSwapped = hud.sidesSwapped();
     out.leftName = hud.getLeftNameText();
     out.rightName = hud.getRightNameText();
     const engine::ProgressTimer* left = hud.leftTurnTimer;

@@ -58,6 +58,7 @@ struct MatchHudSnapshot {
     std::string period;
     std::string leftScore;
     std::string rightScore;
+    bool sidesSwapped = false;  ///< the second side stands on the left (second period)
     std::string leftName;
     std::string rightName;
     bool leftTurnTimerVisible = false;

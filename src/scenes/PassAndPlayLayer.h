@@ -37,6 +37,7 @@ class PassAndPlayLayer : public MatchLayer {
     virtual void restartGame();
     /// Resumes unless the host has paused meanwhile.
     void resumeGameAnimationGoal(float dt) override;
+    bool isPausedByUser() const override { return pausedByUser; }
 
     /// Appends a contact while the foul check is armed.
     void pushCollision(const Collision& pair);

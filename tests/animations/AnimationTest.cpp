@@ -83,6 +83,25 @@ TEST_F(AnimationTest, AMessageAskedForTwiceBeforeAFrameIsShownOnce) {
     EXPECT_EQ(whistles(), 1);
 }
 
+// A warning arriving while another still shows takes its place (text and shadow, whichever kind came
+// first): the foul at the end of a period, the period message over an own goal.
+TEST_F(AnimationTest, AWarningStillShownGivesWayToTheNextOne) {
+    start();
+    using R = GlobalResources::Resource;
+    const std::pair<R, R> pairs[] = {{R::TEXT_FOUL, R::TEXT_END_OF_PERIOD},
+                                     {R::TEXT_END_OF_PERIOD, R::TEXT_FOUL},
+                                     {R::TEXT_OWN_GOAL, R::TEXT_HALF_TIME}};
+    for (const auto& [first, second] : pairs) {
+        step(120);
+        ASSERT_TRUE(warningLabels().empty());
+        layer->animationDrawer->warningAnimation(GlobalResources::getResourceEn(first));
+        step(5);
+        layer->animationDrawer->warningAnimation(GlobalResources::getResourceEn(second));
+        EXPECT_EQ(warningTexts(), std::vector<std::string>{GlobalResources::getResourceEn(second)});
+        EXPECT_EQ(warningLabels().size(), 2u) << "the first one's shadow went with it";
+    }
+}
+
 TEST_F(AnimationTest, HalfTimeIsShownWithoutAWhistleAndPendingMessagesRunInTheirFixedOrder) {
     start();
     SchedulerAnimation queue;
@@ -92,21 +111,28 @@ TEST_F(AnimationTest, HalfTimeIsShownWithoutAWhistleAndPendingMessagesRunInTheir
               std::vector<std::string>{GlobalResources::getResourceEn(GlobalResources::TEXT_HALF_TIME)});
     EXPECT_EQ(whistles(), 0);
 
-    step(120);  // the half-time labels are gone
-    ASSERT_TRUE(warningLabels().empty());
-    for (int type : {4, 3, 2, 1, 0}) queue.scheduleAnimation(AnimationType(type));
-    queue.scheduleAnimation(AnimationType(5));   // out of range: ignored
-    queue.scheduleAnimation(AnimationType(-1));  // likewise
-    queue.execute(layer->animationDrawer.get());
-    const std::vector<std::string> expected = {
-        GlobalResources::getResourceEn(GlobalResources::TEXT_FIRST_PERIOD),
-        GlobalResources::getResourceEn(GlobalResources::TEXT_SECOND_PERIOD),
-        GlobalResources::getResourceEn(GlobalResources::TEXT_END_OF_PERIOD),
-        GlobalResources::getResourceEn(GlobalResources::TEXT_HALF_TIME),
-        GlobalResources::getResourceEn(GlobalResources::TEXT_EXTRA_TIME)};
-    EXPECT_EQ(warningTexts(), expected);
-    EXPECT_EQ(whistles(), 4);
-    EXPECT_EQ(layer->animationDrawer->textLabel->getString(), expected.back());
+    // Messages pending together play in the order 0, 1, 3, 2, 4, each giving way to the next: the one
+    // left on screen is the later of each pair, and every one but half time whistles.
+    struct Case {
+        std::vector<int> pending;
+        GlobalResources::Resource left;
+        int whistles;
+    };
+    const Case cases[] = {{{1, 0}, GlobalResources::TEXT_SECOND_PERIOD, 2},
+                          {{3, 1}, GlobalResources::TEXT_END_OF_PERIOD, 2},
+                          {{2, 3}, GlobalResources::TEXT_HALF_TIME, 1},
+                          {{4, 2}, GlobalResources::TEXT_EXTRA_TIME, 1},
+                          {{4, 3, 2, 1, 0, 5, -1}, GlobalResources::TEXT_EXTRA_TIME, 4}};  // 5, -1: ignored
+    for (const Case& c : cases) {
+        step(120);  // the earlier labels are gone
+        ASSERT_TRUE(warningLabels().empty());
+        const int before = whistles();
+        for (int type : c.pending) queue.scheduleAnimation(AnimationType(type));
+        queue.execute(layer->animationDrawer.get());
+        EXPECT_EQ(warningTexts(), std::vector<std::string>{GlobalResources::getResourceEn(c.left)});
+        EXPECT_EQ(whistles() - before, c.whistles);
+        EXPECT_EQ(layer->animationDrawer->textLabel->getString(), GlobalResources::getResourceEn(c.left));
+    }
 
     SchedulerAnimation idle;
     idle.scheduleAnimation(ANIMATION_FIRST_PERIOD);

@@ -2,6 +2,7 @@
 // timers, the half-time swap and the player pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,59 @@ TEST_F(MatchHudLayerTest, ANewHudShowsTheSoundOffButtonWhenEffectsAreSilent) {
     EXPECT_TRUE(quiet->soundOffButton->isVisible());
 }
 
+// A program started without sound (muted audio, volumes as usual) shows the switch off; switching it on
+// brings the sound back.
+TEST_F(MatchHudLayerTest, AMutedStartShowsTheSoundOffButtonAndSwitchingOnUnmutes) {
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    audio->setMuted(true);
+    MatchHudLayer* quiet = MatchHudLayer::create();
+    quiet->draw(band, 3);
+    scene->addChild(quiet, 1);
+    EXPECT_FALSE(quiet->soundOnButton->isVisible());
+    ASSERT_TRUE(quiet->soundOffButton->isVisible());
+    hud->soundOnButton->setVisible(false);  // the first HUD lies underneath; only the new one is touched
+    tapOn(quiet->soundOffButton);
+    EXPECT_FALSE(audio->isMuted());
+    EXPECT_TRUE(quiet->soundOnButton->isVisible());
+    audio->setMuted(false);
+}
+
+// Names too wide for their box are drawn smaller on one line, and at the smallest size cut in the
+// middle, so that the two sides still read differently; the full name stays the label's text.
+TEST_F(MatchHudLayerTest, LongNamesShrinkToFitTheirBoxAndStayDistinct) {
+    struct Case {
+        const char* left;
+        const char* right;
+    };
+    const Case names[] = {{"Jogador 1", "Jogador 2"},
+                          {"Player 1", "Player 2"},
+                          {"Maximiliano Fernández", "Maximiliano Fernandes"},
+                          {"Ana", "Bo"}};
+    const engine::Rect bands[] = {band, engine::Rect(0, 512, 800, 88)};
+    for (const engine::Rect& b : bands) {
+        MatchHudLayer* layer = MatchHudLayer::create();
+        layer->draw(b, 3);
+        scene->addChild(layer);
+        const float normalSize = layer->leftNameLabel->getFontSize();
+        for (const Case& c : names) {
+            SCOPED_TRACE(std::string(c.left) + " / " + c.right + " in a band " + std::to_string(int(b.size.width)) +
+                         " wide");
+            layer->setPlayerName(c.left, Field::LEFT);
+            layer->setPlayerName(c.right, Field::RIGHT);
+            for (engine::Label* label : {layer->leftNameLabel, layer->rightNameLabel}) {
+                EXPECT_LE(label->getShownFontSize(), std::round(normalSize));
+                EXPECT_GE(label->getShownFontSize(), std::floor(normalSize * 0.5f));
+                EXPECT_FALSE(label->getShownString().empty());
+            }
+            EXPECT_EQ(layer->leftNameLabel->getString(), c.left);
+            EXPECT_NE(layer->leftNameLabel->getShownString(), layer->rightNameLabel->getShownString());
+        }
+        // A short name is drawn whole at the normal size.
+        EXPECT_EQ(layer->rightNameLabel->getShownString(), "Bo");
+        EXPECT_EQ(layer->rightNameLabel->getShownFontSize(), std::round(normalSize));
+    }
+}
+
 TEST_F(MatchHudLayerTest, PauseButtonActsOnlyWhenTheTouchEndsOnItLikeTheBackKey) {
     const engine::Vec2 centre = hud->pauseButton->getBoundingBox().getCenter();
     touchDown(centre.x, centre.y);
@@ -182,8 +236,10 @@ TEST_F(MatchHudLayerTest, SwapTeamsExchangesScoresCrestsPicturesAndNamesButNotTh
     ASSERT_LT(leftClip.x, rightClip.x);
     ASSERT_LT(leftCrest.x, rightCrest.x);
 
+    EXPECT_FALSE(hud->sidesSwapped());
     hud->swapTeams();
 
+    EXPECT_TRUE(hud->sidesSwapped());
     EXPECT_EQ(hud->getLeftScoreText(), "1");
     EXPECT_EQ(hud->getRightScoreText(), "2");
     EXPECT_EQ(hud->getLeftNameText(), "Bruno");

@@ -6,7 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
+#include "config/GlobalResources.h"
+#include "config/Resources.h"
+#include "engine/audio/AudioEngine.h"
 #include "config/GameEvents.h"
 #include "engine/node/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -103,6 +107,28 @@ TEST_F(MatchFlow, HostPauseStopsTheClockUntilTheHostResumes) {
     EXPECT_EQ(clockText(), "1:55");
     stepSeconds(0.5f);
     EXPECT_EQ(clockText(), "1:54");
+}
+
+// A pause made in the second before the kick-off holds through it: the period begins with its clock and
+// the turn timers stopped, and runs from the resume on.
+TEST_F(MatchFlow, APauseBeforeTheKickOffHoldsUntilTheResume) {
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    stepSeconds(0.5f);
+    ASSERT_TRUE(layerIsIn<PreMatchState>());
+    events->dispatchCustomEvent(GameEvents::PAUSE);
+    secondsUntil<FirstPeriodState>(1.0f);
+    stepSeconds(10.0f);
+    EXPECT_TRUE(layer->paused);
+    EXPECT_EQ(clockText(), "2:00");
+    EXPECT_TRUE(team1()->timerPaused);
+    EXPECT_TRUE(team2()->timerPaused);
+    EXPECT_EQ(hostMessages(10).size(), 1u) << "the period has begun all the same";
+
+    events->dispatchCustomEvent(GameEvents::RESUME);
+    EXPECT_FALSE(layer->paused);
+    EXPECT_NE(team1()->timerPaused, team2()->timerPaused) << "the side to play counts its time again";
+    stepSeconds(1.1f);
+    EXPECT_EQ(clockText(), "1:59");
 }
 
 TEST_F(MatchFlow, OnlyTheMatchModesRunTheClock) {
@@ -224,7 +250,11 @@ TEST_F(ShortMatch, MatchEndsOnceWhenTheSecondPeriodRunsOut) {
     EXPECT_FALSE(engine::Director::getInstance()->getScheduler()->isUpdateScheduled(
         static_cast<engine::Node*>(layer)));
     EXPECT_EQ(clockText(), "0:00");
-    EXPECT_TRUE(animationPending(ANIMATION_END_OF_PERIOD));
+    // The frame loop has stopped, yet the final whistle sounds and its banner shows.
+    EXPECT_FALSE(animationPending(ANIMATION_END_OF_PERIOD));
+    EXPECT_EQ(layer->animationDrawer->textLabel->getString(),
+              GlobalResources::getResource(GlobalResources::TEXT_END_OF_PERIOD));
+    EXPECT_EQ(engine::AudioEngine::getInstance()->getPlayLog().back().path, Resources::SOUND_WHISTLE);
     EXPECT_EQ(host.count("keyBackClicked"), 1);
 
     stepSeconds(2.0f);

@@ -198,8 +198,61 @@ void Label::setLineSpacing(float spacing) {
     updateTexture();
 }
 
+void Label::setShrinkToFit(float minimumSize) {
+    shrinkMinimum_ = std::max(0.0f, minimumSize);
+    updateTexture();
+}
+
+int Label::fitOneLine(int width, int outline, std::string& text) {
+    const int largest = std::max(1, int(std::lround(fontSize_)));
+    const int smallest = std::max(1, std::min(largest, int(std::lround(shrinkMinimum_))));
+    text = text_;
+    for (int size = largest; size >= smallest; --size) {
+        TTF_Font* font = FontCache::getInstance().get(fontPath_, size, 0);
+        if (font && textWidth(font, text_) + 2 * outline <= width) return size;
+    }
+    TTF_Font* font = FontCache::getInstance().get(fontPath_, smallest, 0);
+    if (!font) return smallest;
+    const std::string ellipsis = TTF_GlyphIsProvided32(font, 0x2026) ? "\u2026" : "...";
+    // Characters are dropped from the middle, keeping the start and the end, which is where names
+    // that share a start ("Player 1", "Player 2") differ.
+    std::vector<std::string> characters;
+    for (size_t i = 0; i < text_.size();) {
+        size_t next = i + 1;
+        while (next < text_.size() && (static_cast<unsigned char>(text_[next]) & 0xC0) == 0x80) ++next;
+        characters.push_back(text_.substr(i, next - i));
+        i = next;
+    }
+    auto join = [&](size_t from, size_t to) {
+        std::string part;
+        for (size_t i = from; i < to; ++i) part += characters[i];
+        return part;
+    };
+    for (size_t kept = characters.size(); kept-- > 0;) {
+        const size_t head = (kept + 1) / 2;
+        const size_t tail = kept / 2;
+        std::string start = join(0, head);
+        std::string end = join(characters.size() - tail, characters.size());
+        start.erase(start.find_last_not_of(' ') + 1);
+        end.erase(0, std::min(end.size(), end.find_first_not_of(' ')));
+        const std::string candidate = start + ellipsis + end;
+        if (textWidth(font, candidate) + 2 * outline <= width) {
+            text = candidate;
+            return smallest;
+        }
+    }
+    text = ellipsis;
+    return smallest;
+}
+
 void Label::updateTexture() {
     int size = std::max(1, int(std::lround(fontSize_)));
+    const int fixedWidth = int(std::lround(dimensions_.width));
+    std::string fitted = text_;
+    if (shrinkMinimum_ > 0.0f && fixedWidth > 0 && !text_.empty())
+        size = fitOneLine(fixedWidth, outlineSize_, fitted);
+    shownText_ = fitted;
+    shownFontSize_ = float(size);
     TTF_Font* font = FontCache::getInstance().get(fontPath_, size, 0);
     TTF_Font* outlineFont =
         outlineSize_ > 0 ? FontCache::getInstance().get(fontPath_, size, outlineSize_) : nullptr;
@@ -214,7 +267,9 @@ void Label::updateTexture() {
     int outline = outlineFont ? outlineSize_ : 0;
     int fixedW = int(std::lround(dimensions_.width)), fixedH = int(std::lround(dimensions_.height));
     std::vector<std::string> lines =
-        layoutLines(font, text_, fixedW > 0 ? std::max(1, fixedW - 2 * outline) : 0);
+        shrinkMinimum_ > 0.0f && fixedW > 0
+            ? std::vector<std::string>{fitted}
+            : layoutLines(font, text_, fixedW > 0 ? std::max(1, fixedW - 2 * outline) : 0);
     int lineSkip = TTF_FontLineSkip(font);
     int spacing = int(std::lround(lineSpacing_));
     int naturalW = 0;

@@ -51,6 +51,13 @@ class Label : public Node {
     const std::string& getFontPath() const { return fontPath_; }
     /// Extra space between lines, in points.
     void setLineSpacing(float spacing);
+    /// With a fixed width: the text stays on one line, drawn at the largest size from the font size down
+    /// to `minimumSize` points at which it fits; at the minimum a text still too wide loses characters
+    /// from its middle, where an ellipsis stands. 0 turns it off (lines wrap).
+    void setShrinkToFit(float minimumSize);
+    /// The text as drawn (cut when it did not fit) and the size it is drawn at, in points.
+    const std::string& getShownString() const { return shownText_; }
+    float getShownFontSize() const { return shownFontSize_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
@@ -62,6 +69,8 @@ class Label : public Node {
   private:
     /// Lays out and renders the text again; sets the content size.
     void updateTexture();
+    /// For shrink-to-fit: the font size and the (possibly cut) text that fit `width` pixels.
+    int fitOneLine(int width, int outline, std::string& text);
 
     std::string text_;
     std::string fontPath_;
@@ -73,6 +82,9 @@ class Label : public Node {
     Color4B outlineColor_ = Color4B::BLACK;
     int outlineSize_ = 0;
     float lineSpacing_ = 0.0f;
+    float shrinkMinimum_ = 0.0f;
+    std::string shownText_;
+    float shownFontSize_ = 0.0f;
     Texture2D* texture_ = nullptr;  // retained; null for an empty text
 };
 
