@@ -215,6 +215,11 @@ nlohmann::ordered_json StatisticsPanel::describe() const {
     if (!content_.subtitle.empty()) out["subtitle"] = content_.subtitle;
     if (!content_.lines.empty()) out["lines"] = content_.lines;
     if (content_.medal > 0) out["medal"] = content_.medal;
+    // The table as drawn: column headings left to right, then each row's label and two figures.
+    out["sides"] = content_.sideNames;
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const Row& row : content_.rows) rows.push_back({row.label, row.first, row.second});
+    out["rows"] = rows;
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
     for (const ButtonNode& b : buttons_) {
         // Centre and size in screen points: what a script presses.

@@ -399,6 +399,27 @@ def pause_resume(t):
 
 
 @scenario
+def host_screens(t):
+    d = t.dump(420)
+    expect_eq(d["layerStateClass"], "SecondPeriodState", "second period")
+    expect_eq((d["hud"]["leftName"], d["hud"]["rightName"]), ("Bruno", "Ana"), "band sides swapped")
+    d = t.dump(440)
+    screen = d["hostScreen"]
+    expect_eq(screen["screen"], "pause", "pause screen shown")
+    expect_eq(screen["sides"], ["Bruno", "Ana"], "statistics columns follow the band")
+    stats = t.calls("showStatistics")[-1]["values"]
+    expect_eq([row[1:] for row in screen["rows"]],
+              [[stats[7], stats[1]], [stats[8], stats[2]], [stats[9], stats[3]], [stats[10], stats[4]]],
+              "each column holds its side's figures")
+    expect_eq(d["paused"], True, "match paused")
+    d = t.dump(470)
+    expect_eq(d["hostScreen"]["screen"], "none", "the host's resume closed the pause screen")
+    expect_eq(d["paused"], False, "match running again")
+    closed = [s for s in t.host("screen") if s["frame"] >= 460]
+    expect(closed and closed[0]["screen"] == "none" and closed[0]["frame"] == 460, "screen closed with the resume")
+
+
+@scenario
 def halftime(t):
     expect_eq(t.dump(60)["layerStateClass"], "FirstPeriodState", "first period")
     brk = t.first_state_change(0, lambda s: s["layer"] == "BreakTimeState")

@@ -180,6 +180,24 @@ TEST_F(ShortMatch, PeriodEndsOnlyWhenATeamPlaysAndEverythingRests) {
     EXPECT_TRUE(layer->paused);
 }
 
+// The first period may end while play is halted behind a goal (its 3.5 s pause): the frame loop that
+// plays queued messages is stopped then, so the end-of-period whistle and banner play at once.
+TEST_F(ShortMatch, APeriodEndingBehindAGoalPauseStillWhistles) {
+    startFirstPeriod();
+    playAtRest();
+    step();  // the kick-off's banner and whistle
+    layer->haltGame();
+    engine::AudioEngine::getInstance()->clearPlayLog();
+    secondsUntil<BreakTimeState>(5.0f);
+    EXPECT_FALSE(animationPending(ANIMATION_END_OF_PERIOD));
+    EXPECT_EQ(layer->animationDrawer->textLabel->getString(),
+              GlobalResources::getResource(GlobalResources::TEXT_END_OF_PERIOD));
+    int whistles = 0;
+    for (const auto& record : engine::AudioEngine::getInstance()->getPlayLog())
+        if (record.path == Resources::SOUND_WHISTLE) ++whistles;
+    EXPECT_EQ(whistles, 1);
+}
+
 TEST_F(ShortMatch, HalfTimeShowsItsMessageAfterFiveSecondsAndLastsTen) {
     startFirstPeriod();
     playAtRest();
