@@ -11,6 +11,7 @@
 #include "app/GameApplication.h"
 #include "app/NativeEntries.h"
 #include "config/Resources.h"
+#include "connected/ConnectedMatchLayer.h"
 #include "engine/cache/AssetLoadCheck.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
@@ -107,6 +108,7 @@ DesktopGame::DesktopGame(const Options& options) : options_(options) {}
 
 DesktopGame::~DesktopGame() {
     // The host threads end first, then the bridge goes back to the silent one.
+    ConnectedMatchLayer::snapObserver = nullptr;
     session_.reset();
     peers_.reset();
     host_.reset();
@@ -146,6 +148,10 @@ bool DesktopGame::launch(std::string& error) {
         if (!session_->open(error)) return false;
         host_->relay = [this](int code, const std::string& text) { session_->relay(code, text); };
     }
+    // Before each position correction the passive side notes how far its bodies had drifted.
+    ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
+        trace_.write(frame(), Json{{"snap", {{"max_error_m", snap.maxErrorMetres}, {"bodies", snap.bodies}}}});
+    };
 
     flickNativeStart();
     GameApplication* application = GameApplication::getInstance();

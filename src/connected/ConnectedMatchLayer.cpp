@@ -126,6 +126,9 @@ void ConnectedMatchLayer::update(float dt) {
         moveStarted = false;
         sendAllPositions();
     }
+    // Commands that arrive during half-time come from the peer's second period, which may have begun a
+    // little before this one: they wait until it begins here too.
+    if (stateMachine->IsInState<BreakTimeState>()) return;
     SyncQueue& queue = *MessageHandler::getInstance().queue;
     if (queue.size() >= 1) {
         std::unique_ptr<Command> command = queue.pop();

@@ -39,7 +39,8 @@ class ConnectedMatchLayer : public MatchLayer {
     void initTeams() override;
     /// The server's ball starts stopped (it referees), the other device's asleep.
     void initBall() override;
-    /// The match frame loop, then positions once a local move rests, then at most one peer command.
+    /// The match frame loop, then positions once a local move rests, then at most one peer command (none
+    /// during half-time: they wait for the second period).
     void update(float dt) override;
     void onMenuButtonClick(int) override {}
     /// Both turn timers resume, the buttons the current team states need are shown, then the base resume.

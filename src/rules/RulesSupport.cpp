@@ -52,6 +52,10 @@ void showPeriodTime(MatchLayer* match, int remaining) {
 bool periodMayEnd(MatchLayer* match, SoccerTeam* team1, SoccerTeam* team2) {
     if (!match) return false;
     const bool connected = isConnectedMatch(match);
+    // Between two devices the period waits for the end of a goal pause: the other device is halted by
+    // the same goal and would only hear of the period's end 3.5 s later, starting its half-time (and its
+    // second period) that much after this one.
+    if (connected && match->paused) return false;
     bool aTeamPlays = false;
     for (SoccerTeam* team : {team1 ? team1 : match->getTeam1(), team2 ? team2 : match->getTeam2()}) {
         if (!team) continue;
