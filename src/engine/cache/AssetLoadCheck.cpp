@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "engine/cache/FileUtils.h"
+#include "engine/cache/TextureCache.h"
+#include "engine/node/Director.h"
 
 namespace engine {
 
@@ -36,6 +38,10 @@ std::string pictureLoadProblem(const std::string& path) {
     const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     std::string problem = fileProblem(full);
     if (!problem.empty()) return problem;
+    // Decoded into the texture cache, where the game finds it when it loads the picture: checked once,
+    // decoded once.
+    if (Director* director = Director::getInstanceIfExists())
+        if (director->getTextureCache() && director->getTextureCache()->addImage(path)) return {};
     SDL_Surface* surface = IMG_Load(full.c_str());
     if (!surface) return std::string("not a picture that can be decoded (") + IMG_GetError() + ")";
     SDL_FreeSurface(surface);
