@@ -54,10 +54,10 @@ std::unique_ptr<GameProperties> BenchHost::loadGameProperties() {
     return record;
 }
 
-BenchMatch::BenchMatch(int periodSeconds, uint64_t seed) : host_(periodSeconds) {
+BenchMatch::BenchMatch(int periodSeconds, uint64_t seed, Size size) : host_(periodSeconds) {
     Director::destroyInstance();
     Director* director = Director::getInstance();
-    director->setBackend(std::make_unique<HeadlessBackend>(Size(1280, 720)));
+    director->setBackend(std::make_unique<HeadlessBackend>(size));
     director->setAnimationInterval(DT);
     AudioEngine::getInstance()->setMuted(true);
     setHostBridge(&host_);
@@ -184,12 +184,14 @@ void BenchMatch::play() {
     }
 }
 
-std::unique_ptr<b2World> copyWorld(PassAndPlayLayer* layer, std::vector<b2Body*>& pieceBodies) {
+std::unique_ptr<b2World> copyWorld(PassAndPlayLayer* layer, std::vector<b2Body*>& pieceBodies,
+                                   std::vector<b2Body*>* allBodies) {
     b2World* source = layer->getWorld();
     auto copy = std::make_unique<b2World>(source->GetGravity());
     copy->SetAllowSleeping(source->GetAllowSleeping());
     copy->SetContinuousPhysics(source->GetContinuousPhysics());
     pieceBodies.assign(6, nullptr);
+    if (allBodies) allBodies->clear();
     for (b2Body* body = source->GetBodyList(); body; body = body->GetNext()) {
         b2BodyDef def;
         def.type = body->GetType();
@@ -205,6 +207,7 @@ std::unique_ptr<b2World> copyWorld(PassAndPlayLayer* layer, std::vector<b2Body*>
         def.bullet = body->IsBullet();
         def.gravityScale = body->GetGravityScale();
         b2Body* made = copy->CreateBody(&def);
+        if (allBodies) allBodies->push_back(made);
         for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
             b2FixtureDef fd;
             fd.shape = fixture->GetShape();

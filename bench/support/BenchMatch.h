@@ -52,9 +52,9 @@ class BenchHost : public HostBridge {
 
 class BenchMatch {
   public:
-    /// Opens a 1280x720 headless director and runs a match with periods of `periodSeconds`, until the
+    /// Opens a headless director of `size` (1280x720 by default) and runs a match with periods of `periodSeconds`, until the
     /// first period has begun.
-    explicit BenchMatch(int periodSeconds = 600, uint64_t seed = 7);
+    explicit BenchMatch(int periodSeconds = 600, uint64_t seed = 7, engine::Size size = engine::Size(1280, 720));
     ~BenchMatch();
     BenchMatch(const BenchMatch&) = delete;
     BenchMatch& operator=(const BenchMatch&) = delete;
@@ -103,6 +103,7 @@ class BenchMatch {
 /// A world holding copies of every body and fixture of `source` (type, place, angle, damping, bullet,
 /// awake and sleep flags; shapes, density, friction, restitution, filters), with no contact listener and
 /// no user data. `bodies` gets the copies of the pieces in the order team 1 index 0..2, team 2 index 0..2.
-std::unique_ptr<b2World> copyWorld(PassAndPlayLayer* layer, std::vector<b2Body*>& pieceBodies);
+std::unique_ptr<b2World> copyWorld(PassAndPlayLayer* layer, std::vector<b2Body*>& pieceBodies,
+                                   std::vector<b2Body*>* allBodies = nullptr);
 
 }  // namespace benchsupport

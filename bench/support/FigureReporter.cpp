@@ -1,5 +1,7 @@
 #include "FigureReporter.h"
 
+#include <vector>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,10 +14,15 @@ void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
         if (!median && !single) continue;
-        std::map<std::string, double>& values = medians_[run.run_name.function_name];
-        // Real time per iteration, in nanoseconds whatever unit the benchmark reports in.
-        values[""] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-        for (const auto& [name, counter] : run.counters) values[name] = counter.value;
+        // By the benchmark's name, and with its arguments ("BM_Draw/1280/720") for one of several.
+        std::vector<std::string> keys = {run.run_name.function_name};
+        if (!run.run_name.args.empty()) keys.push_back(run.run_name.function_name + "/" + run.run_name.args);
+        for (const std::string& key : keys) {
+            std::map<std::string, double>& values = medians_[key];
+            // Real time per iteration, in nanoseconds whatever unit the benchmark reports in.
+            values[""] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+            for (const auto& [name, counter] : run.counters) values[name] = counter.value;
+        }
     }
     ConsoleReporter::ReportRuns(runs);
 }

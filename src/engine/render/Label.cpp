@@ -151,11 +151,13 @@ void Label::setString(const std::string& text) {
 }
 
 void Label::setTextColor(const Color4B& color) {
+    if (color == textColor_) return;
     textColor_ = color;
     updateTexture();
 }
 
 void Label::enableOutline(const Color4B& color, int outlineSize) {
+    if (color == outlineColor_ && std::max(0, outlineSize) == outlineSize_) return;
     outlineColor_ = color;
     outlineSize_ = std::max(0, outlineSize);
     updateTexture();
@@ -246,6 +248,9 @@ int Label::fitOneLine(int width, int outline, std::string& text) {
 }
 
 void Label::updateTexture() {
+    // Laid out at once (the content size is always current); the glyphs are drawn into a picture only
+    // when the label is next drawn, so a text changed several times between two draws, or never drawn,
+    // costs no rendering.
     int size = std::max(1, int(std::lround(fontSize_)));
     const int fixedWidth = int(std::lround(dimensions_.width));
     std::string fitted = text_;
@@ -260,28 +265,44 @@ void Label::updateTexture() {
         texture_->release();
         texture_ = nullptr;
     }
+    pictureStale_ = false;
+    lines_.clear();
     if (!font) {
         setContentSize(dimensions_);
         return;
     }
     int outline = outlineFont ? outlineSize_ : 0;
     int fixedW = int(std::lround(dimensions_.width)), fixedH = int(std::lround(dimensions_.height));
-    std::vector<std::string> lines =
-        shrinkMinimum_ > 0.0f && fixedW > 0
-            ? std::vector<std::string>{fitted}
-            : layoutLines(font, text_, fixedW > 0 ? std::max(1, fixedW - 2 * outline) : 0);
+    lines_ = shrinkMinimum_ > 0.0f && fixedW > 0
+                 ? std::vector<std::string>{fitted}
+                 : layoutLines(font, text_, fixedW > 0 ? std::max(1, fixedW - 2 * outline) : 0);
     int lineSkip = TTF_FontLineSkip(font);
     int spacing = int(std::lround(lineSpacing_));
     int naturalW = 0;
-    for (const std::string& line : lines) naturalW = std::max(naturalW, textWidth(font, line));
+    for (const std::string& line : lines_) naturalW = std::max(naturalW, textWidth(font, line));
     naturalW += 2 * outline;
-    int n = int(lines.size());
-    int naturalH = n * lineSkip + std::max(0, n - 1) * spacing + 2 * outline;
+    int n = int(lines_.size());
+    naturalHeight_ = n * lineSkip + std::max(0, n - 1) * spacing + 2 * outline;
     int canvasW = fixedW > 0 ? fixedW : naturalW;
-    int canvasH = fixedH > 0 ? fixedH : naturalH;
+    int canvasH = fixedH > 0 ? fixedH : naturalHeight_;
     setContentSize(Size(float(canvasW), float(canvasH)));
-    if (text_.empty() || canvasW <= 0 || canvasH <= 0) return;
+    pictureStale_ = !text_.empty() && canvasW > 0 && canvasH > 0;
+}
 
+void Label::renderPicture() {
+    pictureStale_ = false;
+    const int size = std::max(1, int(std::lround(shownFontSize_)));
+    TTF_Font* font = FontCache::getInstance().get(fontPath_, size, 0);
+    TTF_Font* outlineFont =
+        outlineSize_ > 0 ? FontCache::getInstance().get(fontPath_, size, outlineSize_) : nullptr;
+    if (!font) return;
+    int outline = outlineFont ? outlineSize_ : 0;
+    int lineSkip = TTF_FontLineSkip(font);
+    int spacing = int(std::lround(lineSpacing_));
+    int canvasW = int(std::lround(getContentSize().width)), canvasH = int(std::lround(getContentSize().height));
+    const int naturalH = naturalHeight_;
+    const std::vector<std::string>& lines = lines_;
+    const int n = int(lines.size());
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, canvasW, canvasH, 32, SDL_PIXELFORMAT_RGBA32);
     if (!canvas) return;
     SDL_FillRect(canvas, nullptr, 0);
@@ -312,7 +333,9 @@ void Label::updateTexture() {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& transform) {
-    if (!texture_ || getDisplayedOpacity() == 0) return;
+    if (getDisplayedOpacity() == 0) return;
+    if (pictureStale_) renderPicture();
+    if (!texture_) return;
     const Size& size = getContentSize();
     Vec2 corners[4] = {transform.apply(Vec2(0, 0)), transform.apply(Vec2(size.width, 0)),
                        transform.apply(Vec2(size.width, size.height)), transform.apply(Vec2(0, size.height))};

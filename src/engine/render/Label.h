@@ -3,8 +3,10 @@
 // dimensions with alignment: a fixed width wraps lines at spaces (or inside a word longer than the
 // width), a fixed height clips what does not fit. The anchor defaults to (0.5,0.5). Fonts are cached by
 // file and size. The text is laid out again at once when anything about it changes, so the content
-// size is always current.
+// size is always current; its picture is rendered when the label is next drawn and kept until the text
+// or its look changes.
 #include <string>
+#include <vector>
 
 #include "engine/node/Node.h"
 
@@ -67,10 +69,11 @@ class Label : public Node {
                      const Size& dimensions, TextHAlignment h, TextVAlignment v);
 
   private:
-    /// Lays out and renders the text again; sets the content size.
+    /// Lays out the text again and sets the content size; the picture is rendered at the next draw.
     void updateTexture();
     /// For shrink-to-fit: the font size and the (possibly cut) text that fit `width` pixels.
     int fitOneLine(int width, int outline, std::string& text);
+    void renderPicture();
 
     std::string text_;
     std::string fontPath_;
@@ -85,7 +88,10 @@ class Label : public Node {
     float shrinkMinimum_ = 0.0f;
     std::string shownText_;
     float shownFontSize_ = 0.0f;
-    Texture2D* texture_ = nullptr;  // retained; null for an empty text
+    Texture2D* texture_ = nullptr;  // retained; null for an empty text or until rendered
+    std::vector<std::string> lines_;
+    int naturalHeight_ = 0;
+    bool pictureStale_ = false;  // laid out, not yet rendered
 };
 
 }  // namespace engine
