@@ -205,13 +205,13 @@ void Autoplay::decideTraining() {
             planPull(disc, behind, m.pull, rp, maxPull);
             return;
         }
-        // No room behind the ball (a wall or the keeper): a glancing hit sends it off sideways instead.
+        // No room behind the ball (a wall, a corner or the keeper): a hard hit straight at it, a little
+        // off its centre, bounces it out into the open.
+        m.pushedBall = true;
+        m.pull = maxPull;
         const engine::Vec2 across = unit(at - disc);
         const engine::Vec2 side(-across.y, across.x);
-        const float sign = at.y > play.getMidY() ? -1.0f : 1.0f;
-        m.pushedBall = true;
-        m.pull = 0.5f * maxPull;
-        planPull(disc, at - side * sign * 0.6f * (rp + rb), m.pull, rp, maxPull);
+        planPull(disc, at + side * uniform(-0.4f, 0.4f) * rb, m.pull, rp, maxPull);
         return;
     }
     m.pushedBall = true;
