@@ -327,8 +327,8 @@ Level Level::of(int number) {
         level.number = 1;
         level.candidates = 14;
         level.refinements = 0;
-        level.aimNoiseDegrees = 6.0f;
-        level.pullNoise = 0.12f;
+        level.aimNoiseDegrees = 10.0f;
+        level.pullNoise = 0.2f;
         level.shotCandidates = 4;
         level.robustnessSamples = 0;
     } else if (number == 2) {
