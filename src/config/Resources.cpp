@@ -60,9 +60,10 @@ std::vector<AssetNeed> assetsNeededBy(const GameProperties& record) {
               MESSAGE_YELLOW_G, MESSAGE_YELLOW_O, MESSAGE_YELLOW_A, MESSAGE_YELLOW_L, MESSAGE_YELLOW_EXCLAMATION});
 
     if (record.gameMode == GAME_MODE_TRAINING) {
-        // Training drills: their HUD and help button.
+        // Training drills: their HUD (scoreboard, player plate and frame, reset) and floating buttons.
         pictures({HUD_TRAINING_SCOREBOARD, HUD_TRAINING_EMPTY, HUD_TRAINING_SUCCESS, HUD_TRAINING_FAILURE,
-                  HUD_BUTTON_RESET, HUD_BUTTON_RESET_CLICKED, FLOATING_BUTTON_HELP});
+                  HUD_BUTTON_RESET, HUD_BUTTON_RESET_CLICKED, HUD_NAME_PLATE, HUD_PICTURE_FRAME,
+                  FLOATING_BUTTON_HELP, FLOATING_BUTTON_KICK, FLOATING_BUTTON_CONFIRM});
     } else {
         // Matches (pass and play, two devices): the match HUD, the joystick and the floating buttons.
         pictures({HUD_MATCH_SCOREBOARD, HUD_MATCH_VERSUS, HUD_MATCH_TIME, HUD_MATCH_MOVES, HUD_MATCH_PERIOD,

@@ -1,10 +1,16 @@
 // Numbered asset paths and the banner texts in both languages.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "config/GameProperties.h"
 #include "config/GlobalResources.h"
 #include "config/Resources.h"
+#include "engine/cache/FileUtils.h"
 
 namespace {
 
@@ -22,6 +28,48 @@ TEST(Resources, NumberedPathsWriteTheNumberInDecimal) {
         {Resources::getFieldPieceCoat, 2147483647, "sprites/pieces/field_pieces/coats/coat_2147483647.png"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.function(c.number), c.expected);
+}
+
+// What a host checks at start: every file each mode names exists among the generated assets (a wrong
+// path would stop every start), and the numbered pictures are those of the record's own numbers.
+TEST(Resources, AssetsEachModeNeedsExistAndFollowTheRecord) {
+    struct Case {
+        int gameMode;
+        int theme;
+        std::vector<std::string> named;
+        std::vector<std::string> notNamed;
+    };
+    const Case cases[] = {
+        {GAME_MODE_PASS_AND_PLAY, 2,
+         {"sprites/field/backgrounds/bg_2.png", Resources::FIELD_BACKGROUND_BORDER_THEME_2,
+          "sprites/pieces/goal_keepers/gk_11.png", "sprites/pieces/field_pieces/coats/coat_7.png",
+          Resources::JOYSTICK_STICK, Resources::BALL, Resources::FONT_EDOSZ},
+         {Resources::HUD_TRAINING_SCOREBOARD, "sprites/pieces/goal_keepers/gk_1.png"}},
+        {GAME_MODE_BLUETOOTH, 0, {"sprites/field/backgrounds/bg_0.png", Resources::FLOATING_BUTTON_KICK},
+         {Resources::FIELD_BACKGROUND_BORDER_THEME_2}},
+        {GAME_MODE_TRAINING, 1, {Resources::HUD_TRAINING_SCOREBOARD, Resources::HUD_BUTTON_RESET}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("game mode " + std::to_string(c.gameMode));
+        GameProperties record;
+        record.gameMode = c.gameMode;
+        record.theme = c.theme;
+        record.firstTeamId = 7;
+        record.secondTeamId = 0;
+        record.firstUniformId = 11;
+        record.secondUniformId = 3;
+        std::vector<std::string> paths;
+        for (const Resources::AssetNeed& need : Resources::assetsNeededBy(record)) {
+            struct stat info {};
+            const std::string file = engine::FileUtils::getInstance()->fullPathForFilename(need.path);
+            EXPECT_TRUE(stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) << need.path;
+            paths.push_back(need.path);
+        }
+        for (const std::string& path : c.named)
+            EXPECT_NE(std::find(paths.begin(), paths.end(), path), paths.end()) << path;
+        for (const std::string& path : c.notNamed)
+            EXPECT_EQ(std::find(paths.begin(), paths.end(), path), paths.end()) << path;
+    }
 }
 
 TEST(GlobalResources, TextsInBothLanguages) {
