@@ -271,3 +271,27 @@ TEST_F(ComputerPlayerTest, PutsItsGoalkeeperBetweenBallAndGoalAndConfirms) {
     EXPECT_LT(frames, 120);  // confirmed, long before the 10 s run out
     EXPECT_LT(distance(keeper->getPosition(), target), 2.0f);
 }
+
+TEST_F(ComputerPlayerTest, APauseInTheMiddleOfADragLiftsTheFingerWithoutAFlick) {
+    startFirstPeriod();
+    std::vector<InjectingHand::Phase> phases;
+    InjectingHand hand(*this);
+    hand.check = [&](InjectingHand::Phase phase, const engine::Vec2&) { phases.push_back(phase); };
+    cpu::ComputerPlayer player(2, 1, 4, hand, true);
+    playUntil(player, 200, [&] { return phases.size() >= 2; });  // on the disc and pulling
+    ASSERT_EQ(phases.size(), 2u);
+    ASSERT_EQ(phases[0], InjectingHand::Phase::DOWN);
+    step();
+    ASSERT_NE(layer->team2->touchedPieceIndex, -1);
+
+    // The host pauses the match and shows its screen over it.
+    layer->pausePassAndPlay();
+    for (int i = 0; i < 30; ++i) {
+        step();
+        player.afterFrame(frame++, layer, true);
+    }
+    ASSERT_EQ(phases.size(), 3u);
+    EXPECT_EQ(phases[2], InjectingHand::Phase::UP);
+    EXPECT_EQ(layer->team2->moves, 0);
+    EXPECT_EQ(layer->team2->touchStatistics(), 0);
+}

@@ -81,6 +81,14 @@ engine::Vec2 ComputerPlayer::buttonPoint() const {
 }
 
 void ComputerPlayer::afterFrame(int frame, const MatchLayer* layer, bool screenShown) {
+    if (!planned_.empty() && (screenShown || layer != plannedFor_)) {
+        // A host screen came up or the match was replaced: the gesture is dropped, the finger lifted.
+        planned_.clear();
+        waitFrames_ = 0;
+        if (fingerDown_) hand_.up(fingerAt_);
+        fingerDown_ = false;
+        return;
+    }
     if (waitFrames_ > 0) {
         --waitFrames_;
         return;
@@ -91,6 +99,8 @@ void ComputerPlayer::afterFrame(int frame, const MatchLayer* layer, bool screenS
         if (input.kind == Input::Kind::DOWN) hand_.down(input.at);
         if (input.kind == Input::Kind::MOVE) hand_.move(input.at);
         if (input.kind == Input::Kind::UP) hand_.up(input.at);
+        fingerDown_ = input.kind != Input::Kind::UP;
+        fingerAt_ = input.at;
         waitFrames_ = input.waitAfter;
         restFrames_ = 0;
         return;
@@ -102,6 +112,7 @@ void ComputerPlayer::afterFrame(int frame, const MatchLayer* layer, bool screenS
         return;
     }
     window_ = layer->winSize;
+    plannedFor_ = layer;
     const MatchSnapshot& match = *seen.match;
     const TeamSnapshot& team = teamOf(match, team_);
     const std::string& state = team.state;
@@ -146,7 +157,7 @@ void ComputerPlayer::afterFrame(int frame, const MatchLayer* layer, bool screenS
     }
 
     const std::string turnKey = state + "/" + std::to_string(team.moves);
-    if (question_ && question_->key != turnKey) question_.reset();
+    if (question_ && (question_->key != turnKey || question_->layer != layer)) question_.reset();
     if (!question_) {
         Situation situation;
         if (!situationFor(*layer, team_, situation)) return;
@@ -155,6 +166,7 @@ void ComputerPlayer::afterFrame(int frame, const MatchLayer* layer, bool screenS
         q.id = worker_->ask(std::move(situation), level_, random_());
         q.frame = frame;
         q.key = turnKey;
+        q.layer = layer;
         question_ = q;
         return;
     }

@@ -56,7 +56,8 @@ class ComputerPlayer {
     struct Question {
         uint64_t id = 0;
         int frame = 0;
-        std::string key;  ///< the turn and stage it was asked about
+        std::string key;                    ///< the turn and stage it was asked about
+        const MatchLayer* layer = nullptr;  ///< the match it was asked about (a restart makes a new one)
     };
 
     void play(const Decision& decision, const Situation& situation);
@@ -72,6 +73,9 @@ class ComputerPlayer {
     std::mt19937_64 random_;
     std::unique_ptr<ThinkingWorker> worker_;
     std::deque<Input> planned_;
+    const MatchLayer* plannedFor_ = nullptr;  ///< the match the planned inputs are meant for
+    bool fingerDown_ = false;                 ///< a touch began and has not ended
+    engine::Vec2 fingerAt_;
     int waitFrames_ = 0;
     int restFrames_ = 0;
     std::optional<Question> question_;
