@@ -1,5 +1,5 @@
-// Heap allocations per frame of a pass-and-play match in play, counted by replacing the global
-// operator new and delete of this program. Frames are sorted by what happened in them:
+// Heap allocations per frame of a pass-and-play match in play, every malloc, calloc, realloc and
+// aligned allocation of the process counted (C libraries' included, operator new's through them). Frames are sorted by what happened in them:
 // - state change: the layer's, a team's or the ball's state changed;
 // - input: a touch phase was delivered;
 // - sound: a sound was asked for (a hit between bodies; the audio engine logs every request);
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -23,68 +24,51 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 
-void* allocate(std::size_t size) {
+void count() {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* allocateAligned(std::size_t size, std::align_val_t align) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = std::size_t(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
 }
 }  // namespace
 
-void* operator new(std::size_t size) {
-    return allocate(size);
+// Every heap allocation of the process is counted, not only operator new: C code (SDL, its image and
+// font libraries, libc) allocates through malloc and its relatives, which this program defines over
+// glibc's own (operator new goes through malloc too).
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* p);
+
+void* malloc(std::size_t size) {
+    count();
+    return __libc_malloc(size);
 }
-void* operator new[](std::size_t size) {
-    return allocate(size);
+void* calloc(std::size_t n, std::size_t size) {
+    count();
+    return __libc_calloc(n, size);
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
+void* realloc(void* p, std::size_t size) {
+    count();
+    return __libc_realloc(p, size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
+void* memalign(std::size_t alignment, std::size_t size) {
+    count();
+    return __libc_memalign(alignment, size);
 }
-void* operator new(std::size_t size, std::align_val_t align) {
-    return allocateAligned(size, align);
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    count();
+    return __libc_memalign(alignment, size);
 }
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return allocateAligned(size, align);
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    count();
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
+void free(void* p) {
+    __libc_free(p);
 }
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
 }
 
 using namespace benchsupport;
@@ -117,7 +101,7 @@ void BM_FrameAllocations(benchmark::State& state) {
             MatchHudLayer* hud = match.layer()->getHud();
             const std::string shownBefore = hud->getTimeText() + "/" + hud->getMovesText();
             const size_t childrenBefore = match.layer()->getChildren().size();
-            const size_t soundsBefore = engine::AudioEngine::getInstance()->getPlayLog().size();
+            const uint64_t soundsBefore = engine::AudioEngine::getInstance()->getPlayLog().total();
             const size_t flicksBefore = match.impulses().size();
             const bool touching = match.touchPending();
             allocations = 0;
@@ -129,7 +113,7 @@ void BM_FrameAllocations(benchmark::State& state) {
                 change.add(n);
             } else if (touching || match.impulses().size() != flicksBefore) {
                 input.add(n);
-            } else if (engine::AudioEngine::getInstance()->getPlayLog().size() != soundsBefore) {
+            } else if (engine::AudioEngine::getInstance()->getPlayLog().total() != soundsBefore) {
                 sound.add(n);
             } else if (hud->getTimeText() + "/" + hud->getMovesText() != shownBefore ||
                        match.layer()->getChildren().size() != childrenBefore) {

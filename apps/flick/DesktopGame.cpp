@@ -109,6 +109,7 @@ DesktopGame::DesktopGame(const Options& options) : options_(options) {}
 DesktopGame::~DesktopGame() {
     // The host threads end first, then the bridge goes back to the silent one.
     ConnectedMatchLayer::snapObserver = nullptr;
+    if (engine::AudioEngine* audio = engine::AudioEngine::getInstanceIfExists()) audio->onPlay = nullptr;
     session_.reset();
     peers_.reset();
     host_.reset();
@@ -153,6 +154,9 @@ bool DesktopGame::launch(std::string& error) {
         trace_.write(frame(), Json{{"snap", {{"max_error_m", snap.maxErrorMetres}, {"bodies", snap.bodies}}}});
     };
 
+    engine::AudioEngine::getInstance()->onPlay = [this](const engine::AudioEngine::PlayRecord& record) {
+        playedThisFrame_.emplace_back(record.path, record.kind == engine::AudioEngine::Kind::MUSIC);
+    };
     flickNativeStart();
     GameApplication* application = GameApplication::getInstance();
     if (!application || !application->applicationDidFinishLaunching()) {
@@ -195,12 +199,10 @@ void DesktopGame::afterFrame(int frameNumber) {
         runner_->fail(trace_.error());
     }
     if (session_) session_->afterFrame(frameNumber);
-    // Every sound the game asked for this frame (the audio engine keeps the log even when silent).
-    const auto& played = engine::AudioEngine::getInstance()->getPlayLog();
-    for (; soundsTraced_ < played.size(); ++soundsTraced_) {
-        const auto& record = played[soundsTraced_];
-        trace_.write(uint64_t(frameNumber), Json{{"sound", record.path}, {"music", record.kind == engine::AudioEngine::Kind::MUSIC}});
-    }
+    // Every sound the game asked for this frame (the audio engine reports each request even when silent).
+    for (const auto& [path, music] : playedThisFrame_)
+        trace_.write(uint64_t(frameNumber), Json{{"sound", path}, {"music", music}});
+    playedThisFrame_.clear();
     const std::string scene = Dump::runningSceneClass();
     if (scene != lastScene_) {
         trace_.write(uint64_t(frameNumber), Json{{"scene", scene}});

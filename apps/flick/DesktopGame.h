@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameSettings.h"
 #include "Options.h"
@@ -54,7 +56,7 @@ class DesktopGame {
     std::unique_ptr<PeerSession> session_;  ///< the link to the other player's program, when there is one
     Runner* runner_ = nullptr;
     std::string lastScene_;
-    size_t soundsTraced_ = 0;
+    std::vector<std::pair<std::string, bool>> playedThisFrame_;  ///< sounds (path, music) not yet traced
     bool traceFailureReported_ = false;
     std::array<const void*, 4> lastStates_{};  ///< the game's current states after the last frame  ///< entries of the audio engine's play log already in the trace
 };

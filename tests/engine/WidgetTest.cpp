@@ -172,6 +172,33 @@ TEST_F(WidgetTest, AudioRecordsEveryRequestEvenWhenSilent) {
     audio->setMuted(false);
 }
 
+TEST_F(WidgetTest, PlayLogKeepsTheLatestRequestsWhileTheObserverHearsEveryOne) {
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->setMuted(true);
+    std::vector<std::string> heard;
+    audio->onPlay = [&](const AudioEngine::PlayRecord& record) { heard.push_back(record.path); };
+    const size_t plays = AudioEngine::PlayLog::CAPACITY + 44;
+    for (size_t i = 0; i < plays; ++i) audio->playEffect("sounds/hit" + std::to_string(i) + ".mp3");
+    audio->onPlay = nullptr;
+    const AudioEngine::PlayLog& log = audio->getPlayLog();
+    EXPECT_EQ(heard.size(), plays);
+    EXPECT_EQ(heard.back(), "sounds/hit" + std::to_string(plays - 1) + ".mp3");
+    EXPECT_EQ(log.total(), plays);
+    ASSERT_EQ(log.size(), AudioEngine::PlayLog::CAPACITY);
+    // Oldest first: the 44 earliest requests have left the ring.
+    EXPECT_EQ(log[0].path, "sounds/hit44.mp3");
+    EXPECT_EQ(log.back().path, "sounds/hit" + std::to_string(plays - 1) + ".mp3");
+    size_t walked = 0;
+    for (const AudioEngine::PlayRecord& record : log) {
+        EXPECT_EQ(record.path, "sounds/hit" + std::to_string(44 + walked) + ".mp3");
+        ++walked;
+    }
+    EXPECT_EQ(walked, log.size());
+    audio->clearPlayLog();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log.total(), 0u);
+}
+
 TEST_F(WidgetTest, AudioVolumesStayWithinRange) {
     AudioEngine* audio = AudioEngine::getInstance();
     const struct {

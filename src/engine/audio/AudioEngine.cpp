@@ -53,6 +53,10 @@ struct AudioEngine::Impl {
     }
 };
 
+AudioEngine* AudioEngine::getInstanceIfExists() {
+    return instance;
+}
+
 AudioEngine* AudioEngine::getInstance() {
     if (!instance) instance = new AudioEngine();
     return instance;
@@ -125,10 +129,40 @@ void AudioEngine::unloadEffect(const std::string& path) {
     impl_->chunks.erase(it);
 }
 
+void AudioEngine::PlayLog::clear() {
+    start_ = count_ = 0;
+    total_ = 0;
+}
+
+void AudioEngine::PlayLog::add(const std::string& path, Kind kind, bool loop, float pitch, float pan, float gain,
+                               int id) {
+    if (ring_.empty()) {
+        ring_.resize(CAPACITY);
+        for (PlayRecord& record : ring_) record.path.reserve(96);
+    }
+    PlayRecord* slot;
+    if (count_ < CAPACITY) {
+        slot = &ring_[(start_ + count_) % CAPACITY];
+        ++count_;
+    } else {
+        slot = &ring_[start_];
+        start_ = (start_ + 1) % CAPACITY;
+    }
+    slot->path.assign(path);  // within the reserved capacity: no allocation for ordinary paths
+    slot->kind = kind;
+    slot->loop = loop;
+    slot->pitch = pitch;
+    slot->pan = pan;
+    slot->gain = gain;
+    slot->id = id;
+    ++total_;
+}
+
 unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     unsigned int id = nextEffectId_++;
     if (nextEffectId_ == 0) nextEffectId_ = 1;
-    log_.push_back({path, Kind::EFFECT, loop, pitch, pan, gain, int(id)});
+    log_.add(path, Kind::EFFECT, loop, pitch, pan, gain, int(id));
+    if (onPlay) onPlay(log_.back());
     if (!ensureDevice()) return id;
     Mix_Chunk* chunk = impl_->chunk(path);
     if (!chunk) return id;
@@ -194,7 +228,8 @@ void AudioEngine::preloadBackgroundMusic(const std::string& path) {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
-    log_.push_back({path, Kind::MUSIC, loop, 1.0f, 0.0f, 1.0f, 0});
+    log_.add(path, Kind::MUSIC, loop, 1.0f, 0.0f, 1.0f, 0);
+    if (onPlay) onPlay(log_.back());
     impl_->musicPlaying = true;
     impl_->musicPaused = false;
     if (!ensureDevice()) return;

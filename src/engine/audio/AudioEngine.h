@@ -1,10 +1,12 @@
 #pragma once
 // Plays sound effects and one looped background music on SDL_mixer (MP3 and OGG). When no audio device
 // can be opened, or while muted, it runs silently, but it always keeps a log of what was asked to play
-// (path, kind, loop, pitch, pan, gain), which tests read. Headless runs play into SDL's silent output
+// (path, kind, loop, pitch, pan, gain), which tests read: the most recent requests in a ring of fixed
+// size (playing allocates nothing once the ring is full), and an observer that hears every request. Headless runs play into SDL's silent output
 // unless the environment variable SDL_AUDIODRIVER names a real one. Volumes are 0..1. Pitch is recorded;
 // SDL_mixer plays every effect at its own pitch.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +27,50 @@ class AudioEngine {
         int id = 0;  ///< the effect id returned (0 for music)
     };
 
+    /// The most recent requests, oldest first: a ring of the last CAPACITY, whose slots (and their path
+    /// strings) are reused.
+    class PlayLog {
+      public:
+        static constexpr size_t CAPACITY = 256;
+        size_t size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        /// The i-th kept request, 0 the oldest.
+        const PlayRecord& operator[](size_t i) const { return ring_[(start_ + i) % CAPACITY]; }
+        const PlayRecord& back() const { return (*this)[count_ - 1]; }
+        /// Requests since the last clear, also those no longer kept.
+        uint64_t total() const { return total_; }
+        void clear();
+        void add(const std::string& path, Kind kind, bool loop, float pitch, float pan, float gain, int id);
+
+        class const_iterator {
+          public:
+            const_iterator(const PlayLog* log, size_t i) : log_(log), i_(i) {}
+            const PlayRecord& operator*() const { return (*log_)[i_]; }
+            const PlayRecord* operator->() const { return &(*log_)[i_]; }
+            const_iterator& operator++() {
+                ++i_;
+                return *this;
+            }
+            bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+            bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+          private:
+            const PlayLog* log_;
+            size_t i_;
+        };
+        const_iterator begin() const { return const_iterator(this, 0); }
+        const_iterator end() const { return const_iterator(this, count_); }
+
+      private:
+        std::vector<PlayRecord> ring_;  // CAPACITY slots once the first request comes
+        size_t start_ = 0;
+        size_t count_ = 0;
+        uint64_t total_ = 0;
+    };
+
     static AudioEngine* getInstance();
+    /// The engine if one exists, else null (never creates one).
+    static AudioEngine* getInstanceIfExists();
     /// Stops everything and closes the device.
     static void destroyInstance();
 
@@ -63,8 +108,10 @@ class AudioEngine {
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume_; }
 
-    const std::vector<PlayRecord>& getPlayLog() const { return log_; }
+    const PlayLog& getPlayLog() const { return log_; }
     void clearPlayLog() { log_.clear(); }
+    /// Called with every request as it is made (also when the ring has long moved on), e.g. to trace it.
+    std::function<void(const PlayRecord&)> onPlay;
 
     ~AudioEngine();
 
@@ -74,7 +121,7 @@ class AudioEngine {
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    std::vector<PlayRecord> log_;
+    PlayLog log_;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
     bool muted_ = false;

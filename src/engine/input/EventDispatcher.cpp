@@ -163,46 +163,51 @@ void EventDispatcher::collectSceneGraphOrder(Node* node, std::vector<Node*>& ord
     for (; i < children.size(); ++i) collectSceneGraphOrder(children[i], order);
 }
 
-std::vector<EventListener*> EventDispatcher::orderedListeners(int type) {
-    std::vector<EventListener*> before, graph, after;
-    bool anyGraph = false;
-    for (EventListener* listener : listeners_) {
-        if (listener->removed_ || int(listener->getType()) != type) continue;
-        if (listener->node_) {
-            anyGraph = true;
-        } else if (listener->fixedPriority_ < 0) {
-            before.push_back(listener);
-        } else {
-            after.push_back(listener);
-        }
-    }
+EventDispatcher::Scratch& EventDispatcher::scratch(Scratch& local) {
+    return dispatching_ >= 1 && dispatching_ <= SCRATCH_LEVELS ? scratch_[dispatching_ - 1] : local;
+}
+
+void EventDispatcher::orderedListeners(int type, std::vector<EventListener*>& out, std::vector<Node*>& order) {
+    // Fixed priorities below 0, then scene-graph listeners front to back, then fixed priorities from 0;
+    // equal priorities in the order they were added. Sorted in place by insertion (a handful of
+    // listeners), which needs no buffer.
     auto byPriority = [](const EventListener* a, const EventListener* b) {
         if (a->fixedPriority_ != b->fixedPriority_) return a->fixedPriority_ < b->fixedPriority_;
         return a->order_ < b->order_;
     };
-    std::stable_sort(before.begin(), before.end(), byPriority);
-    std::stable_sort(after.begin(), after.end(), byPriority);
-
+    auto sortRange = [&](size_t from) {
+        for (size_t i = from + 1; i < out.size(); ++i)
+            for (size_t j = i; j > from && byPriority(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+    };
+    out.clear();
+    bool anyGraph = false;
+    for (EventListener* listener : listeners_) {
+        if (listener->removed_ || int(listener->getType()) != type) continue;
+        if (listener->node_) anyGraph = true;
+        else if (listener->fixedPriority_ < 0) out.push_back(listener);
+    }
+    sortRange(0);
     if (anyGraph) {
         Director* director = Director::getInstanceIfExists();
         Scene* scene = director ? director->getRunningScene() : nullptr;
         if (scene) {
-            std::vector<Node*> order;
+            order.clear();
             collectSceneGraphOrder(scene, order);
             for (auto it = order.rbegin(); it != order.rend(); ++it)
                 for (EventListener* listener : listeners_)
                     if (!listener->removed_ && listener->node_ == *it && int(listener->getType()) == type)
-                        graph.push_back(listener);
+                        out.push_back(listener);
         }
     }
-    std::vector<EventListener*> all;
-    all.reserve(before.size() + graph.size() + after.size());
-    all.insert(all.end(), before.begin(), before.end());
-    all.insert(all.end(), graph.begin(), graph.end());
-    all.insert(all.end(), after.begin(), after.end());
-    for (EventListener* listener : all) listener->retain();
-    return all;
+    const size_t afterFrom = out.size();
+    for (EventListener* listener : listeners_)
+        if (!listener->removed_ && int(listener->getType()) == type && !listener->node_ &&
+            listener->fixedPriority_ >= 0)
+            out.push_back(listener);
+    sortRange(afterFrom);
+    for (EventListener* listener : out) listener->retain();
 }
+
 
 void EventDispatcher::sweep() {
     if (dispatching_ > 0) return;
@@ -229,7 +234,10 @@ void EventDispatcher::dispatchEvent(Event* event) {
     int type = event->getType() == Event::Type::KEYBOARD ? int(EventListener::Type::KEYBOARD)
                                                          : int(EventListener::Type::CUSTOM);
     ++dispatching_;
-    std::vector<EventListener*> listeners = orderedListeners(type);
+    Scratch local;
+    Scratch& buffers = scratch(local);
+    std::vector<EventListener*>& listeners = buffers.listeners;
+    orderedListeners(type, listeners, buffers.order);
     for (EventListener* listener : listeners) {
         if (event->isStopped() || !isDeliverable(listener)) continue;
         event->setCurrentTarget(listener->node_);
@@ -276,7 +284,10 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     Touch* touch = event->getTouch();
     int id = touch->getID();
     ++dispatching_;
-    std::vector<EventListener*> listeners = orderedListeners(int(EventListener::Type::TOUCH_ONE_BY_ONE));
+    Scratch local;
+    Scratch& buffers = scratch(local);
+    std::vector<EventListener*>& listeners = buffers.listeners;
+    orderedListeners(int(EventListener::Type::TOUCH_ONE_BY_ONE), listeners, buffers.order);
 
     if (event->getEventCode() == EventTouch::EventCode::BEGAN) {
         // A new touch with an id still claimed (a lost end) starts afresh.
@@ -294,7 +305,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             }
         }
     } else {
-        std::vector<EventListener*> claimers;
+        std::vector<EventListener*>& claimers = buffers.claimers;
+        claimers.clear();
         for (EventListener* listener : listeners)
             for (const TouchClaim& claim : claims_)
                 if (claim.listener == listener && claim.touchId == id) claimers.push_back(listener);

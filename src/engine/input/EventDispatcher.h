@@ -54,8 +54,19 @@ class EventDispatcher {
         EventListener* listener;  // retained
         int touchId;
     };
-    /// Listeners of `type` in delivery order, each retained (the caller releases them).
-    std::vector<EventListener*> orderedListeners(int type);
+    /// Buffers of one dispatch, kept from one event to the next so that dispatching allocates nothing
+    /// once they have grown; one set per nesting level (a callback may dispatch another event).
+    struct Scratch {
+        std::vector<EventListener*> listeners;
+        std::vector<EventListener*> claimers;
+        std::vector<Node*> order;
+    };
+    static constexpr int SCRATCH_LEVELS = 8;
+    /// Fills `out` with the listeners of `type` in delivery order, each retained (the caller releases
+    /// them); `order` is scratch.
+    void orderedListeners(int type, std::vector<EventListener*>& out, std::vector<Node*>& order);
+    /// The buffers for the dispatch at the current nesting level; `local` when nested deeper than kept.
+    Scratch& scratch(Scratch& local);
     void collectSceneGraphOrder(Node* node, std::vector<Node*>& order) const;
     bool isDeliverable(const EventListener* listener) const;
     bool isTargetPaused(const Node* node) const;
@@ -67,6 +78,7 @@ class EventDispatcher {
     std::vector<EventListener*> listeners_;  // retained
     std::vector<Node*> pausedTargets_;
     std::vector<TouchClaim> claims_;
+    Scratch scratch_[SCRATCH_LEVELS];
     unsigned long long nextOrder_ = 0;
     int dispatching_ = 0;
     bool enabled_ = true;

@@ -49,6 +49,10 @@ void HeadlessBackend::close() {
         touch_->release();
         touch_ = nullptr;
     }
+    if (spareTouch_) {
+        spareTouch_->release();
+        spareTouch_ = nullptr;
+    }
     touchDown_ = false;
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -73,18 +77,38 @@ void HeadlessBackend::injectKey(KeyCode key) {
     inputs_.push_back({InputKind::KEY, Vec2(), key});
 }
 
+Touch* HeadlessBackend::newTouch() {
+    // A touch that ended is reused when no one kept it: each touch is a fresh object to its listeners
+    // all the same (a new id is not needed: the single touch is always id 0).
+    if (spareTouch_ && spareTouch_->getReferenceCount() == 1) {
+        Touch* touch = spareTouch_;
+        spareTouch_ = nullptr;
+        return touch;
+    }
+    if (spareTouch_) {
+        spareTouch_->release();
+        spareTouch_ = nullptr;
+    }
+    return new Touch();
+}
+
+void HeadlessBackend::finishTouch(Touch* touch) {
+    if (spareTouch_) spareTouch_->release();
+    spareTouch_ = touch;  // keeps the reference the backend held
+}
+
 void HeadlessBackend::processInput(EventDispatcher& dispatcher) {
-    while (!inputs_.empty()) {
-        Input input = inputs_.front();
-        inputs_.pop_front();
+    // By index: a listener may inject more input while this runs; it is delivered in this same pass.
+    for (size_t next = 0; next < inputs_.size(); ++next) {
+        const Input input = inputs_[next];
         switch (input.kind) {
             case InputKind::DOWN: {
                 if (touch_) {  // a second down without an up: the old touch is cancelled first
                     EventTouch cancel(EventTouch::EventCode::CANCELLED, touch_);
                     dispatcher.dispatchTouchEvent(&cancel);
-                    touch_->release();
+                    finishTouch(touch_);
                 }
-                touch_ = new Touch();
+                touch_ = newTouch();
                 touch_->setTouchInfo(0, input.location);
                 touchDown_ = true;
                 EventTouch event(EventTouch::EventCode::BEGAN, touch_);
@@ -109,7 +133,7 @@ void HeadlessBackend::processInput(EventDispatcher& dispatcher) {
                                                              : EventTouch::EventCode::CANCELLED,
                                  touch);
                 dispatcher.dispatchTouchEvent(&event);
-                touch->release();
+                finishTouch(touch);
                 break;
             }
             case InputKind::KEY: {
@@ -121,6 +145,7 @@ void HeadlessBackend::processInput(EventDispatcher& dispatcher) {
             }
         }
     }
+    inputs_.clear();
 }
 
 bool HeadlessBackend::saveScreenshot(const std::string& path, std::string& error) {

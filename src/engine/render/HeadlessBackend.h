@@ -3,7 +3,7 @@
 // fixed frames on the manual clock, and input injected by the program or the tests. Injected events are
 // queued and delivered, in order, at the start of the next frame's input step. The touch is the single
 // touch id 0; coordinates are screen points with the origin at the bottom-left, y up.
-#include <deque>
+#include <vector>
 #include <memory>
 
 #include "engine/render/Backend.h"
@@ -53,12 +53,17 @@ class HeadlessBackend : public Backend {
         KeyCode key;
     };
 
+    Touch* newTouch();
+    /// The backend is done with `touch` (its reference passes to the spare).
+    void finishTouch(Touch* touch);
+
     Size size_;
     SDL_Surface* surface_ = nullptr;       // owned
     SDL_Renderer* sdlRenderer_ = nullptr;  // owned
     std::unique_ptr<Renderer> renderer_;
-    std::deque<Input> inputs_;
-    Touch* touch_ = nullptr;  // retained while down
+    std::vector<Input> inputs_;  // delivered in order at the next frame, then cleared (capacity kept)
+    Touch* touch_ = nullptr;     // retained while down
+    Touch* spareTouch_ = nullptr;  // retained; a finished touch nobody else holds, reused for the next
     bool touchDown_ = false;
 };
 
