@@ -8,7 +8,6 @@
 #include "config/GamePropertiesHolder.h"
 #include "config/Layout.h"
 #include "config/Resources.h"
-#include "scenes/GameSnapshot.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Repeat.h"
 #include "engine/audio/AudioEngine.h"
@@ -25,6 +24,7 @@
 #include "pieces/FieldPiece.h"
 #include "pieces/GoalKeeper.h"
 #include "rules/FloatingMenu.h"
+#include "scenes/GameSnapshot.h"
 #include "training/LevelFive.h"
 #include "training/LevelFour.h"
 #include "training/LevelOne.h"
@@ -187,14 +187,19 @@ engine::Scene* TrainingGameLayerScene::getTrainingSceneById(int id) {
 }
 
 engine::Scene* TrainingGameLayerScene::getTrainingScene() {
-    return getTrainingSceneById(trainingId());
+    TrainingProperties* training = trainingRecord();
+    if (!training) return getTrainingSceneById(0);
+    // An id that names no drill starts drill one, and the record says so: the description, the result
+    // and the medal then go to the drill being played.
+    if (training->trainingId < 0 || training->trainingId > 4) training->trainingId = 0;
+    return getTrainingSceneById(training->trainingId);
 }
 
 engine::Scene* TrainingGameLayerScene::getNextTrainingScene() {
     TrainingProperties* training = trainingRecord();
     if (!training) return getTrainingSceneById(0);
     training->trainingId += 1;
-    return getTrainingSceneById(training->trainingId);
+    return getTrainingScene();
 }
 
 void TrainingGameLayerScene::addUnitScoreToTrainingBoard(ScoreUnitType unit, int index) {

@@ -78,8 +78,11 @@ class TrainingGameLayerScene : public BaseLayer {
 
     /// 1 to 4 give drills two to five; any other value drill one.
     static engine::Scene* getTrainingSceneById(int id);
+    /// The stored trainingId's drill; an id that names no drill becomes 0 in the record and starts drill
+    /// one, so that the host's calls name the drill that runs.
     engine::Scene* getTrainingScene();
-    /// Adds 1 to the stored trainingId (later restarts and host calls see it), then that drill.
+    /// Adds 1 to the stored trainingId (later restarts and host calls see it), then that drill: after
+    /// drill five (id 4) comes drill one (id 0).
     engine::Scene* getNextTrainingScene();
 
     /// Shows `unit` in slot `index` (0 to 4) of the HUD; other indices are ignored.

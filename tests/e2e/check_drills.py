@@ -90,6 +90,13 @@ def scripted(flick, drills_dir, work, name):
         stored = json.loads(data.read_text())
         expect(stored["medals"] == [{"drill": drill, "theme": 0, "medal": expected["medal"]}],
                "the achievements file holds the medal: %r" % stored)
+        # flick --achievements lists it.
+        env = dict(os.environ, XDG_DATA_HOME=str(work / "data"))
+        listed = subprocess.run([flick, "--achievements"], capture_output=True, text=True, env=env, timeout=30)
+        names = {1: "bronze", 2: "silver", 3: "gold"}
+        line = "%-5d  %-5d  %s" % (drill, 0, names[expected["medal"]])
+        expect(listed.returncode == 0 and line in listed.stdout.splitlines(),
+               "flick --achievements lists %r: %r" % (line, listed.stdout))
     else:
         expect(not medals, "no medal for a lost drill")
         expect(not data.exists(), "no achievements file for a lost drill")

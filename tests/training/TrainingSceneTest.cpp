@@ -2,6 +2,7 @@
 // restart and next drill, the drill-started message and the end of a drill.
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "TrainingFixture.h"
 #include "app/NativeEntries.h"
@@ -90,21 +91,34 @@ TEST_F(TrainingSceneTest, AFinishedDrillReportsOnceAndStaysStoppedEvenAfterAResu
 }
 
 TEST_F(TrainingSceneTest, RestartAndNextDrillReplaceTheSceneAndNextAfterDrillFiveIsDrillOne) {
-    ASSERT_NE(start<LevelFive>(4), nullptr);
-    flickNativeMessage(103, "");
-    step(2);
-    EXPECT_NE(running<LevelOne>(), nullptr);
+    ASSERT_NE(start<LevelFour>(3), nullptr);
     const auto* record = dynamic_cast<TrainingProperties*>(application->gameProperties.get());
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->trainingId, 5);
+    flickNativeMessage(103, "");
+    step(2);
+    EXPECT_NE(running<LevelFive>(), nullptr);
+    EXPECT_EQ(record->trainingId, 4);
+
+    // After drill five comes drill one, and the record names it: its medal is drill one's.
+    flickNativeMessage(103, "");
+    step(2);
+    ASSERT_NE(running<LevelOne>(), nullptr);
+    EXPECT_EQ(record->trainingId, 0);
+    running<LevelOne>()->onWinTraining(3);
+    EXPECT_EQ(callsNamed("achievementsPersistency").back().ints, (std::vector<int>{0, 3, 1}));
 
     flickNativeMessage(102, "");
     step(2);
     EXPECT_NE(running<LevelOne>(), nullptr);
+    EXPECT_EQ(record->trainingId, 0);
+}
 
-    flickNativeMessage(103, "");  // 5 -> 6: still drill one
+TEST_F(TrainingSceneTest, RestartFromAnIdThatNamesNoDrillStartsDrillOneUnderItsOwnId) {
+    ASSERT_NE(start<TrainingGameLayerScene>(7), nullptr);
+    flickNativeMessage(102, "");
     step(2);
     EXPECT_NE(running<LevelOne>(), nullptr);
+    EXPECT_EQ(dynamic_cast<TrainingProperties*>(application->gameProperties.get())->trainingId, 0);
 }
 
 TEST_F(TrainingSceneTest, SceneByIdMapsOneToFourToTheirDrillsAndEverythingElseToDrillOne) {
