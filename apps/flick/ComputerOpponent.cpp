@@ -16,6 +16,8 @@
 namespace {
 // Frames after the final whistle before a headless run ends when no one else quits it.
 constexpr int FRAMES_BEFORE_QUIT = 300;
+// The computer's touches in a window; the mouse's are 0.
+constexpr int COMPUTER_TOUCH_ID = 1;
 }  // namespace
 
 // Headless: through the backend, delivered at the next frame's start. In a window: straight to the
@@ -35,7 +37,7 @@ class ComputerOpponent::RunnerHand : public cpu::Hand {
         }
         if (touch_) touch_->release();
         touch_ = new engine::Touch();
-        touch_->setTouchInfo(1, at);
+        touch_->setTouchInfo(COMPUTER_TOUCH_ID, at);
         engine::EventTouch event(engine::EventTouch::EventCode::BEGAN, touch_);
         engine::Director::getInstance()->getEventDispatcher()->dispatchTouchEvent(&event);
     }
@@ -72,7 +74,8 @@ ComputerOpponent::ComputerOpponent(const Options& options, DesktopGame& game)
       headless_(options.headless),
       endsRun_(options.headless && !options.autoplay),
       seed_(options.seed ? *options.seed : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}()),
-      hand_(std::make_unique<RunnerHand>(options.headless)) {
+      hand_(std::make_unique<RunnerHand>(options.headless)),
+      guarded_(!options.headless && !options.autoplay) {
     if (options.cpuLevel) {
         addPlayer(options.cpuTeam, *options.cpuLevel);
         if (options.cpu2Level) addPlayer(options.cpuTeam == 1 ? 2 : 1, *options.cpu2Level);
@@ -94,11 +97,22 @@ bool ComputerOpponent::plays(int team) const {
 
 void ComputerOpponent::install(Runner& runner) {
     hand_->runner = &runner;
+    if (guarded_ && !guard_) {
+        guard_ = std::make_unique<cpu::HumanGuard>(COMPUTER_TOUCH_ID);
+        guard_->computerPlays = [this](int team) { return plays(team); };
+        guard_->match = [] { return dynamic_cast<const MatchLayer*>(Dump::runningGameLayer()); };
+        guard_->screenShown = [this] {
+            HostScreens* screens = game_.screens();
+            return screens && screens->shown() != HostScreens::Screen::NONE;
+        };
+    }
     runner.afterFrame.push_back([this](Runner& r, int frame) { afterFrame(r, frame); });
 }
 
 void ComputerOpponent::afterFrame(Runner& runner, int frame) {
     if (players_.empty()) return;
+    // The director and its dispatcher exist once the window is open, from the first frame on.
+    if (guard_ && frame == 0) guard_->install(*engine::Director::getInstance()->getEventDispatcher());
     const auto* layer = dynamic_cast<const MatchLayer*>(Dump::runningGameLayer());
     if (endsRun_ && layer && layer->matchEnded) {
         if (endedFrames_ < 0) endedFrames_ = 0;

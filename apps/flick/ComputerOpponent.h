@@ -2,11 +2,13 @@
 // The computer opponent in the desktop program: one computer player (`--cpu LEVEL`, for team 2 or the
 // team `--cpu-team` names) and, with `--cpu2 LEVEL`, a second one for the other team. Their touches go
 // through the headless backend like a script's, or straight to the game in a window like the mouse's.
-// A headless run without anyone else to end it stops a while after the final whistle.
+// A headless run without anyone else to end it stops a while after the final whistle. In a window where
+// a person plays the other team, the mouse cannot move the computer's team (HumanGuard).
 #include <memory>
 #include <vector>
 
 #include "cpu/ComputerPlayer.h"
+#include "cpu/HumanGuard.h"
 
 class DesktopGame;
 class Runner;
@@ -42,5 +44,7 @@ class ComputerOpponent {
     uint64_t seed_;
     std::unique_ptr<RunnerHand> hand_;
     std::vector<std::unique_ptr<cpu::ComputerPlayer>> players_;
+    bool guarded_;  ///< a person plays with the mouse beside the computer
+    std::unique_ptr<cpu::HumanGuard> guard_;
     int endedFrames_ = -1;
 };

@@ -12,6 +12,8 @@ class Touch : public Ref {
 
     int getID() const { return id_; }
     Vec2 getLocation() const { return location_; }
+    /// Which finger (or the mouse) this is, as the backend numbered it.
+    int getId() const { return id_; }
     Vec2 getPreviousLocation() const { return previousLocation_; }
     Vec2 getStartLocation() const { return startLocation_; }
     /// Location minus previous location.

@@ -1,0 +1,92 @@
+#include "cpu/HumanGuard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/MenuItemImage.h"
+#include "engine/input/Touch.h"
+#include "framework/State.h"
+#include "pieces/FieldPiece.h"
+#include "pieces/GoalKeeper.h"
+#include "pieces/Joystick.h"
+#include "pieces/SoccerTeam.h"
+#include "scenes/MatchLayer.h"
+
+namespace cpu {
+
+namespace {
+
+// Served before every scene-graph listener (negative fixed priorities come first).
+constexpr int PRIORITY = -100;
+
+std::string stateOf(const SoccerTeam& team) {
+    const State<SoccerTeam>* state = team.getFSM() ? team.getFSM()->getCurrentState() : nullptr;
+    return state ? state->name : std::string();
+}
+
+// The node's bounding box in screen points.
+bool onNode(const engine::Node* node, const engine::Vec2& at) {
+    if (!node || !node->isVisible()) return false;
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Node* parent = node->getParent();
+    const engine::Vec2 a = parent ? parent->convertToWorldSpace(box.origin) : box.origin;
+    const engine::Vec2 b =
+        parent ? parent->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height))
+               : box.origin + engine::Vec2(box.size.width, box.size.height);
+    return std::min(a.x, b.x) <= at.x && at.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= at.y &&
+           at.y <= std::max(a.y, b.y);
+}
+
+}  // namespace
+
+HumanGuard::HumanGuard(int computerTouchId) : computerTouchId_(computerTouchId) {}
+
+HumanGuard::~HumanGuard() {
+    if (dispatcher_ && listener_) dispatcher_->removeEventListener(listener_);
+}
+
+void HumanGuard::install(engine::EventDispatcher& dispatcher) {
+    if (listener_) return;
+    dispatcher_ = &dispatcher;
+    listener_ = engine::EventListenerTouchOneByOne::create();
+    listener_->setSwallowTouches(true);
+    // A taken touch ends here: its moves and its release reach nobody.
+    listener_->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+        return takes(touch->getId(), touch->getLocation());
+    };
+    listener_->onTouchMoved = [](engine::Touch*, engine::Event*) {};
+    listener_->onTouchEnded = [](engine::Touch*, engine::Event*) {};
+    listener_->onTouchCancelled = [](engine::Touch*, engine::Event*) {};
+    dispatcher.addEventListenerWithFixedPriority(listener_, PRIORITY);
+}
+
+bool HumanGuard::takes(int touchId, const engine::Vec2& at) const {
+    if (touchId == computerTouchId_ || (screenShown && screenShown())) return false;
+    const MatchLayer* layer = match ? match() : nullptr;
+    if (!layer) return false;
+    for (int t = 1; t <= 2; ++t) {
+        if (!computerPlays || !computerPlays(t)) continue;
+        const SoccerTeam* team = t == 1 ? layer->team1 : layer->team2;
+        if (!team) continue;
+        for (const FieldPiece* piece : team->pieces)
+            if (onNode(piece, at)) return true;
+        const std::string state = stateOf(*team);
+        if ((state == "TeamPlayingState" || state == "SelectKickPlayerState") &&
+            onNode(layer->kickButton, at))
+            return true;
+        if (state == "TeamGKPreparingState") {
+            if (onNode(layer->confirmButton, at)) return true;
+            const Joystick* joystick = team->goalKeeper ? team->goalKeeper->joystick : nullptr;
+            if (joystick && joystick->isVisible() &&
+                std::hypot(at.x - joystick->centre.x, at.y - joystick->centre.y) <=
+                    joystick->backgroundRadius)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace cpu
