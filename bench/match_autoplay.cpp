@@ -1,6 +1,10 @@
-// A whole headless match of the desktop program, autoplayed (two 20 s periods, the break, the final
-// screen), drawn at 1280x720 like any headless run: how many seconds of play it simulates per second of
-// wall time. Each repetition plays the same seed, so the medians compare like with like.
+// Whole headless matches of the desktop program, autoplayed to the final screen: how many seconds of play
+// each simulates per second of wall time, the whole program timed (start-up included):
+// - BM_AutoplayedMatch: two 20 s periods and the break, every frame drawn at 1280x720;
+// - BM_UndrawnMatch: a match of the default length with --no-draw;
+// - BM_StartUp: the program starting and running one undrawn frame (loading and checking the assets),
+//   so that the undrawn match's figure can also be given without it.
+// Each repetition plays the same seed, so the medians compare like with like.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -21,10 +25,11 @@ using namespace benchsupport;
 
 namespace {
 
-// Runs one match; returns the frames it ran (from the trace's last line), or -1 on failure.
-int playMatch(const std::string& trace) {
-    std::vector<std::string> args = {FLICK_PROGRAM, "--headless", "--autoplay", "--seed",  "3",
-                                     "--period",    "20",         "--mute",     "--trace", trace};
+// Runs flick headless with `extra` after the common options; returns the frames it ran (from the
+// trace's last line), or -1 on failure.
+int runFlick(const std::string& trace, const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {FLICK_PROGRAM, "--headless", "--seed", "3", "--mute", "--trace", trace};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -47,12 +52,12 @@ int playMatch(const std::string& trace) {
     return frame + 1;
 }
 
-void BM_AutoplayedMatch(benchmark::State& state) {
+void timeRuns(benchmark::State& state, const std::vector<std::string>& extra) {
     const std::string trace = "/tmp/flick-bench-match-" + std::to_string(getpid()) + ".trace";
     double played = 0, wall = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int frames = playMatch(trace);
+        const int frames = runFlick(trace, extra);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (frames < 0) {
@@ -68,9 +73,23 @@ void BM_AutoplayedMatch(benchmark::State& state) {
     state.counters["play_per_wall_second"] = wall > 0 ? played / wall : 0.0;
 }
 
+void BM_AutoplayedMatch(benchmark::State& state) {
+    timeRuns(state, {"--autoplay", "--period", "20"});
+}
+
+void BM_UndrawnMatch(benchmark::State& state) {
+    timeRuns(state, {"--autoplay", "--no-draw"});
+}
+
+void BM_StartUp(benchmark::State& state) {
+    timeRuns(state, {"--no-draw", "--frames", "1"});
+}
+
 }  // namespace
 
 BENCHMARK(BM_AutoplayedMatch)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_UndrawnMatch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
     FigureReporter reporter;
@@ -79,6 +98,16 @@ int main(int argc, char** argv) {
                     "s of play per s of wall time",
                     "median; " + std::to_string(int(m("BM_AutoplayedMatch", "play_seconds"))) +
                         " s of play a match, drawn at 1280x720");
+        const double play = m("BM_UndrawnMatch", "play_seconds");
+        const double undrawn = m("BM_UndrawnMatch", ""), startUp = m("BM_StartUp", "");
+        printFigure(
+            "autoplayed headless match, not drawn", m("BM_UndrawnMatch", "play_per_wall_second"),
+            "s of play per s of wall time",
+            "median; " + std::to_string(int(play)) + " s of play, the whole program with its start-up");
+        printFigure("start-up (assets loaded and checked, one frame)", startUp / 1e6, "ms", "median");
+        printFigure("autoplayed headless match, not drawn, without start-up",
+                    undrawn > startUp ? play / ((undrawn - startUp) / 1e9) : 0.0,
+                    "s of play per s of wall time", "from the medians of this run");
     });
     return runBenchmarks(argc, argv, reporter, 5);
 }

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "BenchMatch.h"
+#include "FigureReporter.h"
 #include "pieces/BallSprite.h"
 #include "scenes/PassAndPlayLayer.h"
-#include "FigureReporter.h"
 
 using namespace benchsupport;
 
@@ -68,9 +68,11 @@ const Recording& recording() {
                 b2Body* b = bodies[j];
                 if (b->GetType() != b2_dynamicBody) continue;
                 const float moved = (b->GetPosition() - before[j]).Length();
-                const float reach = std::max(speedBefore[j], b->GetLinearVelocity().Length()) * DT * 1.5f + 0.01f;
+                const float reach =
+                    std::max(speedBefore[j], b->GetLinearVelocity().Length()) * DT * 1.5f + 0.01f;
                 if (moved > reach)
-                    r.resets.push_back({i, j, b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(), b->IsAwake()});
+                    r.resets.push_back(
+                        {i, j, b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(), b->IsAwake()});
             }
         }
         for (RecordedImpulse flick : match.impulses()) {
@@ -183,7 +185,11 @@ void BM_MatchWholeFrame(benchmark::State& state) {
 BENCHMARK(BM_MatchFrameNoDraw)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES);
 BENCHMARK(BM_BareWorldStep)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES);
 BENCHMARK(BM_FairWorldStep)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES);
-BENCHMARK(BM_MatchDraw)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES)->Args({1280, 720})->Args({1920, 1080});
+BENCHMARK(BM_MatchDraw)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(FRAMES)
+    ->Args({1280, 720})
+    ->Args({1920, 1080});
 BENCHMARK(BM_MatchWholeFrame)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES);
 
 int main(int argc, char** argv) {
@@ -193,8 +199,9 @@ int main(int argc, char** argv) {
         const double fair = m("BM_FairWorldStep", "");
         printFigure("match frame without drawing", frame / 1000.0, "us", "median");
         printFigure("bare Box2D step, same bodies and impulses", bare / 1000.0, "us", "median");
-        printFigure("fair floor: bare step with the stop rule and the resets", fair / 1000.0, "us",
-                    "median; " + std::to_string(m("BM_FairWorldStep", "awake_bodies")) + " bodies awake a frame");
+        printFigure(
+            "fair floor: bare step with the stop rule and the resets", fair / 1000.0, "us",
+            "median; " + std::to_string(m("BM_FairWorldStep", "awake_bodies")) + " bodies awake a frame");
         printFigure("match frame / fair floor", frame / fair, "x", "ratio of medians, same run");
         printFigure("match frame / bare physics step", frame / bare, "x", "ratio of medians, same run");
     });

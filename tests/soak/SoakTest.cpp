@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -245,6 +247,16 @@ TEST_P(SoakTest, AutoplayedMatchEndsWithConsistentFiguresAndNothingStuck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Range(1, SEEDS + 1));
+
+// The long soak: FLICK_SOAK_LONG matches (seeds from 1001 on), the same checks on each. Without the
+// variable it holds no test, so that an ordinary run (and the listing CTest reads) never plays it.
+int longSoakMatches() {
+    const char* text = std::getenv("FLICK_SOAK_LONG");
+    const int matches = text ? std::atoi(text) : 0;
+    return std::clamp(matches, 0, 100000);
+}
+INSTANTIATE_TEST_SUITE_P(LongSeeds, SoakTest, ::testing::Range(1001, 1001 + longSoakMatches()));
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SoakTest);
 
 TEST(SoakReplay, SameSeedGivesTheSameTraceByteForByte) {
     const std::string base = workDir() + "/replay";
