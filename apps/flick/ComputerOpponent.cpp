@@ -110,9 +110,9 @@ void ComputerOpponent::install(Runner& runner) {
 }
 
 void ComputerOpponent::afterFrame(Runner& runner, int frame) {
+    // The director and its dispatcher exist once the window is open (installing again does nothing).
+    if (guard_) guard_->install(*engine::Director::getInstance()->getEventDispatcher());
     if (players_.empty()) return;
-    // The director and its dispatcher exist once the window is open, from the first frame on.
-    if (guard_ && frame == 0) guard_->install(*engine::Director::getInstance()->getEventDispatcher());
     const auto* layer = dynamic_cast<const MatchLayer*>(Dump::runningGameLayer());
     if (endsRun_ && layer && layer->matchEnded) {
         if (endedFrames_ < 0) endedFrames_ = 0;
