@@ -190,7 +190,11 @@ nlohmann::ordered_json DesktopGame::describe() {
 
 void DesktopGame::dump() { trace_.write(frame(), Json{{"dump", describe()}}); }
 
-bool DesktopGame::finish(std::string& error) { return trace_.close(error); }
+bool DesktopGame::finish(std::string& error) {
+    // The link's goodbye and its figures come before the trace closes.
+    session_.reset();
+    return trace_.close(error);
+}
 
 void DesktopGame::afterFrame(int frameNumber) {
     // A trace that can no longer be written ends the run (its lines would be lost).

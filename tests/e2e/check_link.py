@@ -32,7 +32,7 @@ def start(flick, workdir, name, args):
     env = dict(os.environ)
     env["XDG_CACHE_HOME"] = os.path.join(workdir, name + "-cache")
     trace = os.path.join(workdir, name + ".trace")
-    process = subprocess.Popen([flick, "--headless", "--mute", "--trace", trace] + args,
+    process = subprocess.Popen([flick, "--headless", "--no-draw", "--mute", "--trace", trace] + args,
                                stdout=out, stderr=err, env=env)
     return process, trace
 

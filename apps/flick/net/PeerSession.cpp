@@ -14,6 +14,7 @@
 #include "app/GameApplication.h"
 #include "app/NativeEntries.h"
 #include "config/Resources.h"
+#include "connected/ConnectedMatchLayer.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "host/MessageHandler.h"
@@ -74,8 +75,12 @@ PeerSession::PeerSession(const Options& options, Runner& runner, HostScreens& sc
     : options_(options), runner_(runner), screens_(screens), host_(host) {}
 
 PeerSession::~PeerSession() {
+    ConnectedMatchLayer::snapObserver = nullptr;
     if (link_ && link_->isUp() && !quitting_) link_->sayGoodbye();
-    link_.reset();  // the network thread ends here, before anything it posts to goes
+    if (link_) link_->flush(std::chrono::seconds(1));
+    const uint64_t sent = bytesSent();
+    link_.reset();  // the network thread ends here (the goodbye has left), before anything it posts to goes
+    if (trace && started_) trace(Json{{"link", "sent"}, {"bytes", sent}});
 }
 
 std::string PeerSession::where() const {
@@ -110,6 +115,10 @@ bool PeerSession::open(std::string& error) {
             quitting_ = true;
             link_->sayGoodbye();
         }
+    };
+    // How far this side's simulation had drifted each time the peer's positions arrive.
+    ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
+        if (trace) trace(Json{{"snap", {{"max_error_m", snap.maxErrorMetres}, {"bodies", snap.bodies}}}});
     };
     // The peer and the wall clock are real: headless frames keep their pace.
     runner_.pacedToRealTime = true;
