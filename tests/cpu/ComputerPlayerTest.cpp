@@ -250,26 +250,39 @@ TEST_F(ComputerPlayerTest, AnnouncesAShotItCanScoreThenChoosesThatKickerAndShoot
 TEST_F(ComputerPlayerTest, PutsItsGoalkeeperBetweenBallAndGoalAndConfirms) {
     startFirstPeriod();
     Field* field = layer->getField();
-    const engine::Vec2 ball(520, 470);
-    layer->team1->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
-    place(layer->ball->body, ball);
-    layer->team2->getFSM()->ChangeState(std::make_unique<TeamGKPreparingState>(field));
-    step(2);
-    GoalKeeper* keeper = layer->team2->goalKeeper;
-    const engine::Vec2 target =
-        cpu::keeperGuardPoint(situation(2).snapshot.pitch, Field::RIGHT, ball, keeper->getPosition());
-    ASSERT_GT(distance(target, keeper->getPosition()), 20.0f);
+    // Against an announced shot the ball stays where it lies; against a foul kick (its own discs sent
+    // off) it will start from the centre spot.
+    struct Case {
+        const char* what;
+        bool foulKick;
+    } cases[] = {{"shot", false}, {"foul kick", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const engine::Vec2 ball(520, 470);
+        layer->team1->getFSM()->ChangeState(std::make_unique<TeamWaitingState>(field));
+        layer->team2->goalKeeper->resetPosition(Field::RIGHT);
+        if (c.foulKick)
+            for (FieldPiece* piece : layer->team2->pieces) place(piece->body, {-500, -500});
+        place(layer->ball->body, ball);
+        layer->team2->getFSM()->ChangeState(std::make_unique<TeamGKPreparingState>(field));
+        step(2);
+        GoalKeeper* keeper = layer->team2->goalKeeper;
+        const engine::Vec2 target =
+            cpu::keeperGuardPoint(situation(1).snapshot.pitch, Field::RIGHT,
+                                  c.foulKick ? field->getBallStartingPos() : ball, keeper->getPosition());
+        ASSERT_GT(distance(target, keeper->getPosition()), c.foulKick ? 0.0f : 20.0f);
 
-    InjectingHand hand(*this);
-    cpu::ComputerPlayer player(2, 2, 3, hand, true);
-    int frames = 0;
-    playUntil(player, 300, [&] {
-        ++frames;
-        return !layer->team2->getFSM()->IsInState<TeamGKPreparingState>();
-    });
-    EXPECT_TRUE(layer->team2->getFSM()->IsInState<TeamWaitingState>());
-    EXPECT_LT(frames, 120);  // confirmed, long before the 10 s run out
-    EXPECT_LT(distance(keeper->getPosition(), target), 2.0f);
+        InjectingHand hand(*this);
+        cpu::ComputerPlayer player(2, 2, 3, hand, true);
+        int frames = 0;
+        playUntil(player, 300, [&] {
+            ++frames;
+            return !layer->team2->getFSM()->IsInState<TeamGKPreparingState>();
+        });
+        EXPECT_TRUE(layer->team2->getFSM()->IsInState<TeamWaitingState>());
+        EXPECT_LT(frames, 120);  // confirmed, long before the 10 s run out
+        EXPECT_LT(distance(keeper->getPosition(), target), 2.0f);
+    }
 }
 
 TEST_F(ComputerPlayerTest, APauseInTheMiddleOfADragLiftsTheFingerWithoutAFlick) {

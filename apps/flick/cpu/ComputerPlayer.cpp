@@ -239,7 +239,13 @@ void ComputerPlayer::planKeeper(const MatchLayer& layer, const GameSnapshot& see
     const int side = ownSide(layer, team_);
     const engine::Vec2 keeper = pointOf(*team.goalKeeper);
     const WorldSnapshot snapshot = WorldSnapshot::capture(layer);
-    const engine::Vec2 target = keeperGuardPoint(snapshot.pitch, side, pointOf(*seen.match->ball), keeper);
+    // With all of its own discs sent off the pitch, this is a foul kick against it, which starts with
+    // the ball on the centre spot; an announced shot is taken from where the ball lies.
+    bool discOnPitch = false;
+    for (const PieceSnapshot& piece : team.pieces)
+        discOnPitch = discOnPitch || field->playArea.containsPoint(pointOf(piece));
+    const engine::Vec2 ball = discOnPitch ? pointOf(*seen.match->ball) : field->getBallStartingPos();
+    const engine::Vec2 target = keeperGuardPoint(snapshot.pitch, side, ball, keeper);
     const engine::Vec2 delta = target - keeper;
     const float distance = std::hypot(delta.x, delta.y);
     if (distance >= 1.0f) {
