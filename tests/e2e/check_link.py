@@ -6,6 +6,9 @@
   check_link.py FLICK WORKDIR kill SEED                     the joining program is killed mid-match; the
                                                             listening one ends with "connection lost" and
                                                             exit status 3 within 2 s
+  check_link.py FLICK WORKDIR pause SCRIPT                  the listening side pauses, resumes and leaves:
+                                                            the joining side pauses, resumes, and ends with
+                                                            "the other player left" and exit status 3
   check_link.py FLICK WORKDIR mismatch                      different periods: both refuse, exit status 2
 
 Every wait is bounded; the programs listen and connect on 127.0.0.1 only.
@@ -191,6 +194,35 @@ def check_kill(flick, workdir, seed):
     print("killed peer noticed: exit 3 after %.2f s: %s" % (took, err.strip().splitlines()[-1]))
 
 
+def check_pause(flick, workdir, script):
+    (server, _), (joiner, joiner_trace) = pair(flick, workdir, ["--script", script], ["--frames", "900"])
+    status = [wait(server, 60, "the listening program"), wait(joiner, 60, "the joining program")]
+    if status != [0, 3]:
+        fail("exit statuses %s, expected [0, 3]" % status)
+    seen = []
+    for line in lines(joiner_trace):
+        if line.get("link") == "received" and line.get("code") in (9002, 9003):
+            seen.append("received %d" % line["code"])
+        elif line.get("host") == "screen" and line.get("screen") in ("pause", "notice"):
+            seen.append("screen " + line["screen"])
+        elif line.get("host") == "button":
+            seen.append("button " + line["button"])
+        elif line.get("link") == "closed":
+            seen.append("closed " + line["reason"])
+        elif line.get("host") == "message" and line.get("code") in (100, 101, 120):
+            seen.append("raised %d" % line["code"])
+    if seen and seen[0] == "screen notice":
+        seen.pop(0)  # waiting for the other player
+    expected = ["received 9002", "raised 100", "screen pause", "received 9003", "button resume", "raised 101",
+                "closed goodbye", "raised 120"]
+    if seen[:len(expected)] != expected:
+        fail("the joining side did not follow the pause, resume and goodbye:\n %s" % seen)
+    err = stderr_of(workdir, "joiner")
+    if "connection lost: the other player left" not in err:
+        fail("no 'the other player left' message:\n" + err)
+    print("joining side followed: " + ", ".join(seen))
+
+
 def check_mismatch(flick, workdir):
     (server, _), (joiner, _) = pair(flick, workdir, ["--period", "20", "--frames", "900"],
                                     ["--period", "30", "--frames", "900"])
@@ -211,6 +243,8 @@ def main():
         check_match(flick, workdir, sys.argv[4], sys.argv[5])
     elif what == "kill":
         check_kill(flick, workdir, sys.argv[4])
+    elif what == "pause":
+        check_pause(flick, workdir, sys.argv[4])
     elif what == "mismatch":
         check_mismatch(flick, workdir)
     else:
