@@ -118,6 +118,9 @@ public final class GameThreadTests {
     }
 
     static void backKeyInAGameLayer() {
+        // How many frames the earlier groups ran depends on the host thread's speed: run past the
+        // kick-off first, so that its start message is not taken for a reply to the back key or the pause.
+        DesktopEngine.step(60);
         HostLog.take();
         DesktopEngine.pressBack();
         DesktopEngine.step(2);
