@@ -9,12 +9,19 @@
   check_link.py FLICK WORKDIR pause SCRIPT                  the listening side pauses, resumes and leaves:
                                                             the joining side pauses, resumes, and ends with
                                                             "the other player left" and exit status 3
+  check_link.py FLICK WORKDIR rawpeer                       this script speaks the wire to a listening flick:
+                                                            held code 1 and the picture arrive after the hello,
+                                                            peer codes reach the core, control codes and
+                                                            unknown host codes are dropped with a warning, a
+                                                            negative code is a lost connection (exit 3)
   check_link.py FLICK WORKDIR mismatch                      different periods: both refuse, exit status 2
 
 Every wait is bounded; the programs listen and connect on 127.0.0.1 only.
 """
 import json
 import os
+import socket
+import struct
 import shutil
 import signal
 import subprocess
@@ -223,6 +230,69 @@ def check_pause(flick, workdir, script):
     print("joining side followed: " + ", ".join(seen))
 
 
+def frame(code, text=b""):
+    return struct.pack(">Ii", 4 + len(text), code) + text
+
+
+def read_frame(sock):
+    def exactly(n):
+        data = b""
+        while len(data) < n:
+            chunk = sock.recv(n - len(data))
+            if not chunk:
+                fail("flick closed the connection early")
+            data += chunk
+        return data
+    length, code = struct.unpack(">Ii", exactly(8))
+    return code, exactly(length - 4)
+
+
+def check_raw_peer(flick, workdir):
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    global WORKDIR
+    WORKDIR = workdir
+    port_file = os.path.join(workdir, "port")
+    server, trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
+                                                     "--period", "20", "--frames", "600"])
+    port = read_port(workdir, server)
+    sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+    sock.sendall(frame(9000, b"1;0;20"))
+    received = [read_frame(sock) for _ in range(3)]
+    codes = [code for code, _ in received]
+    if codes != [9000, 1, 9001] or received[0][1] != b"1;0;20":
+        fail("expected hello '1;0;20', the held code 1, then the picture; got %s" % codes)
+    sock.sendall(frame(999, b"a;b") + frame(100) + frame(120) + frame(9007) + frame(1))
+    time.sleep(1.0)
+    sock.sendall(struct.pack(">Ii", 4, -3))
+    status = wait(server, 20, "the listening program")
+    sock.close()
+    err = stderr_of(workdir, "server")
+    if status != 3:
+        fail("exit status %s, expected 3\n%s" % (status, err))
+    for expected in ("control code 100, which only this side raises; dropped",
+                     "control code 120, which only this side raises; dropped",
+                     "unknown host code 9007; ignored", "connection lost: protocol error: negative code"):
+        if expected not in err:
+            fail("no '%s' in:\n%s" % (expected, err))
+    trace_lines = lines(trace)
+    got = [(l.get("code"), l.get("text")) for l in trace_lines if l.get("link") == "received"]
+    if (999, "a;b") not in got or (1, "") not in got:
+        fail("peer codes 999 and 1 not handed on: %s" % got)
+    # Before the link closes (the loss itself then pauses the game with 100).
+    before = trace_lines[:next(i for i, l in enumerate(trace_lines) if l.get("link") == "closed")]
+    raised = [l.get("code") for l in before if l.get("host") == "message"]
+    if 100 in raised or 120 in raised or 1 not in raised:
+        fail("control codes raised while the link was up: %s (expected 1 only)" % raised)
+    if 100 not in [l.get("code") for l in trace_lines if l.get("host") == "message"]:
+        fail("the lost connection did not pause the game")
+    closed = [l for l in trace_lines if l.get("link") == "closed"]
+    if not closed or closed[0]["reason"] != "negative code":
+        fail("the link did not close for the negative code: %s" % closed)
+    print("raw peer: " + err.strip().splitlines()[-1])
+
+
 def check_mismatch(flick, workdir):
     (server, _), (joiner, _) = pair(flick, workdir, ["--period", "20", "--frames", "900"],
                                     ["--period", "30", "--frames", "900"])
@@ -245,6 +315,8 @@ def main():
         check_kill(flick, workdir, sys.argv[4])
     elif what == "pause":
         check_pause(flick, workdir, sys.argv[4])
+    elif what == "rawpeer":
+        check_raw_peer(flick, workdir)
     elif what == "mismatch":
         check_mismatch(flick, workdir)
     else:
