@@ -137,5 +137,6 @@ class Autoplay {
         int flicksThisRound = 0;
         int round = -1;
         bool keeperSteered = false;
+        int stillBall = 0;  ///< flicks in a row that left the ball where it was
     } training_;
 };

@@ -113,10 +113,11 @@ void Autoplay::decideTraining() {
         const float discTravel = lengthOf(placeOf(piece, field) - m.discFrom);
         if (m.pull > 0 && discTravel > 1.0f && !m.pushedBall)
             m.discTravelPerPull = 0.5f * m.discTravelPerPull + 0.5f * discTravel / m.pull;
-        if (ball && m.pushedBall && m.pull > 0) {
+        if (ball) {
             const float ballTravel = lengthOf(placeOf(ball, field) - m.ballFrom);
-            if (ballTravel > 1.0f)
+            if (m.pushedBall && m.pull > 0 && ballTravel > 1.0f)
                 m.ballTravelPerPull = 0.5f * m.ballTravelPerPull + 0.5f * ballTravel / m.pull;
+            m.stillBall = ballTravel > 1.0f ? 0 : m.stillBall + 1;
         }
     }
     if (++restFrames_ < thinkFrames_) return;
@@ -185,6 +186,15 @@ void Autoplay::decideTraining() {
     if (!shot && dynamic_cast<LevelFive*>(drill) && m.flicksThisRound > 12) {
         const engine::Rect goal = field->getFieldAreaRect(Field::GOAL_MOUTH, drill->homeSide());
         aim = engine::Vec2(goal.getMidX(), goal.getMidY());
+    }
+    if (m.stillBall >= 4) {
+        // Several flicks have not reached the ball: straight at it, hard.
+        m.stillBall = 0;
+        m.pushedBall = true;
+        m.pull = maxPull;
+        planPull(disc, at + engine::Vec2(uniform(-0.3f, 0.3f), uniform(-0.3f, 0.3f)) * rb, m.pull, rp,
+                 maxPull);
+        return;
     }
     const engine::Vec2 direction = unit(aim - at);
     // The disc pushes the ball along the line through both centres: it has to stand behind the ball on the

@@ -145,7 +145,8 @@ void TrainingGameLayerScene::pauseTime() {
 }
 
 void TrainingGameLayerScene::unPauseTime() {
-    if (finished) return;
+    // A goal's lettering that ends behind the host's description does not restart the clock.
+    if (finished || descriptionShown) return;
     // Rescheduling restarts the second: a clock resumed mid-second waits a whole one for its next tick.
     unschedule(TIME_KEY);
     schedule([this](float dt) { timeGame(dt); }, 1.0f, TIME_KEY);
@@ -155,10 +156,12 @@ void TrainingGameLayerScene::showTrainingDescription() {
     if (paused) return;
     if (helpButton) helpButton->setVisible(false);
     pauseGame();
+    descriptionShown = true;
     hostBridge().showDescription(trainingId());
 }
 
 void TrainingGameLayerScene::onTrainingDescriptionActivityResult() {
+    descriptionShown = false;
     unPauseGame();
     if (helpButton) helpButton->setVisible(true);
 }

@@ -123,7 +123,8 @@ class TrainingGameLayerScene : public BaseLayer {
     TrainingHudLayer* hud = nullptr;   ///< child
     FloatingMenu* helpMenu = nullptr;  ///< child
     engine::MenuItemImage* helpButton = nullptr;
-    bool finished = false;  ///< finishTraining has run
+    bool finished = false;          ///< finishTraining has run
+    bool descriptionShown = false;  ///< between the host's pause and resume: the clock stays stopped
 
   protected:
     /// A training piece in the player's uniform and coat; null when its picture cannot be loaded.

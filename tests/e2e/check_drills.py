@@ -2,13 +2,14 @@
 """Replays one scripted training drill (or autoplays one) with the flick program and checks its trace.
 
     check_drills.py FLICK DRILLS_DIR WORK_DIR NAME
-    check_drills.py FLICK DRILLS_DIR WORK_DIR autoplay DRILL [away]
+    check_drills.py FLICK DRILLS_DIR WORK_DIR autoplay DRILL home|away [SEED [twice]]
 
 A scripted case runs DRILLS_DIR/NAME.script with the options on its first line ("# flick: ...") and
 checks the run against DRILLS_DIR/expected.json: the result the host was given, the medal reported and
 kept in the achievements file, the five slots, and the rules the case is about (the time of a time
 medal, the ball in a goal mouth ending drill two, the kick button of drill five, mirroring). An autoplay
-case checks that the autoplayer ends the drill: a result, then quit from the result screen.
+case checks that the autoplayer ends the drill: a result, then quit from the result screen; with
+"twice" it plays the drill again with the same seed and expects the same trace, byte for byte.
 """
 import json
 import math
@@ -145,14 +146,18 @@ def scripted(flick, drills_dir, work, name):
     print("ok", name)
 
 
-def autoplay(flick, work, drill, away):
-    options = ["--mode", "training", "--drill", str(drill), "--autoplay", "--seed", "3"] + (["--away"] if away else [])
+def autoplay(flick, work, drill, away, seed, twice):
+    options = ["--mode", "training", "--drill", str(drill), "--autoplay", "--seed", str(seed)] + (["--away"] if away else [])
     lines, data = run(flick, options, work)
+    if twice:
+        first = (work / "trace.jsonl").read_bytes()
+        run(flick, options, work)
+        expect((work / "trace.jsonl").read_bytes() == first, "the same seed replays a different trace")
     result, _ = check_common(lines, data, drill, away)
     presses = [l for l in lines if l.get("host") == "button" and l["frame"] > result["frame"]]
     expect(presses and presses[0]["button"] == "quit", "quit pressed on the result screen")
     expect(any(l.get("host") == "message" and l.get("code") == 120 for l in lines), "the host popped the scene")
-    print("ok autoplay", drill, "away" if away else "home")
+    print("ok autoplay", drill, "away" if away else "home", "seed", seed)
 
 
 def main():
@@ -160,7 +165,9 @@ def main():
     if sys.argv[4] == "autoplay":
         drill = int(sys.argv[5])
         away = len(sys.argv) > 6 and sys.argv[6] == "away"
-        autoplay(flick, work / ("autoplay%d%s" % (drill, "_away" if away else "")), drill, away)
+        seed = int(sys.argv[7]) if len(sys.argv) > 7 else 3
+        twice = len(sys.argv) > 8 and sys.argv[8] == "twice"
+        autoplay(flick, work / ("autoplay%d%s_%d" % (drill, "_away" if away else "", seed)), drill, away, seed, twice)
     else:
         scripted(flick, drills_dir, work / sys.argv[4], sys.argv[4])
 

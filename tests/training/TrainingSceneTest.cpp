@@ -8,6 +8,8 @@
 #include "app/NativeEntries.h"
 #include "config/Layout.h"
 #include "engine/input/MenuItemImage.h"
+#include "pieces/BallSprite.h"
+#include "pieces/FieldPiece.h"
 #include "training/LevelFive.h"
 #include "training/LevelFour.h"
 #include "training/LevelOne.h"
@@ -59,6 +61,23 @@ TEST_F(TrainingSceneTest, PauseShowsTheDescriptionAndStopsTheClockUntilResume) {
     flickNativeMessage(101, "");
     EXPECT_TRUE(layer->helpButton->isVisible());
     stepSeconds(2.05f);
+    EXPECT_EQ(layer->clockSeconds(), 3);
+}
+
+TEST_F(TrainingSceneTest, AGoalsLetteringEndingBehindTheDescriptionLeavesTheClockStopped) {
+    LevelThree* layer = start<LevelThree>(2);
+    ASSERT_NE(layer, nullptr);
+    stepSeconds(2.05f);
+    layer->piece->touches = 1;
+    const engine::Rect& goal = layer->targetRect;
+    layer->ball->setPositionInVexel(engine::Vec2(goal.getMidX(), goal.getMidY()));
+    step();
+    ASSERT_EQ(layer->goals, 1);
+    flickNativeMessage(100, "");
+    stepSeconds(5.0f);  // the lettering ended 1.5 s ago
+    EXPECT_EQ(layer->clockSeconds(), 2);
+    flickNativeMessage(101, "");
+    stepSeconds(1.05f);
     EXPECT_EQ(layer->clockSeconds(), 3);
 }
 
