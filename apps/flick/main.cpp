@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.achievements) {
+        if (Achievements::defaultPath().empty()) {
+            std::cerr << "flick: no data directory for the medals: set XDG_DATA_HOME or HOME\n";
+            return 1;
+        }
         Achievements store(Achievements::defaultPath());
         std::cout << Achievements::format(store.table());
         return 0;
