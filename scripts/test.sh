@@ -9,11 +9,13 @@ status=0
 if [ "${CI:-}" = "true" ]; then
   BUILD_DIR=build-asan bash scripts/build.sh -DFLICK_SANITIZE_ADDRESS=ON -DFLICK_BUILD_BENCH=OFF
   (cd build-asan && ctest --output-on-failure -j "$(nproc)") || status=1
-  # The thread sanitizer watches the one piece of the core that runs on several threads, the command queue,
-  # the computer opponent's thinking thread and the peer link's network thread.
+  # The thread sanitizer watches the one piece of the core that runs on several threads, the command queue
+  # (also drained by a connected match while another thread fills it), the computer opponent's thinking
+  # thread and the peer link's network thread.
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_app bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_cpu bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_net bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF
-  (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -R 'SyncQueue|MessageHandler|NativeMessage|ComputerPlayerTest|PlannerTest|PeerLink') || status=1
+  BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_connected bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF
+  (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -R 'SyncQueue|MessageHandler|NativeMessage|ComputerPlayerTest|PlannerTest|PeerLink|CommandBurst') || status=1
 fi
 exit $status

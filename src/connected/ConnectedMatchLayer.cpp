@@ -36,6 +36,8 @@ namespace {
 
 /// Seconds of the pause after a goal or own goal before play resumes.
 constexpr float GOAL_PAUSE_SECONDS = 3.5f;
+/// Commands the queue keeps while a connected match reads it (about 100 bytes each).
+constexpr int PLAYING_QUEUE_CAPACITY = 65536;
 /// Log tag of the connected match.
 const char* const LOG_TAG = "connected";
 
@@ -67,7 +69,10 @@ ConnectedMatchLayer::~ConnectedMatchLayer() {
     // The world outlives this part of the layer: it must not call a listener that is gone.
     if (world) world->SetContactListener(nullptr);
     MessageHandler& handler = MessageHandler::getInstance();
-    if (handler.layer == this) handler.layer = nullptr;
+    if (handler.layer == this) {
+        handler.layer = nullptr;
+        handler.queue->setCapacity(SyncQueue::DEFAULT_CAPACITY);
+    }
 }
 
 bool ConnectedMatchLayer::init() {
@@ -80,6 +85,9 @@ bool ConnectedMatchLayer::init() {
     handler.layer = this;
     // Commands left from before this match (another scene does not read the queue) must not act on it.
     handler.queue->clear();
+    // A burst from the peer waits in the queue while this layer drains it, one command a frame; the small
+    // bound is for scenes that never read the queue.
+    handler.queue->setCapacity(PLAYING_QUEUE_CAPACITY);
 
     contactListener = std::make_unique<BluetoothContactListener>(this);
     world->SetContactListener(contactListener.get());
