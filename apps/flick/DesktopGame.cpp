@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
+#include "Achievements.h"
 #include "DesktopHost.h"
 #include "Dump.h"
 #include "HostScreens.h"
@@ -60,6 +63,16 @@ bool checkAssets(const GameProperties& record, std::string& error) {
     return true;
 }
 
+/// The program's resident memory (from /proc), or 0 where it cannot be read.
+long residentKiB() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    long pages = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
 // The one game the script events act on (the program runs one).
 DesktopGame* current = nullptr;
 
@@ -87,6 +100,17 @@ void registerHostEvents() {
         }
         e.apply = [](Runner&) {
             if (current) current->reload();
+        };
+        return true;
+    });
+    // The program's own memory, for checks that it stays flat (not in dumps: it differs run to run).
+    Script::registerCommand("memory", [](ScriptEvent& e, std::string& error) {
+        if (!e.args.empty()) {
+            error = "'memory' takes no arguments";
+            return false;
+        }
+        e.apply = [](Runner&) {
+            if (current) current->traceMemory();
         };
         return true;
     });
@@ -153,6 +177,21 @@ bool DesktopGame::launch(std::string& error) {
     ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
         trace_.write(frame(), Json{{"snap", {{"max_error_m", snap.maxErrorMetres}, {"bodies", snap.bodies}}}});
     };
+    if (shell) {
+        shell->host = host_.get();
+        shell->screens = screens_.get();
+        shell->reload = [this] { reload(); };
+        shell->note = [this](const Json& fields) { trace_.write(frame(), fields); };
+        screens_->toMenu = [this] { shell->showMenu(); };
+        screens_->playAgain = [this] { shell->playAgain(); };
+        screens_->howToPlay = [this](std::function<void()> closed) { shell->howToPlayOverlay(std::move(closed)); };
+        shell->bestMedal = [](int drill, int theme) {
+            Achievements store(Achievements::defaultPath());
+            return store.medal(drill, theme).value_or(0);
+        };
+        // The menu is the first scene; the game's start scene comes with the first game.
+        if (!shell->start(error)) return false;
+    }
 
     engine::AudioEngine::getInstance()->onPlay = [this](const engine::AudioEngine::PlayRecord& record) {
         playedThisFrame_.emplace_back(record.path, record.kind == engine::AudioEngine::Kind::MUSIC);
@@ -185,8 +224,11 @@ void DesktopGame::reload() {
 nlohmann::ordered_json DesktopGame::describe() {
     Json state = Dump::describeRunningScene();
     if (screens_) state["hostScreen"] = screens_->describe();
+    if (shell) state["menu"] = shell->describe();
     return state;
 }
+
+void DesktopGame::traceMemory() { trace_.write(frame(), Json{{"memory", {{"residentKiB", residentKiB()}}}}); }
 
 void DesktopGame::dump() { trace_.write(frame(), Json{{"dump", describe()}}); }
 

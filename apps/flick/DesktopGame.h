@@ -10,6 +10,7 @@
 
 #include "GameSettings.h"
 #include "Options.h"
+#include "Shell.h"
 #include "Trace.h"
 
 class DesktopHost;
@@ -38,10 +39,15 @@ class DesktopGame {
     void dump();
     /// Ends the trace: flushes and closes it. False, with `error` set, when part of it was lost.
     bool finish(std::string& error);
+    /// Writes the program's resident memory to the trace.
+    void traceMemory();
     /// What a dump holds: the running scene's state and the host screen shown over it.
     nlohmann::ordered_json describe();
     /// The host's screens over the game; null before the game is launched.
     HostScreens* screens() const { return screens_.get(); }
+
+    /// The start menu and the way back to it; without one the program plays one game and ends.
+    std::unique_ptr<Shell> shell;
 
   private:
     bool launch(std::string& error);

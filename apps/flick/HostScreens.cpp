@@ -51,6 +51,8 @@ const char* HostScreens::screenName(Screen screen) {
             return "description";
         case Screen::RESULT:
             return "result";
+        case Screen::CONFIRM_QUIT:
+            return "confirm-quit";
         case Screen::NONE:
             break;
     }
@@ -65,10 +67,16 @@ HostScreens::Screen HostScreens::shown() { return screen_; }
 
 void HostScreens::backKey() {
     switch (shown()) {
-        case Screen::FINAL:
         case Screen::NOTICE:
         case Screen::RESULT:
             onGameThread([this] { press("quit"); });
+            return;
+        case Screen::FINAL:
+            // With a menu the back key never ends the program from here.
+            onGameThread([this] { press(toMenu ? "menu" : "quit"); });
+            return;
+        case Screen::CONFIRM_QUIT:
+            onGameThread([this] { press("no"); });
             return;
         case Screen::PAUSE:
         case Screen::DESCRIPTION:
@@ -94,8 +102,12 @@ void HostScreens::statistics(const std::array<int, 12>& values, bool running) {
 }
 
 void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool running) {
+    if (screen == Screen::PAUSE) {
+        hasLastValues_ = values != nullptr;
+        if (values) lastValues_ = *values;
+    }
     StatisticsPanel::Content content;
-    if (values) {
+    if (values && screen != Screen::CONFIRM_QUIT) {
         const std::array<int, 12>& v = *values;
         // The values come as coat, goals, touches, kicks, fouls, uniform for the first side, then the
         // second. The columns stand as the sides do in the match's top band.
@@ -118,12 +130,27 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
         content.title = noticeTitle_;
         content.subtitle = noticeSubtitle_;
         content.buttons = {{"quit", text("QUIT", "SAIR")}};
+    } else if (screen == Screen::FINAL && toMenu) {
+        content.title = text("FULL TIME", "FIM DE JOGO");
+        content.buttons = {{"again", text("PLAY AGAIN", "JOGAR DE NOVO")},
+                           {"menu", text("MENU", "MENU")},
+                           {"quit", text("QUIT", "SAIR")}};
     } else if (screen == Screen::FINAL) {
         content.title = text("FULL TIME", "FIM DE JOGO");
         content.buttons = {{"quit", text("QUIT", "SAIR")}};
+    } else if (screen == Screen::CONFIRM_QUIT) {
+        content.title = text("QUIT THE MATCH?", "SAIR DO JOGO?");
+        content.subtitle = text("The match so far is lost.", "O jogo em curso perde-se.");
+        content.buttons = {{"yes", text("QUIT", "SAIR")}, {"no", text("KEEP PLAYING", "CONTINUAR")}};
     } else if (connected) {
         content.title = text("PAUSED", "PAUSA");
         content.buttons = {{"resume", text("RESUME", "CONTINUAR")}, {"quit", text("QUIT", "SAIR")}};
+    } else if (toMenu) {
+        content.title = text("PAUSED", "PAUSA");
+        content.buttons = {{"resume", text("RESUME", "CONTINUAR")},
+                           {"restart", text("RESTART", "REINICIAR")},
+                           {"howto", text("HOW TO PLAY", "COMO JOGAR")},
+                           {"quit", text("QUIT", "SAIR")}};
     } else {
         content.title = text("PAUSED", "PAUSA");
         content.buttons = {{"resume", text("RESUME", "CONTINUAR")},
@@ -182,17 +209,45 @@ void HostScreens::forget() {
 void HostScreens::press(const std::string& id) {
     if (shown() == Screen::NONE) return;  // a second press after the screen closed
     if (note) note({{"host", "button"}, {"button", id}});
+    const Screen previous = shown();
+    // Leaving a running match asks first; the question is the host's own, the game hears nothing yet.
+    if (id == "quit" && toMenu && previous == Screen::PAUSE) {
+        close();
+        show(Screen::CONFIRM_QUIT, nullptr, true);
+        return;
+    }
+    if (id == "no" && previous == Screen::CONFIRM_QUIT) {
+        close();
+        show(Screen::PAUSE, hasLastValues_ ? &lastValues_ : nullptr, true);
+        return;
+    }
     close();
-    if (pressedHook) pressedHook(id);
+    if (pressedHook) pressedHook(id == "yes" || id == "menu" ? "quit" : id);
     if (id == "resume") {
         if (raise) raise(CODE_RESUME);
     } else if (id == "restart") {
         if (raise) raise(CODE_RESTART);
     } else if (id == "next") {
         if (raise) raise(CODE_NEXT_TRAINING);
+    } else if (id == "quit" && toMenu && previous != Screen::FINAL) {
+        // With a menu, only the full-time screen's quit ends the program.
+        if (raise) raise(CODE_POP_SCENE);
+        toMenu();
     } else if (id == "quit") {
         if (raise) raise(CODE_POP_SCENE);
         if (endProgram) endProgram();
+    } else if (id == "yes" || id == "menu") {
+        if (raise) raise(CODE_POP_SCENE);
+        if (toMenu) toMenu();
+    } else if (id == "again") {
+        if (raise) raise(CODE_POP_SCENE);
+        if (playAgain) playAgain();
+    } else if (id == "howto" && howToPlay) {
+        const bool hadValues = hasLastValues_;
+        const std::array<int, 12> values = lastValues_;
+        howToPlay([this, hadValues, values] {
+            if (shown() == Screen::NONE) show(Screen::PAUSE, hadValues ? &values : nullptr, true);
+        });
     }
 }
 
@@ -211,7 +266,10 @@ nlohmann::ordered_json HostScreens::describe() {
 }
 
 void HostScreens::description(int trainingId) {
-    showPanel(Screen::DESCRIPTION, TrainingScreens::description(trainingId, language_));
+    StatisticsPanel::Content content = TrainingScreens::description(trainingId, language_);
+    // With a menu the drill can be left from here.
+    if (toMenu) content.buttons.push_back({"menu", text("MENU", "MENU")});
+    showPanel(Screen::DESCRIPTION, content);
 }
 
 void HostScreens::result(int, bool won) {

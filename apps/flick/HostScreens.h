@@ -25,7 +25,7 @@ class Achievements;
 class HostScreens {
   public:
     /// What the host shows over the game.
-    enum class Screen { NONE, PAUSE, FINAL, NOTICE, DESCRIPTION, RESULT };
+    enum class Screen { NONE, PAUSE, FINAL, NOTICE, DESCRIPTION, RESULT, CONFIRM_QUIT };
 
     /// `names` head the two columns of the statistics (first side, second side).
     HostScreens(bool headless, engine::LanguageType language, const std::array<std::string, 2>& names);
@@ -42,6 +42,18 @@ class HostScreens {
     /// Told of every screen shown and every button pressed (the peer link shares pause and resume).
     std::function<void(Screen screen)> shownHook;
     std::function<void(const std::string& id)> pressedHook;
+
+    /// With a menu to go back to: the final screen offers play again, menu and quit (the back key there
+    /// goes to the menu), quitting from the pause screen asks first, and every other quit goes to the
+    /// menu. Each is called after the game scene was popped (control code 120).
+    std::function<void()> toMenu;
+    std::function<void()> playAgain;
+    /// Shows how to play over the game; `closed` is called when the player leaves it.
+    std::function<void(std::function<void()> closed)> howToPlay;
+
+    /// The names heading the statistics and the language of the screens, for the next screen shown.
+    void setNames(const std::array<std::string, 2>& names) { names_ = names; }
+    void setLanguage(engine::LanguageType language) { language_ = language; }
     /// A connected match: the pause screen offers resume and quit (no restart of one side alone).
     bool connected = false;
 
@@ -104,6 +116,8 @@ class HostScreens {
     bool pauseRequested_ = false;       ///< a pause request waits for the game thread
     bool statisticsArrived_ = false;    ///< set by statistics(), read after a pause request
     std::string noticeTitle_, noticeSubtitle_;
+    bool hasLastValues_ = false;  ///< the pause screen's figures, to show it again after a question
+    std::array<int, 12> lastValues_{};
     int lastMedal_ = 0;                 ///< the medal reported since the last result screen, 0 for none
     std::unique_ptr<Achievements> achievements_;
 };

@@ -68,12 +68,22 @@ bool parseFloat(const std::string& text, float& value) {
     return true;
 }
 
+std::string versionText() { return "flick 1.0\n"; }
+
+bool startsAtMenu(const Options& options) {
+    return options.menu || (!options.headless && !options.modeGiven && !options.autoplay && !options.cpuLevel &&
+                            !options.listenPort && !options.connectHost && !options.drill);
+}
+
 std::string usageText() {
     return R"(Usage: flick [OPTIONS]
-Plays the table-football game in a window, or with --headless without one.
+Plays the table-football game in a window, or with --headless without one. A window without --mode
+opens the start menu; settings chosen there are kept in $XDG_CONFIG_HOME/flick/settings.json, and the
+options below override them for one run.
 
 Game:
-  --mode pass-and-play|training|bluetooth|quick   game mode (default pass-and-play)
+  --menu                 start at the menu (also headless)
+  --mode pass-and-play|training|bluetooth|quick   game mode (default pass-and-play, no menu)
   --drill N              training drill number, 0 to 4 (default 0)
   --away                 play the away side
   --period SECONDS       length of one period (more than 0)
@@ -88,8 +98,9 @@ Connection (two programs over TCP; the listening side is the server and plays te
   --connect HOST:PORT    join a listening peer (plays team 2), trying for up to 30 s
                          (--mode quick is the default with these; --mode bluetooth also runs over TCP)
 Platform:
-  --size WxH             window size in points (default 1280x720)
-  --lang en|pt           device language (default en)
+  --size WxH             window size in points (default 1280x720); the window can be resized
+  --fullscreen           start in full screen (F11 or Alt+Enter toggle it)
+  --lang en|pt           language (default: the stored one, else the desktop's locale)
   --seed N               fix the random seed (reproducible runs)
   --mute                 no sound (what is played is still recorded)
   --autoplay             the program plays both sides with touches, or the drill (headless: until the
@@ -104,13 +115,17 @@ Headless only:
   --no-draw              step frames without drawing them (screenshots still draw their frame)
   --plain-drawing        draw without the drawing caches (slower; the reference they are checked against)
   --script FILE          input script, one event a line: FRAME EVENT ARGS ('#' starts a comment)
-                         events: down X Y | move X Y | up X Y | cancel | key back|backspace |
+                         events: down X Y | move X Y | up X Y | cancel | type TEXT |
+                                 key back|backspace|enter|up|down|left|right |
+                                 host CODE [TEXT] | reload | dump | memory |
                                  screenshot FILE | quit   (X, Y in points from the bottom-left)
   --screenshot FILE      write the last frame as PNG
   --trace FILE|-         write the trace (one JSON object a line) to FILE or standard output
-  --dump-every N         write a dump to the trace every N frames (needs --trace)
+                         (in a window too)
+  --dump-every N         write a dump to the trace every N frames (needs --trace; in a window too)
   --achievements         print the training medals kept (drill x theme) and exit
   --help                 show this text
+  --version              show the program's version
 )";
 }
 
@@ -167,6 +182,9 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     std::map<std::string, Option> table = {
         {"--help", {false, [&](const std::string&) { return options.help = true; }}},
         {"--achievements", {false, [&](const std::string&) { return options.achievements = true; }}},
+        {"--version", {false, [&](const std::string&) { return options.version = true; }}},
+        {"--menu", {false, [&](const std::string&) { return options.menu = true; }}},
+        {"--fullscreen", {false, [&](const std::string&) { return options.fullscreen = true; }}},
         {"--headless", {false, [&](const std::string&) { return options.headless = true; }}},
         {"--no-draw", {false, [&](const std::string&) { return options.noDraw = true; }}},
         {"--plain-drawing", {false, [&](const std::string&) { return options.plainDrawing = true; }}},
@@ -204,6 +222,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
              options.mode = v;
              options.gameMode = it->second;
              modeGiven = true;
+             options.modeGiven = true;
              return true;
          }}},
         {"--drill", {true, [&](const std::string& v) {
@@ -271,6 +290,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
              } else {
                  return fail("option --lang needs en or pt, not '" + v + "'");
              }
+             options.languageGiven = true;
              return true;
          }}},
         {"--seed", {true, [&](const std::string& v) {
@@ -329,14 +349,12 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         }
         if (!it->second.handle(value)) return false;
     }
-    if (options.help) return true;
+    if (options.help || options.version) return true;
 
     if (!options.headless) {
         for (auto [set, name] : {std::make_pair(options.frames.has_value(), "--frames"),
                                  std::make_pair(options.script.has_value(), "--script"),
                                  std::make_pair(options.screenshot.has_value(), "--screenshot"),
-                                 std::make_pair(options.trace.has_value(), "--trace"),
-                                 std::make_pair(options.dumpEvery.has_value(), "--dump-every"),
                                  std::make_pair(options.noDraw, "--no-draw"),
                                  std::make_pair(options.plainDrawing, "--plain-drawing")})
             if (set) return fail(std::string("option ") + name + " works only with --headless");
@@ -349,6 +367,10 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     if (linked && options.gameMode != 0 && options.gameMode != 4)
         return fail(std::string("option ") + (options.listenPort ? "--listen" : "--connect") +
                     " needs --mode quick or bluetooth, not --mode " + options.mode);
+    if (options.menu && modeGiven)
+        return fail("options --menu and --mode exclude each other: the menu chooses the mode");
+    if (options.menu && linked) return fail("options --menu and --listen/--connect exclude each other");
+    if (options.autoplay && options.menu) return fail("option --autoplay plays a match, not the menu");
     if (options.portFile && !options.listenPort) return fail("option --port-file needs --listen");
     if (options.autoplay && options.gameMode != 3 && options.gameMode != 2 && !linked)
         return fail("option --autoplay plays a pass-and-play match or a training drill, or this side of a connected one (with "

@@ -11,7 +11,10 @@
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool headless = false;
+    bool menu = false;       ///< show the start menu (a window without --mode does anyway)
+    bool modeGiven = false;  ///< --mode was on the command line
     bool autoplay = false;  ///< the program plays both sides with touches (only its own in a connected match)
     bool achievements = false;  ///< print the training medals and exit
     std::optional<int> cpuLevel;   ///< a computer opponent at this level (1 to 3)
@@ -40,6 +43,8 @@ struct Options {
     // Platform.
     engine::Size size{1280, 720};  ///< window size in points
     engine::LanguageType language = engine::LanguageType::ENGLISH;
+    bool languageGiven = false;  ///< --lang was on the command line
+    bool fullscreen = false;
     std::optional<uint64_t> seed;
     bool mute = false;
     std::optional<std::string> assets;
@@ -59,6 +64,10 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 /// The text printed by --help.
 std::string usageText();
+/// The text printed by --version.
+std::string versionText();
+/// Whether this run starts at the menu: a window without --mode, or --menu.
+bool startsAtMenu(const Options& options);
 
 /// Strict number parsing: the whole text must be a decimal integer within the type's range.
 bool parseInt(const std::string& text, int& value);

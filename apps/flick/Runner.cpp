@@ -139,12 +139,14 @@ int Runner::runHeadless() {
 
 int Runner::runWindow() {
     Director* director = Director::getInstance();
-    if (!director->setBackend(std::make_unique<WindowBackend>(options_.size, "Flick"))) {
+    if (!director->setBackend(std::make_unique<WindowBackend>(options_.size, "Flick", options_.fullscreen))) {
         const std::string& reason = director->getLastError();
         std::cerr << "flick: " << reason << (reason.find("--headless") == std::string::npos ? " (try --headless)" : "")
                   << "\n";
         return 1;
     }
+    if (auto* window = dynamic_cast<WindowBackend*>(director->getBackend()))
+        window->setIcon(FileUtils::getInstance()->fullPathForFilename("sprites/pieces/balls/ball.png"));
     director->setAnimationInterval(1.0f / 30.0f);
     std::string error;
     if (!launch(*this, error)) {
@@ -188,6 +190,9 @@ void Runner::touchCancel() {
 }
 void Runner::key(KeyCode code) {
     if (auto* b = headless()) b->injectKey(code);
+}
+void Runner::type(const std::string& text) {
+    if (auto* b = headless()) b->injectText(text);
 }
 
 void Runner::screenshot(const std::string& path) {

@@ -34,6 +34,8 @@ public:
     void touchUp(float x, float y);
     void touchCancel();
     void key(engine::KeyCode key);
+    /// Typed text (UTF-8).
+    void type(const std::string& text);
     /// Writes the last drawn frame as PNG; a failure is reported and makes the exit status 1.
     void screenshot(const std::string& path);
     /// Ends the run before the current frame's update.

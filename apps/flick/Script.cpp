@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -77,12 +78,27 @@ bool registerBuiltIns() {
         return true;
     });
     Script::registerCommand("key", [](ScriptEvent& e, std::string& error) {
-        if (e.args.size() != 1 || (e.args[0] != "back" && e.args[0] != "backspace")) {
-            error = "'key' needs back or backspace, not " + Script::quote(e.rest);
+        static const std::map<std::string, engine::KeyCode> keys = {
+            {"back", engine::KeyCode::BACK},       {"backspace", engine::KeyCode::BACKSPACE},
+            {"enter", engine::KeyCode::ENTER},     {"up", engine::KeyCode::UP_ARROW},
+            {"down", engine::KeyCode::DOWN_ARROW}, {"left", engine::KeyCode::LEFT_ARROW},
+            {"right", engine::KeyCode::RIGHT_ARROW}};
+        auto it = e.args.size() == 1 ? keys.find(e.args[0]) : keys.end();
+        if (it == keys.end()) {
+            error = "'key' needs back, backspace, enter, up, down, left or right, not " + Script::quote(e.rest);
             return false;
         }
-        engine::KeyCode key = e.args[0] == "back" ? engine::KeyCode::BACK : engine::KeyCode::BACKSPACE;
+        engine::KeyCode key = it->second;
         e.apply = [key](Runner& runner) { runner.key(key); };
+        return true;
+    });
+    Script::registerCommand("type", [](ScriptEvent& e, std::string& error) {
+        if (e.rest.empty()) {
+            error = "'type' needs the text to type";
+            return false;
+        }
+        std::string text = e.rest;
+        e.apply = [text](Runner& runner) { runner.type(text); };
         return true;
     });
     Script::registerCommand("screenshot", [](ScriptEvent& e, std::string& error) {

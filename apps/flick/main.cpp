@@ -8,6 +8,8 @@
 #include "DesktopGame.h"
 #include "Options.h"
 #include "Runner.h"
+#include "SettingsStore.h"
+#include "Shell.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -32,11 +34,23 @@ int main(int argc, char** argv) {
     if (options.drill && options.gameMode == 2 && (*options.drill < 0 || *options.drill > 4))
         std::cerr << "flick: warning: --drill " << *options.drill
                   << " names no drill (0 to 4); the game is given it as it is\n";
+    if (options.version) {
+        std::cout << versionText();
+        return 0;
+    }
+    // The stored settings fill what the command line leaves open, for this run.
+    SettingsStore store(SettingsStore::defaultPath());
+    std::string warning;
+    const StoredSettings stored = store.load(warning);
+    if (!warning.empty()) std::cerr << "flick: warning: " << warning << "\n";
+    const Options given = options;
+    applyStoredSettings(options, stored);
     // An autoplayed headless run lasts until the match is over (with a limit in case it never is).
     if ((options.autoplay || options.cpuLevel) && options.headless && !options.frames)
         options.frames = Autoplay::frameLimit(options);
     Runner runner(options);
     DesktopGame game(options);
+    if (startsAtMenu(given)) game.shell = std::make_unique<Shell>(given, store, stored);
     if (!game.install(runner, error)) {
         std::cerr << "flick: " << error << "\n";
         return 1;

@@ -100,7 +100,7 @@ bool AudioEngine::ensureDevice() {
     }
     Mix_AllocateChannels(CHANNELS);
     impl_->open = true;
-    Mix_VolumeMusic(mixVolume(musicVolume_));
+    Mix_VolumeMusic(mixVolume(musicVolume_ * masterMusic_));
     return true;
 }
 
@@ -171,7 +171,7 @@ unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float p
     impl_->channelOf[id] = channel;
     impl_->ownerOf[channel] = id;
     impl_->gainOf[channel] = clampVolume(gain);
-    Mix_Volume(channel, mixVolume(effectsVolume_ * impl_->gainOf[channel]));
+    Mix_Volume(channel, mixVolume(masterEffects_ * effectsVolume_ * impl_->gainOf[channel]));
     float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
     Mix_SetPanning(channel, uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f - p))),
                    uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f + p))));
@@ -235,7 +235,7 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     if (!ensureDevice()) return;
     preloadBackgroundMusic(path);
     if (impl_->music && impl_->musicPath == path) {
-        Mix_VolumeMusic(mixVolume(musicVolume_));
+        Mix_VolumeMusic(mixVolume(musicVolume_ * masterMusic_));
         Mix_PlayMusic(impl_->music, loop ? -1 : 1);
     }
 }
@@ -262,14 +262,21 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
-    if (impl_->open) Mix_VolumeMusic(mixVolume(musicVolume_));
+    if (impl_->open) Mix_VolumeMusic(mixVolume(musicVolume_ * masterMusic_));
+}
+
+void AudioEngine::setMasterVolumes(float effects, float music) {
+    masterEffects_ = clampVolume(effects);
+    masterMusic_ = clampVolume(music);
+    setBackgroundMusicVolume(musicVolume_);
+    setEffectsVolume(effectsVolume_);
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
     if (!impl_->open) return;
     for (int c = 0; c < CHANNELS; ++c)
-        Mix_Volume(c, mixVolume(effectsVolume_ * (impl_->ownerOf[c] ? impl_->gainOf[c] : 1.0f)));
+        Mix_Volume(c, mixVolume(masterEffects_ * effectsVolume_ * (impl_->ownerOf[c] ? impl_->gainOf[c] : 1.0f)));
 }
 
 }  // namespace engine

@@ -107,6 +107,11 @@ class AudioEngine {
     float getBackgroundMusicVolume() const { return musicVolume_; }
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume_; }
+    /// The player's own volumes (0..1), applied on top of the game's: the game keeps setting its
+    /// volumes, and what is heard is the product.
+    void setMasterVolumes(float effects, float music);
+    float getMasterEffectsVolume() const { return masterEffects_; }
+    float getMasterMusicVolume() const { return masterMusic_; }
 
     const PlayLog& getPlayLog() const { return log_; }
     void clearPlayLog() { log_.clear(); }
@@ -124,6 +129,8 @@ class AudioEngine {
     PlayLog log_;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
+    float masterEffects_ = 1.0f;
+    float masterMusic_ = 1.0f;
     bool muted_ = false;
     unsigned int nextEffectId_ = 1;
 };

@@ -62,19 +62,22 @@ void HeadlessBackend::close() {
 }
 
 void HeadlessBackend::injectTouchDown(float x, float y) {
-    inputs_.push_back({InputKind::DOWN, Vec2(x, y), KeyCode::NONE});
+    inputs_.push_back({InputKind::DOWN, Vec2(x, y), KeyCode::NONE, {}});
 }
 void HeadlessBackend::injectTouchMove(float x, float y) {
-    inputs_.push_back({InputKind::MOVE, Vec2(x, y), KeyCode::NONE});
+    inputs_.push_back({InputKind::MOVE, Vec2(x, y), KeyCode::NONE, {}});
 }
 void HeadlessBackend::injectTouchUp(float x, float y) {
-    inputs_.push_back({InputKind::UP, Vec2(x, y), KeyCode::NONE});
+    inputs_.push_back({InputKind::UP, Vec2(x, y), KeyCode::NONE, {}});
 }
 void HeadlessBackend::injectTouchCancel() {
-    inputs_.push_back({InputKind::CANCEL, Vec2(), KeyCode::NONE});
+    inputs_.push_back({InputKind::CANCEL, Vec2(), KeyCode::NONE, {}});
 }
 void HeadlessBackend::injectKey(KeyCode key) {
-    inputs_.push_back({InputKind::KEY, Vec2(), key});
+    inputs_.push_back({InputKind::KEY, Vec2(), key, {}});
+}
+void HeadlessBackend::injectText(const std::string& text) {
+    inputs_.push_back({InputKind::TEXT, Vec2(), KeyCode::TEXT, text});
 }
 
 Touch* HeadlessBackend::newTouch() {
@@ -141,6 +144,11 @@ void HeadlessBackend::processInput(EventDispatcher& dispatcher) {
                 dispatcher.dispatchEvent(&press);
                 EventKeyboard release(input.key, false);
                 dispatcher.dispatchEvent(&release);
+                break;
+            }
+            case InputKind::TEXT: {
+                EventKeyboard typed(input.text);
+                dispatcher.dispatchEvent(&typed);
                 break;
             }
         }

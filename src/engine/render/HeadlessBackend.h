@@ -3,6 +3,7 @@
 // fixed frames on the manual clock, and input injected by the program or the tests. Injected events are
 // queued and delivered, in order, at the start of the next frame's input step. The touch is the single
 // touch id 0; coordinates are screen points with the origin at the bottom-left, y up.
+#include <string>
 #include <vector>
 #include <memory>
 
@@ -39,6 +40,8 @@ class HeadlessBackend : public Backend {
     void injectTouchCancel();
     /// A press and release of `key`.
     void injectKey(KeyCode key);
+    /// Typed text (UTF-8), delivered as one KeyCode::TEXT press.
+    void injectText(const std::string& text);
     /// True while an injected touch is down.
     bool isTouchDown() const { return touchDown_; }
 
@@ -46,11 +49,12 @@ class HeadlessBackend : public Backend {
     Color4B readPixel(int x, int y) const;
 
   private:
-    enum class InputKind { DOWN, MOVE, UP, CANCEL, KEY };
+    enum class InputKind { DOWN, MOVE, UP, CANCEL, KEY, TEXT };
     struct Input {
         InputKind kind;
         Vec2 location;
         KeyCode key;
+        std::string text;
     };
 
     Touch* newTouch();

@@ -37,13 +37,18 @@ KeyCode keyFor(SDL_Keycode key) {
             return KeyCode::UP_ARROW;
         case SDLK_DOWN:
             return KeyCode::DOWN_ARROW;
+        case SDLK_TAB:
+            return KeyCode::TAB;
+        case SDLK_F11:
+            return KeyCode::F11;
         default:
             return KeyCode::OTHER;
     }
 }
 }  // namespace
 
-WindowBackend::WindowBackend(const Size& size, const std::string& title) : size_(size), title_(title) {}
+WindowBackend::WindowBackend(const Size& size, const std::string& title, bool fullscreen)
+    : size_(size), title_(title), fullscreen_(fullscreen) {}
 
 WindowBackend::~WindowBackend() {
     close();
@@ -66,8 +71,9 @@ bool WindowBackend::open(std::string& error) {
         return false;
     }
     int w = int(std::lround(size_.width)), h = int(std::lround(size_.height));
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_SHOWN);
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -83,9 +89,9 @@ bool WindowBackend::open(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    // One point is one logical pixel whatever the drawable's real size.
-    SDL_RenderSetLogicalSize(sdlRenderer_, w, h);
+    SDL_SetWindowMinimumSize(window_, 640, 360);
     renderer_ = std::make_unique<Renderer>(sdlRenderer_, size_);
+    updateView();
     quit_ = false;
     return true;
 }
@@ -105,9 +111,46 @@ void WindowBackend::close() {
     }
 }
 
+View WindowBackend::currentView() const {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+    return View(size_, Size(float(ww), float(wh)), Size(float(pw), float(ph)));
+}
+
+void WindowBackend::updateView() {
+    if (!sdlRenderer_) return;
+    const View view = currentView();
+    if (view.scale() <= 0.0f) return;
+    // The scale first: SDL reads the viewport in scaled units.
+    const Rect pixels = view.viewportInPixels();
+    SDL_RenderSetScale(sdlRenderer_, view.scale(), view.scale());
+    SDL_Rect viewport{int(std::lround(pixels.getMinX() / view.scale())),
+                      int(std::lround(pixels.getMinY() / view.scale())), int(std::lround(size_.width)),
+                      int(std::lround(size_.height))};
+    SDL_RenderSetViewport(sdlRenderer_, &viewport);
+}
+
+Vec2 WindowBackend::toPoint(int x, int y) const { return currentView().toPoint(Vec2(float(x), float(y))); }
+
+void WindowBackend::setFullscreen(bool fullscreen) {
+    fullscreen_ = fullscreen;
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    updateView();
+}
+
+bool WindowBackend::setIcon(const std::string& path) {
+    if (!window_) return false;
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon) return false;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
 void WindowBackend::processInput(EventDispatcher& dispatcher) {
     SDL_Event e;
-    float h = size_.height;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
@@ -115,27 +158,31 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    updateView();
                 if (Application* app = Application::getInstance()) {
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) app->applicationDidEnterBackground();
                     if (e.window.event == SDL_WINDOWEVENT_RESTORED) app->applicationWillEnterForeground();
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) {
+                // A press on a bar beside the picture touches nothing.
+                if (e.button.button == SDL_BUTTON_LEFT &&
+                    currentView().containsWindowPosition(Vec2(float(e.button.x), float(e.button.y)))) {
                     if (touch_) {
                         EventTouch cancel(EventTouch::EventCode::CANCELLED, touch_);
                         dispatcher.dispatchTouchEvent(&cancel);
                         touch_->release();
                     }
                     touch_ = new Touch();
-                    touch_->setTouchInfo(0, Vec2(float(e.button.x), h - float(e.button.y)));
+                    touch_->setTouchInfo(0, toPoint(e.button.x, e.button.y));
                     EventTouch event(EventTouch::EventCode::BEGAN, touch_);
                     dispatcher.dispatchTouchEvent(&event);
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (touch_) {
-                    touch_->moveTo(Vec2(float(e.motion.x), h - float(e.motion.y)));
+                    touch_->moveTo(toPoint(e.motion.x, e.motion.y));
                     EventTouch event(EventTouch::EventCode::MOVED, touch_);
                     dispatcher.dispatchTouchEvent(&event);
                 }
@@ -144,15 +191,31 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
                 if (e.button.button == SDL_BUTTON_LEFT && touch_) {
                     Touch* touch = touch_;
                     touch_ = nullptr;
-                    touch->moveTo(Vec2(float(e.button.x), h - float(e.button.y)));
+                    touch->moveTo(toPoint(e.button.x, e.button.y));
                     EventTouch event(EventTouch::EventCode::ENDED, touch);
                     dispatcher.dispatchTouchEvent(&event);
                     touch->release();
                 }
                 break;
+            case SDL_TEXTINPUT: {
+                EventKeyboard event{std::string(e.text.text)};
+                dispatcher.dispatchEvent(&event);
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
-                if (e.key.repeat) break;
+                const bool altEnter = e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+                if (e.type == SDL_KEYDOWN && !e.key.repeat && (e.key.keysym.sym == SDLK_F11 || altEnter)) {
+                    setFullscreen(!fullscreen_);
+                    if (onFullscreenToggled) onFullscreenToggled(fullscreen_);
+                    break;
+                }
+                if (altEnter) break;
+                // Held arrows and Backspace repeat (menus, text fields); other keys do not.
+                if (e.key.repeat && !(e.type == SDL_KEYDOWN && (keyFor(e.key.keysym.sym) == KeyCode::BACKSPACE ||
+                                                                 e.key.keysym.sym == SDLK_UP ||
+                                                                 e.key.keysym.sym == SDLK_DOWN)))
+                    break;
                 EventKeyboard event(keyFor(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 dispatcher.dispatchEvent(&event);
                 break;
@@ -172,9 +235,25 @@ void WindowBackend::showError(const std::string& title, const std::string& text)
 }
 
 bool WindowBackend::saveScreenshot(const std::string& path, std::string& error) {
-    std::vector<uint8_t> pixels;
+    if (!renderer_ || !sdlRenderer_) {
+        error = "the frame could not be read";
+        return false;
+    }
+    // The whole drawable, bars included, at its real pixel size.
     int w = 0, h = 0;
-    if (!renderer_ || !renderer_->readPixels(pixels, &w, &h)) {
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        error = "the frame could not be read";
+        return false;
+    }
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    SDL_Texture* target = SDL_GetRenderTarget(sdlRenderer_);
+    SDL_SetRenderTarget(sdlRenderer_, nullptr);
+    SDL_RenderSetScale(sdlRenderer_, 1.0f, 1.0f);
+    SDL_RenderSetViewport(sdlRenderer_, nullptr);
+    const int rc = SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);
+    updateView();
+    SDL_SetRenderTarget(sdlRenderer_, target);
+    if (rc != 0) {
         error = "the frame could not be read";
         return false;
     }

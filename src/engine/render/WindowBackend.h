@@ -1,11 +1,16 @@
 #pragma once
 // A desktop window: an SDL window with an accelerated renderer (software when none is available), the
 // mouse as the single touch id 0, Escape (and the Android back key) as KeyCode::BACK, Backspace as
-// KeyCode::BACKSPACE; closing the window asks to quit. Frames run on the system clock.
+// KeyCode::BACKSPACE, typed characters as KeyCode::TEXT; closing the window asks to quit. Frames run on
+// the system clock. The window can be resized (not below 640x360) and made fullscreen (F11 or Alt+Enter
+// toggle it); the game keeps its logical size, letterboxed through a View, and mouse positions are
+// mapped through the same view, so a click lands on the point drawn under it at any window size.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/render/Backend.h"
+#include "engine/render/View.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -16,7 +21,8 @@ class Touch;
 
 class WindowBackend : public Backend {
   public:
-    explicit WindowBackend(const Size& size = Size(1280, 720), const std::string& title = "Flick");
+    explicit WindowBackend(const Size& size = Size(1280, 720), const std::string& title = "Flick",
+                           bool fullscreen = false);
     ~WindowBackend() override;
 
     bool open(std::string& error) override;
@@ -32,8 +38,21 @@ class WindowBackend : public Backend {
 
     /// Shows `text` in an error message box over the window and waits until the user closes it.
     void showError(const std::string& title, const std::string& text);
+    /// Switches between a window and the desktop's full screen.
+    void setFullscreen(bool fullscreen);
+    bool isFullscreen() const { return fullscreen_; }
+    /// Called after the user toggles fullscreen with F11 or Alt+Enter (with the new state).
+    std::function<void(bool fullscreen)> onFullscreenToggled;
+    /// The window's icon, from a picture file; false when it cannot be loaded.
+    bool setIcon(const std::string& path);
+    /// The view the game is drawn through, for the window's current size.
+    View currentView() const;
 
   private:
+    /// Places the logical picture in the window's current drawable.
+    void updateView();
+    Vec2 toPoint(int x, int y) const;
+
     Size size_;
     std::string title_;
     SDL_Window* window_ = nullptr;         // owned
@@ -41,6 +60,7 @@ class WindowBackend : public Backend {
     std::unique_ptr<Renderer> renderer_;
     Touch* touch_ = nullptr;  // retained while the button is down
     bool quit_ = false;
+    bool fullscreen_ = false;
 };
 
 }  // namespace engine

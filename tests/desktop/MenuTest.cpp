@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HostScreens.h"
+#include "MenuPage.h"
+#include "config/Resources.h"
+#include "engine/input/EventKeyboard.h"
+#include "engine/node/Director.h"
+#include "engine/node/Scene.h"
+#include "engine/render/HeadlessBackend.h"
+#include "support/HeadlessFixture.h"
+
+using engine::KeyCode;
+
+namespace {
+
+class MenuPageTest : public HeadlessFixture {
+  protected:
+    void SetUp() override {
+        HeadlessFixture::SetUp();
+        scene_ = engine::Scene::create();
+        runScene(scene_);
+        MenuContent content;
+        content.title = "TEST";
+        content.rows = {{"a", "Action", "", MenuRow::Kind::ACTION, true, {}},
+                        {"b", "Disabled", "", MenuRow::Kind::ACTION, false, {}},
+                        {"c", "Choice", "1", MenuRow::Kind::CHOICE, true, {}},
+                        {"t", "Name", "old", MenuRow::Kind::TEXT, true, {}}};
+        page_ = MenuPage::create(content, engine::Size(1280, 720), testFont());
+        ASSERT_NE(page_, nullptr);
+        page_->onActivate = [this](const std::string& id) { events_.push_back("activate " + id); };
+        page_->onStep = [this](const std::string& id, int d) {
+            events_.push_back("step " + id + " " + std::to_string(d));
+        };
+        page_->onText = [this](const std::string& id, const std::string& t) {
+            events_.push_back("text " + id + " " + t);
+        };
+        page_->onBack = [this] { events_.push_back("back"); };
+        scene_->addChild(page_);
+        step();
+    }
+    void press(KeyCode code) {
+        key(code);
+        step();
+    }
+    void typeText(const std::string& text) {
+        backend().injectText(text);
+        step();
+    }
+    std::string selectedId() const { return page_->describe()["selected"]; }
+    void tapRow(const std::string& id, float across = 0.75f) {
+        const engine::Rect r = page_->rowRect(id);
+        tap(r.getMinX() + across * r.size.width, r.getMidY());
+        step();
+    }
+
+    engine::Scene* scene_ = nullptr;
+    MenuPage* page_ = nullptr;
+    std::vector<std::string> events_;
+};
+
+TEST_F(MenuPageTest, ArrowsSkipDisabledRowsAndWrapAround) {
+    EXPECT_EQ(selectedId(), "a");
+    press(KeyCode::DOWN_ARROW);
+    EXPECT_EQ(selectedId(), "c");
+    press(KeyCode::DOWN_ARROW);
+    press(KeyCode::DOWN_ARROW);
+    EXPECT_EQ(selectedId(), "a");
+    press(KeyCode::UP_ARROW);
+    EXPECT_EQ(selectedId(), "t");
+    press(KeyCode::ENTER);  // a disabled row is never activated: first row again
+    EXPECT_TRUE(page_->editing());
+}
+
+TEST_F(MenuPageTest, KeysActivateStepAndGoBack) {
+    press(KeyCode::ENTER);
+    press(KeyCode::DOWN_ARROW);
+    press(KeyCode::LEFT_ARROW);
+    press(KeyCode::RIGHT_ARROW);
+    press(KeyCode::ENTER);
+    press(KeyCode::UP_ARROW);
+    press(KeyCode::LEFT_ARROW);  // no choice on an action row
+    press(KeyCode::BACK);
+    EXPECT_EQ(events_, (std::vector<std::string>{"activate a", "step c -1", "step c 1", "step c 1", "back"}));
+}
+
+TEST_F(MenuPageTest, TypingReplacesTheShownTextThenEditsIt) {
+    press(KeyCode::UP_ARROW);
+    press(KeyCode::ENTER);
+    ASSERT_TRUE(page_->editing());
+    typeText("Z");  // replaces "old"
+    typeText("é");
+    typeText("\x01");               // a control character is not taken
+    typeText(std::string("\xC3"));  // nor a broken character
+    typeText("ê");
+    press(KeyCode::BACKSPACE);  // one character of two bytes goes
+    press(KeyCode::ENTER);
+    EXPECT_FALSE(page_->editing());
+    EXPECT_EQ(events_, std::vector<std::string>{"text t Zé"});
+}
+
+TEST_F(MenuPageTest, EscapeWhileTypingDropsTheTextAndTheLengthIsLimited) {
+    press(KeyCode::UP_ARROW);
+    press(KeyCode::ENTER);
+    typeText("new");
+    press(KeyCode::BACK);
+    EXPECT_FALSE(page_->editing());
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(page_->describe()["rows"][3]["value"], "old");
+
+    press(KeyCode::ENTER);
+    press(KeyCode::BACKSPACE);  // the first key empties the field
+    for (int i = 0; i < 70; ++i) typeText("x");
+    press(KeyCode::ENTER);
+    ASSERT_EQ(events_.size(), 1u);
+    EXPECT_EQ(events_[0], "text t " + std::string(MenuPage::MAX_TEXT, 'x'));
+}
+
+TEST_F(MenuPageTest, ClicksActivateRowsAndStepChoicesByHalf) {
+    tapRow("a");
+    tapRow("b");  // disabled
+    tapRow("c", 0.25f);
+    tapRow("c", 0.75f);
+    tapRow("t");
+    EXPECT_TRUE(page_->editing());
+    tap(5, 5);  // outside every row
+    step();
+    EXPECT_EQ(events_, (std::vector<std::string>{"activate a", "step c -1", "step c 1"}));
+}
+
+TEST(DropLastCharacter, RemovesWholeUtf8Characters) {
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c :
+         {Case{"", ""}, Case{"a", ""}, Case{"ab", "a"}, Case{"aé", "a"}, Case{"€", ""}, Case{"x😀", "x"}}) {
+        std::string text = c.in;
+        dropLastCharacter(text);
+        EXPECT_EQ(text, c.out) << c.in;
+    }
+}
+
+// The host's pause and full-time screens when there is a menu to go back to.
+class ShellScreensTest : public HeadlessFixture {
+  protected:
+    void SetUp() override {
+        HeadlessFixture::SetUp();
+        runScene(engine::Scene::create());
+        screens_.raise = [this](int code) { codes_.push_back(code); };
+        screens_.endProgram = [this] { ++ended_; };
+        screens_.toMenu = [this] { ++menus_; };
+        screens_.playAgain = [this] { ++again_; };
+    }
+    void pressButton(const std::string& id) {
+        const auto buttons = screens_.describe()["buttons"];
+        ASSERT_TRUE(buttons.contains(id)) << screens_.describe().dump();
+        tap(buttons[id]["x"].get<float>(), buttons[id]["y"].get<float>());
+        step(2);
+    }
+    std::vector<std::string> buttonIds() {
+        std::vector<std::string> ids;
+        const nlohmann::ordered_json shown = screens_.describe();
+        for (auto it = shown["buttons"].begin(); it != shown["buttons"].end(); ++it) ids.push_back(it.key());
+        return ids;
+    }
+
+    HostScreens screens_{true, engine::LanguageType::ENGLISH, {"Ana", "Rui"}};
+    std::array<int, 12> values_{1, 2, 5, 1, 0, 1, 2, 1, 4, 0, 1, 2};
+    std::vector<int> codes_;
+    int ended_ = 0, menus_ = 0, again_ = 0;
+};
+
+TEST_F(ShellScreensTest, FullTimeOffersPlayAgainMenuAndQuitAndEscapeGoesToTheMenu) {
+    screens_.statistics(values_, false);
+    EXPECT_EQ(buttonIds(), (std::vector<std::string>{"again", "menu", "quit"}));
+    screens_.backKey();
+    step();
+    EXPECT_EQ(codes_, std::vector<int>{120});
+    EXPECT_EQ(menus_, 1);
+    EXPECT_EQ(ended_, 0);
+
+    screens_.statistics(values_, false);
+    pressButton("again");
+    EXPECT_EQ(codes_, (std::vector<int>{120, 120}));
+    EXPECT_EQ(again_, 1);
+
+    screens_.statistics(values_, false);
+    pressButton("quit");
+    EXPECT_EQ(ended_, 1);
+}
+
+TEST_F(ShellScreensTest, QuittingARunningMatchAsksFirst) {
+    screens_.statistics(values_, true);
+    pressButton("quit");
+    EXPECT_EQ(screens_.shown(), HostScreens::Screen::CONFIRM_QUIT);
+    EXPECT_TRUE(codes_.empty());
+    pressButton("no");  // back to the pause screen with its figures
+    EXPECT_EQ(screens_.shown(), HostScreens::Screen::PAUSE);
+    EXPECT_EQ(buttonIds(), (std::vector<std::string>{"resume", "restart", "howto", "quit"}));
+    pressButton("quit");
+    screens_.backKey();  // Escape on the question keeps playing too
+    step();
+    EXPECT_EQ(screens_.shown(), HostScreens::Screen::PAUSE);
+    pressButton("quit");
+    pressButton("yes");
+    EXPECT_EQ(codes_, std::vector<int>{120});
+    EXPECT_EQ(menus_, 1);
+    EXPECT_EQ(ended_, 0);
+}
+
+TEST_F(ShellScreensTest, ADrillIsLeftForTheMenuFromItsDescription) {
+    screens_.description(0);
+    EXPECT_EQ(buttonIds(), (std::vector<std::string>{"resume", "menu"}));
+    pressButton("menu");
+    EXPECT_EQ(codes_, std::vector<int>{120});
+    EXPECT_EQ(menus_, 1);
+    EXPECT_EQ(ended_, 0);
+}
+
+TEST_F(ShellScreensTest, WithoutAMenuFullTimeQuitsTheProgram) {
+    HostScreens screens(true, engine::LanguageType::ENGLISH, {"Ana", "Rui"});
+    screens.raise = [this](int code) { codes_.push_back(code); };
+    screens.endProgram = [this] { ++ended_; };
+    screens.statistics(values_, false);
+    EXPECT_EQ(screens.describe()["buttons"].size(), 1u);
+    screens.backKey();
+    step();
+    EXPECT_EQ(codes_, std::vector<int>{120});
+    EXPECT_EQ(ended_, 1);
+}
+
+}  // namespace

@@ -1,0 +1,370 @@
+#!/usr/bin/env python3
+"""Drives the real flick window on a virtual X display (Xvfb) the way a player would, with xdotool:
+start -> how to play -> menu -> settings (a name typed, the field changed) -> play -> a flick ->
+the window resized to 800x600 and 1920x1080 (the picture stays whole and centred, and a drag from a disc
+still flicks that disc) -> Escape -> statistics -> quit (asked first) -> menu -> training drill one ->
+back to the menu -> quit. Screenshots of the display at every step are kept in WORKDIR/screens, and the
+saved settings file is read back at the end. Progress is read from the program's trace (a dump every
+few frames), never from fixed waits alone.
+
+usage: window_flow.py FLICK WORKDIR"""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+LOGICAL = (1280, 720)
+
+
+class Failure(Exception):
+    pass
+
+
+def write_png(path, width, height, rgb_rows):
+    raw = b"".join(b"\x00" + row for row in rgb_rows)
+
+    def chunk(kind, payload):
+        return struct.pack(">I", len(payload)) + kind + payload + struct.pack(">I", zlib.crc32(kind + payload))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        f.write(chunk(b"IEND", b""))
+
+
+class Screen:
+    """The Xvfb framebuffer (an XWD file the server keeps up to date)."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def grab(self):
+        with open(self.path, "rb") as f:
+            data = f.read()
+        h = struct.unpack(">25I", data[:100])
+        header_size, width, height, bpl, bpp, ncolors = h[0], h[4], h[5], h[12], h[11], h[19]
+        if bpp != 32:
+            raise Failure(f"unexpected framebuffer of {bpp} bits per pixel")
+        return width, height, bpl, data[header_size + ncolors * 12:]
+
+    def save(self, path, box):
+        """Writes the window's rectangle (x, y, w, h) of the display as PNG."""
+        width, height, bpl, px = self.grab()
+        x0, y0, w, h = box
+        rows = []
+        for y in range(y0, y0 + h):
+            line = px[y * bpl + x0 * 4:y * bpl + (x0 + w) * 4]
+            rgb = bytearray(w * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+            rows.append(bytes(rgb))
+        write_png(path, w, h, rows)
+
+    def picture_box(self, box):
+        """The part of the window that is not black bar: (left, top, right, bottom) relative to it."""
+        width, height, bpl, px = self.grab()
+        x0, y0, w, h = box
+
+        def lit(x, y):
+            i = (y0 + y) * bpl + (x0 + x) * 4
+            return px[i] > 3 or px[i + 1] > 3 or px[i + 2] > 3
+
+        # Bars are whole black rows or columns; scan the middle lines of the window.
+        cols = [x for x in range(w) if any(lit(x, y) for y in range(h // 4, h - h // 4, max(1, h // 16)))]
+        rows = [y for y in range(h) if any(lit(x, y) for x in range(w // 4, w - w // 4, max(1, w // 16)))]
+        if not cols or not rows:
+            return None
+        return cols[0], rows[0], cols[-1] + 1, rows[-1] + 1
+
+
+class Session:
+    def __init__(self, flick, work):
+        self.flick, self.work = flick, work
+        self.screens = os.path.join(work, "screens")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(self.screens)
+        self.trace_path = os.path.join(work, "trace.jsonl")
+        self.env = dict(os.environ)
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+        self.env["XDG_DATA_HOME"] = os.path.join(work, "data")
+        self.env["SDL_AUDIODRIVER"] = "dummy"
+        self.xvfb = self.game = None
+        self.shot = 0
+
+    # --- processes ---------------------------------------------------------------------------------
+    def start(self):
+        fbdir = os.path.join(self.work, "fb")
+        os.makedirs(fbdir)
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-fbdir",
+                                      fbdir, "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            part = os.read(read, 16)
+            if not part:
+                break
+            number += part
+        os.close(read)
+        if not number.strip():
+            raise Failure("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.screen = Screen(os.path.join(fbdir, "Xvfb_screen0"))
+        self.game = subprocess.Popen([self.flick, "--size", "1280x720", "--seed", "5", "--trace", self.trace_path,
+                                      "--dump-every", "5"], env=self.env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+        self.window = self.xdotool("search", "--sync", "--name", "^Flick$").split()[0]
+        self.xdotool("mousemove", "--window", self.window, "640", "360")
+
+    def stop(self):
+        if self.game and self.game.poll() is None:
+            self.game.kill()
+        if self.xvfb:
+            self.xvfb.kill()
+            self.xvfb.wait()
+
+    def xdotool(self, *args):
+        run = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=30)
+        if run.returncode != 0:
+            raise Failure(f"xdotool {' '.join(args)}: {run.stderr.strip()}")
+        return run.stdout
+
+    # --- reading the trace ----------------------------------------------------------------------------
+    def lines(self):
+        try:
+            with open(self.trace_path) as f:
+                return [json.loads(line) for line in f if line.endswith("\n")]
+        except FileNotFoundError:
+            return []
+
+    def last_dump(self):
+        dumps = [entry["dump"] for entry in self.lines() if "dump" in entry]
+        return dumps[-1] if dumps else {}
+
+    def wait(self, what, test, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.game.poll() is not None:
+                raise Failure(f"flick ended ({self.game.returncode}) while waiting for {what}: {self.game.stderr.read()}")
+            dump = self.last_dump()
+            if dump and test(dump):
+                return dump
+            time.sleep(0.1)
+        raise Failure(f"timed out waiting for {what}; last dump: {json.dumps(self.last_dump())[:1500]}")
+
+    def wait_fresh(self, what, test, timeout=20):
+        """Like wait, on a dump written after this call (the screen has caught up)."""
+        seen = len([e for e in self.lines() if "dump" in e])
+        return self.wait(what, lambda d: len([e for e in self.lines() if "dump" in e]) > seen + 1 and test(d), timeout)
+
+    # --- input ----------------------------------------------------------------------------------------
+    def key(self, *names):
+        for name in names:
+            self.xdotool("key", "--window", self.window, name)
+            time.sleep(0.15)
+
+    def type(self, text):
+        self.xdotool("type", "--window", self.window, "--delay", "60", text)
+        time.sleep(0.2)
+
+    def geometry(self):
+        out = self.xdotool("getwindowgeometry", "--shell", self.window)
+        values = dict(line.split("=") for line in out.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def to_window(self, point):
+        """A game point (y up) as window coordinates, through the letterbox of the window's size."""
+        _, _, w, h = self.geometry()
+        scale = min(w / LOGICAL[0], h / LOGICAL[1])
+        left, top = round((w - LOGICAL[0] * scale) / 2), round((h - LOGICAL[1] * scale) / 2)
+        return int(left + point[0] * scale), int(top + (LOGICAL[1] - point[1]) * scale)
+
+    def click(self, point):
+        x, y = self.to_window(point)
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y))
+        time.sleep(0.1)
+        self.xdotool("mousedown", "1")
+        time.sleep(0.2)
+        self.xdotool("mouseup", "1")
+        time.sleep(0.2)
+
+    def drag(self, start, end):
+        x0, y0 = self.to_window(start)
+        x1, y1 = self.to_window(end)
+        self.xdotool("mousemove", "--window", self.window, str(x0), str(y0))
+        time.sleep(0.1)
+        self.xdotool("mousedown", "1")
+        for i in range(1, 9):
+            t = i / 8
+            self.xdotool("mousemove", "--window", self.window, str(int(x0 + (x1 - x0) * t)), str(int(y0 + (y1 - y0) * t)))
+            time.sleep(0.05)
+        self.xdotool("mouseup", "1")
+
+    def snap(self, name):
+        self.shot += 1
+        time.sleep(0.3)
+        x, y, w, h = self.geometry()
+        self.screen.save(os.path.join(self.screens, f"{self.shot:02d}-{name}.png"), (x, y, w, h))
+
+    def button(self, dump, name):
+        buttons = dump["hostScreen"].get("buttons", {})
+        if name not in buttons:
+            raise Failure(f"no '{name}' button on the host screen: {dump['hostScreen']}")
+        return buttons[name]["x"], buttons[name]["y"]
+
+
+def menu(dump, page):
+    return dump.get("menu", {}).get("page") == page
+
+
+def playing_piece(dump):
+    """A disc of the side whose turn it is, and where it stands (points)."""
+    for team in ("team1", "team2"):
+        if dump[team]["state"] == "TeamPlayingState":
+            piece = dump[team]["pieces"][1]
+            return team, 1, (piece["x"], piece["y"])
+    return None
+
+
+def check_picture(session, size):
+    """The picture fills the window's largest 16:9 rectangle, centred."""
+    x, y, w, h = session.geometry()
+    if (w, h) != size:
+        raise Failure(f"the window is {w}x{h}, not {size[0]}x{size[1]}")
+    box = session.screen.picture_box((x, y, w, h))
+    scale = min(w / LOGICAL[0], h / LOGICAL[1])
+    expected_w, expected_h = LOGICAL[0] * scale, LOGICAL[1] * scale
+    left, top, right, bottom = box
+    if abs((right - left) - expected_w) > 3 or abs((bottom - top) - expected_h) > 3:
+        raise Failure(f"at {w}x{h} the picture is {right - left}x{bottom - top}, expected {expected_w}x{expected_h}")
+    if abs(left - (w - right)) > 2 or abs(top - (h - bottom)) > 2:
+        raise Failure(f"at {w}x{h} the picture is not centred: {box}")
+
+
+def flick_a_disc(session, label):
+    """A drag back from a disc of the side to play flicks that disc: its team has one move less and the
+    disc has left its place."""
+    dump = session.wait("a side to play", lambda d: d.get("scene") == "PassAndPlayLayer" and playing_piece(d)
+                        and d["layerState"] == "FirstPeriodState" and not d.get("paused"), timeout=30)
+    dump = session.wait("everything at rest", lambda d: playing_piece(d) and not d["ball"]["awake"], timeout=30)
+    team, index, at = playing_piece(dump)
+    moves = dump[team]["moves"]
+    session.drag(at, (at[0] - 90, at[1] - 30))
+    after = session.wait(f"the flick ({label})", lambda d: d[team]["moves"] == moves + 1 or d[team]["state"] != "TeamPlayingState")
+    moved = after[team]["pieces"][index]
+    if abs(moved["x"] - at[0]) + abs(moved["y"] - at[1]) < 1 and after[team]["moves"] != moves + 1:
+        raise Failure(f"the drag from disc {index} of {team} at {at} flicked nothing ({label})")
+
+
+def run(session):
+    session.start()
+    session.wait("the how-to-play page on first start", lambda d: menu(d, "how-to-play"))
+    session.snap("how-to-play")
+    session.key("Escape")
+    session.wait("the main menu", lambda d: menu(d, "main"))
+    session.snap("menu")
+
+    # Settings: a name typed, the field changed.
+    session.key("Up", "Return")
+    session.wait("the settings", lambda d: menu(d, "settings"))
+    session.key("Return")
+    session.wait("typing the name", lambda d: d["menu"].get("editing"))
+    session.type("Ana")
+    session.key("Return")
+    session.key(*["Down"] * 8)
+    session.wait("the field row", lambda d: d["menu"]["selected"] == "theme")
+    session.key("Right")
+    dump = session.wait("the changed settings", lambda d: menu(d, "settings") and d["menu"]["rows"][0]["value"] == "Ana"
+                        and d["menu"]["rows"][8]["value"] == "2")
+    session.snap("settings")
+    session.key("Escape")
+    session.wait("the main menu again", lambda d: menu(d, "main") and d["menu"]["selected"] == "settings")
+    session.key("Up", "Up", "Up", "Up", "Return")
+
+    # A match with the new settings: a few flicks.
+    session.wait("the match", lambda d: d.get("scene") == "PassAndPlayLayer")
+    properties = [e for e in session.lines() if e.get("call") == "loadGameProperties"][-1]
+    if properties["firstPlayerName"] != "Ana" or properties["theme"] != 1:
+        raise Failure(f"the match did not start with the new settings: {properties}")
+    flick_a_disc(session, "1280x720")
+    session.snap("match")
+
+    for size in ((800, 600), (1920, 1080)):
+        session.xdotool("windowsize", session.window, str(size[0]), str(size[1]))
+        if size == (1920, 1080):
+            session.xdotool("windowmove", session.window, "0", "0")
+        time.sleep(0.5)
+        session.wait_fresh(f"a frame at {size}", lambda d: True)
+        session.snap(f"match-{size[0]}x{size[1]}")
+        check_picture(session, size)
+        flick_a_disc(session, f"{size[0]}x{size[1]}")
+
+    # Escape: the statistics; quitting asks first, then the menu.
+    session.key("Escape")
+    dump = session.wait("the pause screen", lambda d: d["hostScreen"]["screen"] == "pause")
+    session.snap("statistics")
+    session.click(session.button(dump, "quit"))
+    dump = session.wait("the question", lambda d: d["hostScreen"]["screen"] == "confirm-quit")
+    session.snap("quit-question")
+    session.click(session.button(dump, "yes"))
+    session.wait("the menu after the match", lambda d: menu(d, "main"))
+    session.snap("menu-after-match")
+
+    # Training, drill one, and back.
+    session.key("Down", "Return")
+    session.wait("the training page", lambda d: menu(d, "training"))
+    session.snap("training")
+    session.key("Return")
+    session.wait("drill one", lambda d: d.get("scene") == "LevelOne" and d["hostScreen"]["screen"] == "none")
+    time.sleep(1)
+    session.snap("drill-one")
+    # Escape in a drill shows what to do, with the way back to the menu.
+    session.key("Escape")
+    dump = session.wait("drill one's description", lambda d: d["hostScreen"]["screen"] == "description")
+    session.snap("drill-one-description")
+    session.click(session.button(dump, "menu"))
+    session.wait("the menu after the drill", lambda d: menu(d, "main"))
+    session.snap("menu-after-drill")
+
+    # Quit: Escape points at it, Enter leaves.
+    session.key("Escape")
+    session.wait("Quit selected", lambda d: d["menu"]["selected"] == "quit")
+    session.key("Return")
+    try:
+        status = session.game.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise Failure("flick did not end after Quit")
+    if status != 0:
+        raise Failure(f"flick ended with {status}: {session.game.stderr.read()}")
+
+    with open(os.path.join(session.env["XDG_CONFIG_HOME"], "flick", "settings.json")) as f:
+        saved = json.load(f)
+    if saved["names"][0] != "Ana" or saved["theme"] != 1 or not saved["howToPlaySeen"]:
+        raise Failure(f"the saved settings are not what was chosen: {saved}")
+
+
+def main():
+    flick, work = sys.argv[1], sys.argv[2]
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print(f"{tool} is not installed (scripts/setup.sh installs it)")
+            sys.exit(77)
+    session = Session(flick, work)
+    try:
+        run(session)
+    except Failure as failure:
+        session.snap("failure") if session.xvfb and session.game and session.game.poll() is None else None
+        sys.exit(f"window flow: {failure}\nscreens in {session.screens}")
+    finally:
+        session.stop()
+    print(f"window flow passed; screens in {session.screens}")
+
+
+if __name__ == "__main__":
+    main()
