@@ -54,8 +54,17 @@ struct Pair {
 };
 
 std::vector<std::string> common(const std::string& dir, const std::string& name, int seed) {
-    return {FLICK_PROGRAM, "--headless", "--no-draw", "--mute", "--autoplay", "--seed", std::to_string(seed),
-            "--period", "20", "--trace", dir + "/" + name + ".trace"};
+    return {FLICK_PROGRAM,
+            "--headless",
+            "--no-draw",
+            "--mute",
+            "--autoplay",
+            "--seed",
+            std::to_string(seed),
+            "--period",
+            "20",
+            "--trace",
+            dir + "/" + name + ".trace"};
 }
 
 bool startPair(Pair& pair, int seed) {
@@ -84,10 +93,12 @@ void readTrace(const std::string& path, std::vector<double>& snaps, std::vector<
     while (std::getline(in, line)) {
         double value = 0;
         size_t at = line.find("\"snap\":{\"max_error_m\":");
-        if (at != std::string::npos && std::sscanf(line.c_str() + at, "\"snap\":{\"max_error_m\":%lf", &value) == 1)
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "\"snap\":{\"max_error_m\":%lf", &value) == 1)
             snaps.push_back(value);
         at = line.find("\"link\":\"sent\",\"bytes\":");
-        if (at != std::string::npos && std::sscanf(line.c_str() + at, "\"link\":\"sent\",\"bytes\":%lf", &value) == 1)
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "\"link\":\"sent\",\"bytes\":%lf", &value) == 1)
             bytes.push_back(value);
     }
 }
@@ -149,7 +160,8 @@ BENCHMARK(BM_TwoProcessMatches)->Unit(benchmark::kSecond)->Iterations(1);
 int main(int argc, char** argv) {
     FigureReporter reporter;
     reporter.addFigure([](const FigureReporter::Medians& m) {
-        const std::string over = std::to_string(int(m("BM_TwoProcessMatches", "matches"))) + " two-program matches, " +
+        const std::string over = std::to_string(int(m("BM_TwoProcessMatches", "matches"))) +
+                                 " two-program matches, " +
                                  std::to_string(int(m("BM_TwoProcessMatches", "snaps"))) + " corrections";
         printFigure("snap error median", m("BM_TwoProcessMatches", "snap_median_m"), "m", over);
         printFigure("snap error max", m("BM_TwoProcessMatches", "snap_max_m"), "m", over);

@@ -128,7 +128,7 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
     }
     if (screen == Screen::NOTICE) {
         content.title = noticeTitle_;
-        content.subtitle = noticeSubtitle_;
+        content.lines = {noticeSubtitle_};  // fitted to the panel's width
         content.buttons = {{"quit", text("QUIT", "SAIR")}};
     } else if (screen == Screen::FINAL && toMenu) {
         content.title = text("FULL TIME", "FIM DE JOGO");

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -98,8 +99,10 @@ bool PeerSession::open(std::string& error) {
         link_ = PeerLink::listen(options_.listenHost.value_or(""), *options_.listenPort, hello, error);
         if (!link_) return false;
         if (options_.portFile && !writePortFile(*options_.portFile, link_->localPort(), error)) return false;
-        std::printf("listening on %s\n", where().c_str());
-        std::fflush(stdout);
+        // Standard output, unless the trace is written there (it holds JSON lines only).
+        std::FILE* out = options_.trace && *options_.trace == "-" ? stderr : stdout;
+        std::fprintf(out, "listening on %s\n", where().c_str());
+        std::fflush(out);
     } else {
         link_ = PeerLink::connect(*options_.connectHost, *options_.connectPort, hello, JOIN_RETRY);
     }
@@ -181,6 +184,7 @@ void PeerSession::received(wire::Frame& frame) {
 }
 
 void PeerSession::afterFrame(int) {
+    if (quitAfterFrames_ > 0 && --quitAfterFrames_ == 0) runner_.quit();
     if (!started_ && link_ && Dump::runningGameLayer()) {
         // The game scene listens now: what the peer raises here finds its listeners.
         started_ = true;
@@ -370,7 +374,11 @@ void PeerSession::lose(const std::string& title, const std::string& message, int
     if (trace) trace(Json{{"link", "lost"}, {"message", message}});
     runner_.setExitStatus(status);
     noticeTitle_ = title;
-    noticeText_ = message;
-    if (!noticeNextFrame_) screens_.notice(title, message);
-    if (options_.headless) runner_.quit();
+    // Under the title, the reason alone.
+    const size_t colon = message.find(": ");
+    noticeText_ = colon == std::string::npos ? message : message.substr(colon + 2);
+    if (!noticeText_.empty()) noticeText_[0] = char(std::toupper(static_cast<unsigned char>(noticeText_[0])));
+    if (!noticeNextFrame_) screens_.notice(noticeTitle_, noticeText_);
+    // A headless run ends once the notice has been drawn (its last frame shows what a window would).
+    if (options_.headless) quitAfterFrames_ = noticeNextFrame_ ? 2 : 1;
 }

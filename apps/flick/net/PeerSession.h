@@ -89,7 +89,9 @@ class PeerSession {
     std::string closeMessage_;
     bool noticeNextFrame_ = false;  ///< the loss notice waits for the scene change asked for
     std::string noticeTitle_, noticeText_;
-    int judgeFrames_ = -1;  ///< frames waited for the peer's last commands; -1 when not judging
+    int judgeFrames_ = -1;
+    int quitAfterFrames_ = 0;  ///< headless: frames left before the run ends after a loss  ///< frames waited
+                               ///< for the peer's last commands; -1 when not judging
 
     std::mutex mutex_;  ///< guards inbox_ and warned_
     std::deque<Event> inbox_;
