@@ -405,3 +405,27 @@ TEST_F(ActiveDevice, AContactWhileNeitherSideMovesHereIsNotCharged) {
 }
 
 }  // namespace
+
+namespace {
+
+class PeriodEnd : public ConnectedFixture {};
+
+TEST_F(PeriodEnd, ThePeriodWaitsForTheEndOfAGoalPauseBeforeEndingOnBothDevices) {
+    startMatch(GAME_MODE_QUICK_GAME, false, 2);
+    startFirstPeriod();
+    stopAllBodies();
+    deliver(300, "1");  // the peer scores with a second of the period left; this side kicks off next
+    step();
+    ASSERT_TRUE(layer->paused);
+    ASSERT_EQ(stateOf(team2()), "ConnectedMatchMyTeamPlayingState");
+    stepSeconds(3.0f);
+    // The time is up, but the peer is halted by the same goal: ending now would start this side's
+    // half-time 3.5 s before the peer's.
+    EXPECT_EQ(layerState(), "FirstPeriodState");
+    EXPECT_TRUE(sent(340).empty());
+    stepSeconds(1.0f);  // the goal pause is over: the period ends at rest
+    EXPECT_EQ(layerState(), "BreakTimeState");
+    EXPECT_EQ(sent(340).size(), 1u);
+}
+
+}  // namespace
