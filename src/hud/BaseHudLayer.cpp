@@ -128,6 +128,9 @@ void BaseHudLayer::addTime(float spacing, float iconHeight, float fontSize) {
 
 void BaseHudLayer::setTime(int seconds) {
     if (seconds < 0) seconds = 0;
+    // Set every frame, changed once a second: the text is made only when it changes.
+    if (seconds == shownSeconds_) return;
+    shownSeconds_ = seconds;
     this->seconds = seconds;
     char text[32];
     std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);

@@ -41,4 +41,5 @@ class BaseHudLayer : public engine::Layer {
     engine::Button* soundOffButton = nullptr;  ///< child; same place, shown while it is 0
     float buttonSize = 0;                      ///< height of the HUD buttons, points
     int seconds = 0;                           ///< the time setTime last showed (negative values as 0)
+    int shownSeconds_ = -1;                    ///< what the clock label shows, -1 before the first setTime
 };
