@@ -1,5 +1,6 @@
 // Heap allocations per frame of a pass-and-play match in play, every malloc, calloc, realloc and
-// aligned allocation of the process counted (C libraries' included, operator new's through them). Frames are sorted by what happened in them:
+// aligned allocation of the process counted (C libraries' included, operator new's through them). Frames are
+// sorted by what happened in them:
 // - state change: the layer's, a team's or the ball's state changed;
 // - input: a touch phase was delivered;
 // - sound: a sound was asked for (a hit between bodies; the audio engine logs every request);
@@ -134,20 +135,41 @@ void BM_FrameAllocations(benchmark::State& state) {
 
 void BM_DrawAllocations(benchmark::State& state) {
     BenchMatch match(60);
-    long total = 0, worst = 0, frames = 0;
+    long total = 0, worst = 0, frames = 0, steadyFrames = 0, steadyTotal = 0, steadyWorst = 0, none = 0;
     for (auto _ : state) {
         match.play();
         match.frameWithoutDrawing();
+        // A frame that shows nothing new: no new HUD text, no node come or gone on the layer.
+        MatchHudLayer* hud = match.layer()->getHud();
+        const std::string shown = hud->getTimeText() + "/" + hud->getMovesText();
+        const size_t children = match.layer()->getChildren().size();
         allocations = 0;
         counting = true;
         match.draw();
         counting = false;
-        total += allocations;
-        worst = std::max(worst, long(allocations));
+        const long n = allocations;
+        total += n;
+        worst = std::max(worst, n);
         ++frames;
+        if (n == 0) ++none;
+        static std::string lastShown;
+        static size_t lastChildren = 0;
+        // The first frames make the pictures drawing keeps; from the tenth on a frame shows steady play.
+        if (frames > 10 && shown == lastShown && children == lastChildren) {
+            ++steadyFrames;
+            steadyTotal += n;
+            steadyWorst = std::max(steadyWorst, n);
+        }
+        lastShown = shown;
+        lastChildren = children;
     }
     state.counters["allocs_per_draw"] = double(total) / double(frames);
     state.counters["worst_draw"] = double(worst);
+    state.counters["steady_draws"] = double(steadyFrames);
+    state.counters["draws_without_allocation"] = double(none) / double(frames);
+    state.counters["allocs_per_steady_draw"] =
+        steadyFrames ? double(steadyTotal) / double(steadyFrames) : 0.0;
+    state.counters["worst_steady_draw"] = double(steadyWorst);
 }
 
 }  // namespace
@@ -173,7 +195,15 @@ int main(int argc, char** argv) {
                     "allocations", "mean");
         printFigure("heap allocations per drawn frame", m("BM_DrawAllocations", "allocs_per_draw"),
                     "allocations",
-                    "mean; worst " + std::to_string(long(m("BM_DrawAllocations", "worst_draw"))));
+                    "mean over every drawn frame, the first ones making the kept pictures; worst " +
+                        std::to_string(long(m("BM_DrawAllocations", "worst_draw"))));
+        printFigure("heap allocations per steady drawn frame",
+                    m("BM_DrawAllocations", "allocs_per_steady_draw"), "allocations",
+                    "no new HUD text or node; worst " +
+                        std::to_string(long(m("BM_DrawAllocations", "worst_steady_draw"))) + ", over " +
+                        std::to_string(long(m("BM_DrawAllocations", "steady_draws"))) + " frames");
+        printFigure("drawn frames without any allocation",
+                    100.0 * m("BM_DrawAllocations", "draws_without_allocation"), "%", "of all drawn frames");
     });
     return runBenchmarks(argc, argv, reporter, 3);
 }

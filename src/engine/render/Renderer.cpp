@@ -218,6 +218,12 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
         int left = int(std::lround(minX));
         int top = int(std::lround(float(impl_->height) - maxY));
         SDL_Rect dest{left, top, int(std::lround(maxX)) - left, int(std::lround(float(impl_->height) - minY)) - top};
+        // With the shortcuts a picture keeps one drawn size wherever it stands (rounding both edges
+        // would make it a pixel wider or narrower as it moves, and each size would need its own copy).
+        if (shortcuts) {
+            dest.w = int(std::lround(maxX - minX));
+            dest.h = int(std::lround(maxY - minY));
+        }
         if (std::fabs((maxX - minX) - float(source.w)) < 0.01f) dest.w = source.w;
         if (std::fabs((maxY - minY) - float(source.h)) < 0.01f) dest.h = source.h;
         if (dest.w <= 0 || dest.h <= 0 || source.w <= 0 || source.h <= 0) return;

@@ -73,7 +73,7 @@ class Texture2D : public Ref {
     SDL_Surface* surface_ = nullptr;  // owned, RGBA32
     SDL_Texture* texture_ = nullptr;  // owned
     SDL_Renderer* textureRenderer_ = nullptr;
-    ScaledCopy copies_[6] = {};  // texture null when unused
+    ScaledCopy copies_[8] = {};  // texture null when unused
     ScaledCopy misses_[8] = {};  // the last sizes asked for that had no copy
     size_t nextMiss_ = 0;
     uint64_t useCount_ = 0;
