@@ -429,3 +429,44 @@ TEST_F(PeriodEnd, ThePeriodWaitsForTheEndOfAGoalPauseBeforeEndingOnBothDevices) 
 }
 
 }  // namespace
+
+namespace {
+
+class ConnectedContacts : public ConnectedFixture {
+  protected:
+    void SetUp() override {
+        ConnectedFixture::SetUp();
+        startMatch(GAME_MODE_BLUETOOTH, true);
+        startFirstPeriod();
+        step();  // the kick-off whistle
+        stopAllBodies();
+        engine::AudioEngine::getInstance()->clearPlayLog();
+    }
+    /// Team 1's piece 0 is shot into team 1's piece 1 (no foul whatever the rule) until they have met.
+    void collideTeamMates() {
+        FieldPiece* a = team1()->getButton(0);
+        FieldPiece* b = team1()->getButton(1);
+        const float gap = layer->getField()->getDistanceInVexel(layer->getField()->pieceDiameter) * 1.5f;
+        a->setPositionInDevice(b->body->GetPosition() - b2Vec2(gap, 0.0f));
+        a->body->SetLinearVelocity(b2Vec2(8.0f, 0.0f));
+        a->body->SetAwake(true);
+        for (int i = 0; i < 20 && effectsPlayed(Resources::SOUND_FIELD_PIECE_HIT) == 0; ++i) step();
+    }
+};
+
+TEST_F(ConnectedContacts, ContactsAreRecordedOnlyWhileTheFoulCheckIsArmedAndAlwaysSound) {
+    layer->foulCheckArmed = false;
+    collideTeamMates();
+    EXPECT_EQ(effectsPlayed(Resources::SOUND_FIELD_PIECE_HIT), 1);
+    EXPECT_TRUE(layer->collisions.empty());
+
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(layer->foulCheckArmed);
+    collideTeamMates();
+    EXPECT_EQ(effectsPlayed(Resources::SOUND_FIELD_PIECE_HIT), 1);
+    EXPECT_FALSE(layer->collisions.empty());
+    EXPECT_TRUE(sent(310).empty()) << "team mates: no foul";
+}
+
+}  // namespace
