@@ -134,7 +134,7 @@ DesktopGame::~DesktopGame() {
     // The host threads end first, then the bridge goes back to the silent one.
     ConnectedMatchLayer::snapObserver = nullptr;
     if (engine::AudioEngine* audio = engine::AudioEngine::getInstanceIfExists()) audio->onPlay = nullptr;
-    session_.reset();
+    closeLink();
     peers_.reset();
     host_.reset();
     if (current == this) current = nullptr;
@@ -166,13 +166,7 @@ bool DesktopGame::launch(std::string& error) {
     host_ = std::make_unique<DesktopHost>(settings, trace_, *screens_);
     host_->frame = [this] { return frame(); };
     peers_ = std::make_unique<PeerDelivery>();
-    if (options_.listenPort || options_.connectHost) {
-        session_ = std::make_unique<PeerSession>(options_, *runner_, *screens_, *host_);
-        session_->raise = [this](int code) { hostMessage(code, ""); };
-        session_->trace = [this](const Json& fields) { trace_.write(frame(), fields); };
-        if (!session_->open(error)) return false;
-        host_->relay = [this](int code, const std::string& text) { session_->relay(code, text); };
-    }
+    if ((options_.listenPort || options_.connectHost) && !openLink(options_, error)) return false;
     // Before each position correction the passive side notes how far its bodies had drifted.
     ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
         trace_.write(frame(), Json{{"snap", {{"max_error_m", snap.maxErrorMetres}, {"bodies", snap.bodies}}}});
@@ -216,6 +210,28 @@ void DesktopGame::hostMessage(int code, const std::string& text) {
     }
 }
 
+bool DesktopGame::openLink(const Options& link, std::string& error) {
+    closeLink();
+    if (!runner_ || !screens_ || !host_) {
+        error = "the link needs the game installed first";
+        return false;
+    }
+    session_ = std::make_unique<PeerSession>(link, *runner_, *screens_, *host_);
+    session_->raise = [this](int code) { hostMessage(code, ""); };
+    session_->trace = [this](const Json& fields) { trace_.write(frame(), fields); };
+    if (!session_->open(error)) {
+        session_.reset();
+        return false;
+    }
+    host_->relay = [this](int code, const std::string& text) { session_->relay(code, text); };
+    return true;
+}
+
+void DesktopGame::closeLink() {
+    if (host_) host_->relay = nullptr;
+    session_.reset();
+}
+
 void DesktopGame::reload() {
     trace_.write(frame(), Json{{"host", "reload"}});
     flickNativeReloadEmptyScene();
@@ -234,7 +250,7 @@ void DesktopGame::dump() { trace_.write(frame(), Json{{"dump", describe()}}); }
 
 bool DesktopGame::finish(std::string& error) {
     // The link's goodbye and its figures come before the trace closes.
-    session_.reset();
+    closeLink();
     return trace_.close(error);
 }
 

@@ -35,6 +35,13 @@ class DesktopGame {
     void hostMessage(int code, const std::string& text);
     /// The host reloads the empty start scene.
     void reload();
+    /// Prepares the link to the other player's program that `link` asks for (--listen or --connect; the
+    /// game mode and period as in the hello): the listening side binds at once, and the link opens once
+    /// the next game scene runs. Replaces an earlier link. False, with `error`, when it cannot listen.
+    /// The command line's link goes through here; so can a menu's Host and Join.
+    bool openLink(const Options& link, std::string& error);
+    /// Says goodbye to the other program (when connected) and drops the link.
+    void closeLink();
     /// Writes the running scene's dump to the trace.
     void dump();
     /// Ends the trace: flushes and closes it. False, with `error` set, when part of it was lost.

@@ -15,7 +15,6 @@
 #include "app/GameApplication.h"
 #include "app/NativeEntries.h"
 #include "config/Resources.h"
-#include "connected/ConnectedMatchLayer.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "host/MessageHandler.h"
@@ -76,7 +75,10 @@ PeerSession::PeerSession(const Options& options, Runner& runner, HostScreens& sc
     : options_(options), runner_(runner), screens_(screens), host_(host) {}
 
 PeerSession::~PeerSession() {
-    ConnectedMatchLayer::snapObserver = nullptr;
+    screens_.shownHook = nullptr;
+    screens_.pressedHook = nullptr;
+    screens_.connected = false;
+    runner_.pacedToRealTime = false;
     if (link_ && link_->isUp() && !quitting_) link_->sayGoodbye();
     if (link_) link_->flush(std::chrono::seconds(1));
     const uint64_t sent = bytesSent();
@@ -118,10 +120,6 @@ bool PeerSession::open(std::string& error) {
             quitting_ = true;
             link_->sayGoodbye();
         }
-    };
-    // How far this side's simulation had drifted each time the peer's positions arrive.
-    ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
-        if (trace) trace(Json{{"snap", {{"max_error_m", snap.maxErrorMetres}, {"bodies", snap.bodies}}}});
     };
     // The peer and the wall clock are real: headless frames keep their pace.
     runner_.pacedToRealTime = true;
