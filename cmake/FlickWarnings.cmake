@@ -1,4 +1,4 @@
 # One place for the project's warnings.
 function(flick_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Woverloaded-virtual -Wno-unused-parameter)
 endfunction()

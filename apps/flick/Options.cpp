@@ -108,7 +108,7 @@ Platform:
   --cpu 1|2|3            a computer opponent at that level plays team 2 (pass-and-play)
   --cpu-team 1|2         the team the computer opponent plays (default 2)
   --cpu2 1|2|3           the other team is played by the computer too, at that level
-  --assets DIR           asset directory (default: $FLICK_ASSETS or the build's assets)
+  --assets DIR           asset directory (default: $FLICK_ASSETS, else the installed or the build's assets)
 Headless only:
   --headless             run without a window: fixed 1/30 s frames, software drawing
   --frames N             frames to run (default: up to the script's last frame, else 1)

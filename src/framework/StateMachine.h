@@ -3,6 +3,7 @@
 // state; the state being left stays alive as the previous state until the change after, so a state may
 // request a change from inside its own Execute or OnMessage and keep using itself until it returns (at most
 // one change per operation: a second one would destroy the state that is still running).
+#include <cassert>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -30,7 +31,10 @@ class StateMachine {
     /// Exits the current state, destroys the state from two changes ago, keeps the one just left as the
     /// previous state and enters newState. There is no guard against a change to a state of the same class.
     void ChangeState(std::unique_ptr<State<T>> newState) {
-        if (!currentState || !newState) return;  // misuse: no first state yet, or nothing to change to
+        // A change before the first state, or to nothing, is a bug in the caller; a release build ignores it.
+        assert(currentState && "ChangeState before SetInitialState");
+        assert(newState && "ChangeState to no state");
+        if (!currentState || !newState) return;
         currentState->Exit(owner);
         previousState.reset();
         previousState = std::move(currentState);

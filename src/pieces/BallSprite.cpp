@@ -1,5 +1,7 @@
 #include "pieces/BallSprite.h"
 
+#include <cassert>
+
 #include "config/GameValues.h"
 #include "config/Resources.h"
 #include "engine/render/Sprite.h"
@@ -31,6 +33,8 @@ BallSprite* BallSprite::spriteWithImage(const std::string& path, Field* field, M
 }
 
 void BallSprite::initPhysics(BaseLayer* layer) {
+    assert(layer && layer->getWorld() && "the ball's layer needs its world first");
+    assert(!body && "the ball's body exists already");
     if (!layer || !layer->getWorld() || body) return;
 
     bodyDef.userData.pointer = userDataPointer();

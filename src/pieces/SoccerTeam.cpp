@@ -178,6 +178,11 @@ void SoccerTeam::setOpacity(int opacity) {
     for (FieldPiece* piece : pieces) piece->changeButtonOpacity(static_cast<float>(opacity));
 }
 
+void SoccerTeam::setOpacity(uint8_t opacity) {
+    engine::Node::setOpacity(opacity);
+    setOpacity(static_cast<int>(opacity));
+}
+
 void SoccerTeam::setNotTheKickerButtonsOpacity(int opacity) {
     const auto value = static_cast<uint8_t>(engine::clampf(static_cast<float>(opacity), 0.0f, 255.0f));
     for (FieldPiece* piece : pieces) {

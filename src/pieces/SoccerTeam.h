@@ -65,6 +65,9 @@ class SoccerTeam : public engine::Node {
     void resetKicker();
     /// Goalkeeper and pieces, 0 to 255 (dims the waiting team).
     void setOpacity(int opacity);
+    /// The node's own opacity, and the goalkeeper's and pieces' as setOpacity(int) sets them: a team
+    /// dimmed through the node interface (an action, a Node pointer) dims its pieces too.
+    void setOpacity(uint8_t opacity) override;
     /// Selection ring of every piece but the kicker, 0 to 255.
     void setNotTheKickerButtonsOpacity(int opacity);
 

@@ -23,6 +23,7 @@ class TrainingHudLayer : public BaseHudLayer {
     /// A new, autoreleased HUD; null when the layer cannot initialise.
     static TrainingHudLayer* create();
 
+    using BaseHudLayer::draw;
     /// The base strip, the name plate, the score board, the frame, the clock (moved up) and the slots.
     void draw(const engine::Rect& hudRect, int mode) override;
     /// The base buttons, then the reset button left of the sound switch.

@@ -216,3 +216,22 @@ TEST_F(SceneGraphTest, PictureThatCannotBeLoadedGivesNoSprite) {
     EXPECT_EQ(sprite->getContentSize(), Size(3, 2));
     EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
 }
+
+// Where asserts run (the sanitizer build), a misuse stops the program at once instead of passing quietly.
+TEST(Asserts, AMisuseStopsTheProgramWhereAssertsRun) {
+#ifdef NDEBUG
+#ifdef FLICK_EXPECT_ASSERTS
+    FAIL() << "this build is meant to run the asserts, but NDEBUG is defined";
+#else
+    GTEST_SKIP() << "asserts are off in this build";
+#endif
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Node* parent = Node::create();
+            parent->addChild(nullptr);
+        },
+        "addChild of null");
+#endif
+}

@@ -158,7 +158,13 @@ TEST(StateMachine, EmptyMachineIgnoresUpdatesMessagesAndChanges) {
     EXPECT_FALSE(machine.HandleMessage(Telegram(0, 0, Telegram::KICK)));
     EXPECT_FALSE(machine.IsInState<Waiting>());
     EXPECT_FALSE(machine.WasInState<Waiting>());
+    // A change before the first state is a caller's bug: the asserts stop it, a release build ignores it.
+#ifdef NDEBUG
     machine.ChangeState(std::make_unique<Waiting>("waiting"));
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(machine.ChangeState(std::make_unique<Waiting>("waiting")), "ChangeState before SetInitialState");
+#endif
     EXPECT_EQ(machine.getCurrentState(), nullptr);
     EXPECT_TRUE(owner.log.empty());
 

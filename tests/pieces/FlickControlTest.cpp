@@ -347,6 +347,30 @@ TEST_F(FlickControlTest, GoalScoreShowsOnTheSideDefendedInThePeriod) {
     EXPECT_EQ(layer->hud->leftScore, 0);
 }
 
+// Dimming a team reaches its pieces and goalkeeper whichever way it is asked: by number or through the
+// node interface (a Node pointer, as an action holds it).
+TEST_F(FlickControlTest, ATeamDimmedThroughTheNodeInterfaceDimsItsPieces) {
+    struct Case {
+        const char* how;
+        void (*dim)(SoccerTeam*, int);
+    };
+    const Case cases[] = {
+        {"setOpacity(int)", [](SoccerTeam* team, int value) { team->setOpacity(value); }},
+        {"engine::Node::setOpacity", [](SoccerTeam* team, int value) {
+             static_cast<engine::Node*>(team)->setOpacity(static_cast<uint8_t>(value));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.dim(team1, 150);
+        for (const FieldPiece* piece : team1->pieces) EXPECT_EQ(piece->getOpacity(), 150);
+        EXPECT_EQ(team1->goalKeeper->getOpacity(), 150);
+        EXPECT_EQ(team2->pieces[0]->getOpacity(), 255) << "the other team stays as it was";
+        c.dim(team1, 255);
+        for (const FieldPiece* piece : team1->pieces) EXPECT_EQ(piece->getOpacity(), 255);
+    }
+}
+
 TEST_F(FlickControlTest, SnapshotReportsTeamsAndBall) {
     enter<TeamPlayingState>(team1);
     team1->kicker = team1->pieces[2];

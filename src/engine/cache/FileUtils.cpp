@@ -1,5 +1,6 @@
 #include "engine/cache/FileUtils.h"
 
+#include <SDL.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -17,11 +18,24 @@ FileUtils::FileUtils() {
     const char* env = std::getenv("FLICK_ASSETS");
     if (env && *env) {
         assetRoot_ = env;
-    } else {
-#ifdef FLICK_DEFAULT_ASSET_DIR
-        assetRoot_ = FLICK_DEFAULT_ASSET_DIR;
-#endif
+        return;
     }
+#ifdef FLICK_INSTALLED_ASSET_DIR
+    // An installed program finds its assets beside it: FLICK_INSTALLED_ASSET_DIR is relative to the
+    // directory of the executable.
+    if (char* base = SDL_GetBasePath()) {
+        const std::string installed = std::string(base) + FLICK_INSTALLED_ASSET_DIR;
+        SDL_free(base);
+        if (isDirectoryExist(installed)) {
+            assetRoot_ = installed;
+            return;
+        }
+    }
+#endif
+#ifdef FLICK_DEFAULT_ASSET_DIR
+    // Run from the build tree: the assets the build generated.
+    assetRoot_ = FLICK_DEFAULT_ASSET_DIR;
+#endif
 }
 
 void FileUtils::setAssetRoot(const std::string& directory) {

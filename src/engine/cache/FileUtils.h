@@ -1,6 +1,7 @@
 #pragma once
 // Finds asset files. Relative names are looked up under the asset root: by default the directory in the
-// environment variable FLICK_ASSETS, else the build's asset directory; absolute paths pass through.
+// environment variable FLICK_ASSETS, else the installed assets beside the executable
+// (../share/flick/assets from its directory), else the build's asset directory; absolute paths pass through.
 #include <string>
 #include <vector>
 

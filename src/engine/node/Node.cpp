@@ -173,6 +173,8 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    assert(child && "addChild of null");
+    assert((!child || !child->parent_) && "child already has a parent");
     if (!child || child->parent_ || child == this) return;
     child->name_ = name;
     insertChild(child, localZOrder);
