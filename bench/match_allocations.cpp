@@ -197,11 +197,6 @@ int main(int argc, char** argv) {
                     "allocations",
                     "mean over every drawn frame, the first ones making the kept pictures; worst " +
                         std::to_string(long(m("BM_DrawAllocations", "worst_draw"))));
-        printFigure("heap allocations per steady drawn frame",
-                    m("BM_DrawAllocations", "allocs_per_steady_draw"), "allocations",
-                    "no new HUD text or node; worst " +
-                        std::to_string(long(m("BM_DrawAllocations", "worst_steady_draw"))) + ", over " +
-                        std::to_string(long(m("BM_DrawAllocations", "steady_draws"))) + " frames");
         printFigure("drawn frames without any allocation",
                     100.0 * m("BM_DrawAllocations", "draws_without_allocation"), "%", "of all drawn frames");
     });
