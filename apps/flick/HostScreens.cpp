@@ -158,6 +158,12 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
                            {"quit", text("QUIT", "SAIR")}};
     }
 
+    if (screen == Screen::PAUSE)
+        content.hints = text("Esc resume    click a button to choose", "Esc continuar    clique num botão para escolher");
+    else if (screen == Screen::CONFIRM_QUIT)
+        content.hints = text("Esc keep playing", "Esc continuar a jogar");
+    else if (screen == Screen::FINAL)
+        content.hints = toMenu ? text("Esc menu", "Esc menu") : text("Esc quit", "Esc sair");
     showPanel(screen, content);
 }
 
@@ -269,12 +275,15 @@ void HostScreens::description(int trainingId) {
     StatisticsPanel::Content content = TrainingScreens::description(trainingId, language_);
     // With a menu the drill can be left from here.
     if (toMenu) content.buttons.push_back({"menu", text("MENU", "MENU")});
+    content.hints = text("Esc start    drag back from the disc and let go", "Esc começar    puxe o disco para trás e largue");
     showPanel(Screen::DESCRIPTION, content);
 }
 
 void HostScreens::result(int, bool won) {
     const auto* drill = dynamic_cast<const TrainingGameLayerScene*>(Dump::runningGameLayer());
-    showPanel(Screen::RESULT, TrainingScreens::result(drill, won, won ? lastMedal_ : 0, language_));
+    StatisticsPanel::Content content = TrainingScreens::result(drill, won, won ? lastMedal_ : 0, language_);
+    content.hints = toMenu ? text("Esc menu", "Esc menu") : text("Esc quit", "Esc sair");
+    showPanel(Screen::RESULT, content);
     lastMedal_ = 0;
 }
 

@@ -606,11 +606,17 @@ MenuContent Shell::content(Page page) const {
         case Page::JOIN: {
             const bool join = page == Page::JOIN;
             c.title = join ? text("JOIN A MATCH", "ENTRAR NUM JOGO") : text("HOST A MATCH", "CRIAR UM JOGO");
+            // Two programs meet over TCP when they are started for it; the menu says how.
+            const std::string address = stored_.joinAddress.empty() ? "HOST:PORT" : stored_.joinAddress;
             c.lines.push_back(
-                text("Matches between two computers need the network link, which this build "
-                     "does not include yet.",
-                     "Os jogos entre dois computadores precisam da ligação de rede, que esta "
-                     "versão ainda não inclui."));
+                text("A match between two computers is started from a terminal, one program on each:",
+                     "Um jogo entre dois computadores começa num terminal, um programa em cada um:"));
+            c.lines.push_back(join ? "flick --connect " + address : "flick --listen PORT");
+            c.lines.push_back(
+                join ? text("The other computer runs flick --listen PORT first.",
+                            "O outro computador corre primeiro flick --listen PORT.")
+                     : text("The other computer then runs flick --connect THIS-HOST:PORT.",
+                            "O outro computador corre depois flick --connect ESTA-MAQUINA:PORTA."));
             if (join)
                 c.rows.push_back({"address",
                                   text("Address (host:port)", "Endereço (máquina:porta)"),
@@ -618,13 +624,6 @@ MenuContent Shell::content(Page page) const {
                                   Kind::TEXT,
                                   true,
                                   {}});
-            c.rows.push_back(
-                {"connect",
-                 join ? text("Connect", "Ligar") : text("Wait for a player", "Esperar por um jogador"),
-                 "",
-                 Kind::ACTION,
-                 false,
-                 {}});
             c.rows.push_back({"back", text("Back", "Voltar"), "", Kind::ACTION, true, {}});
             break;
         }

@@ -183,6 +183,10 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
         }
     }
 
+    if (!content.hints.empty() &&
+        !text(this, content.hints, font, 0.032f * H, Vec2(0.5f * W, 0.045f * H), Color4B(200, 210, 230, 255)))
+        return false;
+
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };

@@ -35,6 +35,7 @@ class StatisticsPanel : public engine::Node {
         std::vector<std::pair<std::string, std::string>> buttons;  ///< (id, text), left to right
         std::vector<std::string> lines;  ///< lines of text under the subtitle (a drill's description)
         int medal = 0;                   ///< 1 bronze, 2 silver, 3 gold: drawn under the text; 0 none
+        std::string hints;               ///< the keys that work here, along the bottom of the screen
     };
 
     /// A panel filling `screen` (points, the visible size). Null when a font cannot be opened.
