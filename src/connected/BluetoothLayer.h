@@ -17,6 +17,8 @@ class BluetoothLayer : public ConnectedMatchLayer {
     bool init() override;
     /// Nothing while a host pause is in progress; play then resumes through the pause dialog.
     void resumeGameAnimationGoal(float dt) override;
+    /// From the host's pause until play has resumed behind the pause dialog.
+    bool isPausedByUser() const override { return pauseReceived; }
 
     /// The host's pause: halt, the pause dialog, GAME_PAUSED to the match flow.
     void pauseBluetooth();

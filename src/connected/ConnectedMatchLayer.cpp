@@ -130,6 +130,9 @@ void ConnectedMatchLayer::initBall() {
 
 void ConnectedMatchLayer::update(float dt) {
     MatchLayer::update(dt);
+    // A period that kicked off behind the player's pause runs this loop for its animations only: the
+    // peer's commands wait in the queue for the resume.
+    if (isPausedByUser()) return;
     if (moveStarted && isGameSleeping() && !ownGoalPending && !goalPending) {
         moveStarted = false;
         sendAllPositions();

@@ -10,6 +10,7 @@
 #include "engine/node/Scene.h"
 #include "hud/MatchHudLayer.h"
 #include "rules/FirstPeriodState.h"
+#include "scenes/GameSnapshot.h"
 
 engine::Scene* QuickGameLayer::scene() {
     return engine::Scene::createWithLayer(new QuickGameLayer());
@@ -17,6 +18,7 @@ engine::Scene* QuickGameLayer::scene() {
 
 bool QuickGameLayer::init() {
     if (!ConnectedMatchLayer::init()) return false;
+    pausedByUser = false;
 
     engine::EventDispatcher* events = getEventDispatcher();
     auto listen = [this, events](const std::string& name, std::function<void()> action) {
@@ -27,10 +29,12 @@ bool QuickGameLayer::init() {
     listen(GameEvents::OPPONENT_IMAGE_LOADED, [this] { onImageDownloaded(); });
     listen(GameEvents::PAUSE, [this] {
         haltGame();
+        pausedByUser = true;
         HandleMessage(Telegram(0, 0, Telegram::GAME_PAUSED));
         showStatisticsActivityFromJava();
     });
     listen(GameEvents::RESUME, [this] {
+        pausedByUser = false;
         resumeGame();
         HandleMessage(Telegram(0, 0, Telegram::GAME_RESUMED));
     });
@@ -60,4 +64,9 @@ void QuickGameLayer::onImageDownloaded() {
         hud->setPlayerPicture(record.firstPlayerPicturePath, Field::RIGHT);
         hud->setPlayerPicture(record.secondPlayerPicturePath, Field::LEFT);
     }
+}
+
+void QuickGameLayer::fillSnapshot(GameSnapshot& out) const {
+    ConnectedMatchLayer::fillSnapshot(out);
+    out.pausedByUser = pausedByUser;
 }

@@ -20,4 +20,10 @@ class QuickGameLayer : public ConnectedMatchLayer {
     void onImageDownloaded();
     /// READY: the first period starts.
     void startMatch();
+    /// Between the host's pause and its resume; a kick-off in that time starts the period held.
+    bool isPausedByUser() const override { return pausedByUser; }
+    /// Adds whether the player paused the match.
+    void fillSnapshot(GameSnapshot& out) const override;
+
+    bool pausedByUser = false;  ///< paused by the host and not yet resumed
 };

@@ -7,6 +7,7 @@
 #include "config/GameEvents.h"
 #include "config/GameValues.h"
 #include "connected/BluetoothLayer.h"
+#include "hud/MatchHudLayer.h"
 #include "engine/base/Clock.h"
 #include "host/PeerProtocol.h"
 #include "pieces/SoccerTeam.h"
@@ -132,5 +133,57 @@ TEST_F(QuickGamePause, PauseAndResumeActAtOnce) {
     deliver(101, "");
     EXPECT_FALSE(layer->paused);
 }
+
+/// A connected layer and which device it runs on.
+struct LayerCase {
+    int gameMode;
+    bool isServer;
+};
+
+std::string caseName(const ::testing::TestParamInfo<LayerCase>& info) {
+    return std::string(info.param.gameMode == GAME_MODE_BLUETOOTH ? "Bluetooth" : "QuickGame") +
+           (info.param.isServer ? "Server" : "Joiner");
+}
+
+class PauseBeforeKickOff : public ConnectedFixture, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(PauseBeforeKickOff, TheKickOffKeepsThePauseAndTheResumeStartsEverything) {
+    const LayerCase& row = GetParam();
+    startMatch(row.gameMode, row.isServer, 20);
+    step(3);
+    deliver(100, "");  // the host's pause, asked for here or relayed from the other device
+    ASSERT_TRUE(layer->paused);
+    startFirstPeriod();
+    SoccerTeam* peerTeam = row.isServer ? team2() : team1();
+    deliver(210, row.isServer ? "2" : "1");  // the peer's kick, sent before its side saw the pause
+    const std::string clockAtKickOff = layer->hud->getTimeText();
+    stepSeconds(3.0f);
+    EXPECT_TRUE(layer->paused) << "the kick-off undid the pause";
+    EXPECT_TRUE(layer->isPausedByUser());
+    EXPECT_TRUE(team1()->timerPaused);
+    EXPECT_TRUE(team2()->timerPaused);
+    EXPECT_EQ(layer->hud->getTimeText(), clockAtKickOff) << "the period clock ran behind the pause";
+    EXPECT_EQ(queued(), 1) << "a peer command ran behind the pause";
+    EXPECT_EQ(peerTeam->kicks, 0);
+
+    deliver(101, "");
+    for (int frame = 0; frame < 30 && layer->paused; ++frame) step();  // the Bluetooth dialog polls
+    ASSERT_FALSE(layer->paused);
+    EXPECT_FALSE(layer->isPausedByUser());
+    step();
+    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(peerTeam->kicks, 1);
+    EXPECT_FALSE(team1()->timerPaused);
+    EXPECT_FALSE(team2()->timerPaused);
+    stepSeconds(2.0f);
+    EXPECT_NE(layer->hud->getTimeText(), clockAtKickOff) << "the period clock did not start on the resume";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayers, PauseBeforeKickOff,
+                         ::testing::Values(LayerCase{GAME_MODE_BLUETOOTH, true},
+                                           LayerCase{GAME_MODE_BLUETOOTH, false},
+                                           LayerCase{GAME_MODE_QUICK_GAME, true},
+                                           LayerCase{GAME_MODE_QUICK_GAME, false}),
+                         caseName);
 
 }  // namespace
