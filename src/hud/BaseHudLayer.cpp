@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "config/Layout.h"
+#include "host/HostBridge.h"
 #include "host/MessageHandler.h"
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
@@ -11,7 +12,6 @@
 #include "engine/node/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "scenes/BaseLayer.h"
 
 void BaseHudLayer::draw(const engine::Rect& rect, int mode) {
     hudRect = rect;
@@ -55,7 +55,8 @@ void BaseHudLayer::addButtons(int) {
         if (height > 0) pauseButton->setScale(buttonSize / height);
         pauseButton->setPosition(pauseButton->getContentSize().width * pauseButton->getScaleX(), midY);
         pauseButton->addTouchEventListener([](engine::Ref*, engine::TouchEventType type) {
-            if (type == engine::TouchEventType::ENDED) BaseLayer::onKeyBackClicked();
+            // The same call as the layer's back key (BaseLayer::onKeyBackClicked): the host's pause.
+            if (type == engine::TouchEventType::ENDED) hostBridge().keyBackClicked();
         });
         addChild(pauseButton);
     }
