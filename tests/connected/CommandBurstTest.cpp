@@ -3,6 +3,7 @@
 // with none lost and none run twice. The thread sanitizer run covers this test.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -38,13 +39,17 @@ TEST_F(CommandBurst, TenThousandCommandsFromAnotherThreadRunOneAFrameInOrder) {
     ASSERT_NE(scene, nullptr);
     runScene(scene);
 
-    std::thread peer([] {
+    std::atomic<bool> sent{false};
+    std::thread peer([&sent] {
         for (int i = 0; i < COMMANDS; ++i) flickNativeMessage(999, std::to_string(i) + ";burst");
+        sent = true;
     });
-    // The frame loop runs while the peer is still sending; each frame takes at most one command.
+    // The frame loop runs while the peer is still sending; each frame takes at most one command. How
+    // fast the peer pushes depends on the scheduler, so the loop runs until the peer is done and the
+    // queue is empty (a lost command then shows as a short count, not as a hang).
     int frames = 0;
     size_t before = 0;
-    while (counting->executed.size() < size_t(COMMANDS) && frames < 3 * COMMANDS) {
+    while (counting->executed.size() < size_t(COMMANDS) && !(sent && queued() == 0)) {
         counting->update(1.0f / 30.0f);
         ++frames;
         ASSERT_LE(counting->executed.size() - before, 1u) << "frame " << frames;
