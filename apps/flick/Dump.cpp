@@ -103,6 +103,8 @@ Json toJson(const MatchHudSnapshot& hud) {
     out["sidesSwapped"] = hud.sidesSwapped;
     out["leftName"] = hud.leftName;
     out["rightName"] = hud.rightName;
+    out["leftPicture"] = hud.leftPicture;
+    out["rightPicture"] = hud.rightPicture;
     out["leftTurnTimerVisible"] = hud.leftTurnTimerVisible;
     out["rightTurnTimerVisible"] = hud.rightTurnTimerVisible;
     out["turnTimerPercent"] = hud.turnTimerPercent;

@@ -256,13 +256,21 @@ void MatchHudLayer::setPlayerName(const std::string& name, Field::Side side) {
 
 void MatchHudLayer::setPlayerPicture(const std::string& path, Field::Side side) {
     const bool right = side == Field::RIGHT;
-    engine::ClippingNode*& clip = right ? rightPictureClip : leftPictureClip;
+    // After swapTeams the clips keep their names but stand on the other side.
+    const bool rightClip = right != swapped;
+    engine::ClippingNode*& clip = rightClip ? rightPictureClip : leftPictureClip;
+    std::string& shownPath = rightClip ? rightPicturePath : leftPicturePath;
     const float x = hudRect.size.width *
                     (right ? 1 - Layout::HUD_PLAYER_PICTURE_FRAME_X : Layout::HUD_PLAYER_PICTURE_FRAME_X);
 
     engine::Sprite* picture = path.empty() ? nullptr : engine::Sprite::create(path);
-    if (!picture) picture = engine::Sprite::create(Resources::HUD_DEFAULT_PICTURE);
+    std::string picturePath = path;
+    if (!picture) {
+        picture = engine::Sprite::create(Resources::HUD_DEFAULT_PICTURE);
+        picturePath = Resources::HUD_DEFAULT_PICTURE;
+    }
     if (!picture) return;
+    shownPath = picturePath;
     scaleToHeight(picture, hudRect.size.height * Layout::HEIGHT_RATIO__HUD_TO_PLAYER_PICTURE);
 
     // The stencil is a disc as high as the picture, so the square picture shows as a circle.
@@ -352,6 +360,10 @@ void MatchHudLayer::swapTeams() {
     const std::string oldRightName = rightPlayerName;
     setPlayerName(oldRightName, Field::LEFT);
     setPlayerName(oldLeftName, Field::RIGHT);
+}
+
+std::string MatchHudLayer::getPicturePath(Field::Side side) const {
+    return (side == Field::RIGHT) != swapped ? rightPicturePath : leftPicturePath;
 }
 
 std::string MatchHudLayer::getMovesText() const {

@@ -26,8 +26,12 @@ class MatchHudLayer : public BaseHudLayer {
     /// RIGHT writes the right half, any other side the left.
     void setScore(Field::Side side, int value);
     void setPlayerName(const std::string& name, Field::Side side);
-    /// Circular picture of that half; an unloadable path (empty included) shows the default picture.
+    /// Circular picture of the half standing on `side` (after swapTeams too); an unloadable path (empty
+    /// included) shows the default picture.
     void setPlayerPicture(const std::string& path, Field::Side side);
+    /// The file of the picture shown on `side`: the path given to setPlayerPicture, or the default
+    /// picture's when that one did not load; "" before any picture.
+    std::string getPicturePath(Field::Side side) const;
     /// Crest of that half: coat over uniform. `theme` is not used.
     void setTeam(int theme, Field::Side side, int coatId, int uniformId);
     /// Shows the turn timer of `side` at fraction (0 to 1) and hides the other one.
@@ -75,6 +79,8 @@ class MatchHudLayer : public BaseHudLayer {
     engine::ClippingNode* rightPictureClip = nullptr;
     engine::ProgressTimer* rightTurnTimer = nullptr;
     engine::Sprite* rightTimerBackground = nullptr;
+    std::string leftPicturePath;   ///< the picture inside leftPictureClip
+    std::string rightPicturePath;  ///< the picture inside rightPictureClip
     std::string leftPlayerName;
     engine::Label* leftNameLabel = nullptr;
     std::string rightPlayerName;

@@ -80,6 +80,8 @@ MatchHudSnapshot snapshotOf(const MatchHudLayer& hud) {
     out.sidesSwapped = hud.sidesSwapped();
     out.leftName = hud.getLeftNameText();
     out.rightName = hud.getRightNameText();
+    out.leftPicture = hud.getPicturePath(Field::LEFT);
+    out.rightPicture = hud.getPicturePath(Field::RIGHT);
     const engine::ProgressTimer* left = hud.leftTurnTimer;
     const engine::ProgressTimer* right = hud.rightTurnTimer;
     out.leftTurnTimerVisible = left && left->isVisible();

@@ -61,6 +61,8 @@ struct MatchHudSnapshot {
     bool sidesSwapped = false;  ///< the second side stands on the left (second period)
     std::string leftName;
     std::string rightName;
+    std::string leftPicture;   ///< file of the player picture shown on each side
+    std::string rightPicture;
     bool leftTurnTimerVisible = false;
     bool rightTurnTimerVisible = false;
     float turnTimerPercent = 0.0f;  ///< of the visible turn timer; 0 when neither shows

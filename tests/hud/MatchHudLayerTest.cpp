@@ -2,6 +2,7 @@
 // timers, the half-time swap and the player pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -281,6 +282,31 @@ TEST_F(MatchHudLayerTest, AnUnloadablePictureFallsBackToTheDefaultPicture) {
     for (engine::Node* child : hud->getChildren())
         if (dynamic_cast<engine::ClippingNode*>(child)) ++clips;
     EXPECT_EQ(clips, 1);
+}
+
+TEST_F(MatchHudLayerTest, APictureSetAfterTheSwapReplacesThePictureStandingOnThatSide) {
+    step();
+    const std::string path = screenshot("picture.png");
+    hud->setPlayerPicture("", Field::LEFT);
+    hud->setPlayerPicture(path, Field::RIGHT);
+    EXPECT_EQ(hud->getPicturePath(Field::LEFT), Resources::HUD_DEFAULT_PICTURE);
+    EXPECT_EQ(hud->getPicturePath(Field::RIGHT), path);
+    const float leftX = hud->leftPictureClip->getPositionX();
+    const float rightX = hud->rightPictureClip->getPositionX();
+
+    hud->swapTeams();
+    EXPECT_EQ(hud->getPicturePath(Field::LEFT), path) << "the pictures change places with the players";
+    EXPECT_EQ(hud->getPicturePath(Field::RIGHT), Resources::HUD_DEFAULT_PICTURE);
+
+    // The right side's picture alone: the one standing on the right goes, the left one stays.
+    hud->setPlayerPicture("", Field::RIGHT);
+    EXPECT_EQ(hud->getPicturePath(Field::LEFT), path);
+    EXPECT_EQ(hud->getPicturePath(Field::RIGHT), Resources::HUD_DEFAULT_PICTURE);
+    std::vector<float> places;
+    for (engine::Node* child : hud->getChildren())
+        if (dynamic_cast<engine::ClippingNode*>(child)) places.push_back(child->getPositionX());
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (std::vector<float>{leftX, rightX})) << "one picture on each side";
 }
 
 TEST_F(MatchHudLayerTest, ThePlayerPictureIsClippedToADisc) {
