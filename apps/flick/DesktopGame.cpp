@@ -177,6 +177,8 @@ bool DesktopGame::launch(std::string& error) {
         shell->reload = [this] { reload(); };
         shell->note = [this](const Json& fields) { trace_.write(frame(), fields); };
         screens_->toMenu = [this] { shell->showMenu(); };
+        shell->openLink = [this](const Options& link, std::string& linkError) { return openLink(link, linkError); };
+        shell->closeLink = [this] { closeLink(); };
         screens_->playAgain = [this] { shell->playAgain(); };
         screens_->howToPlay = [this](std::function<void()> closed) { shell->howToPlayOverlay(std::move(closed)); };
         shell->bestMedal = [](int drill, int theme) {

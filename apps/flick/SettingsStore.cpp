@@ -28,6 +28,7 @@ nlohmann::ordered_json StoredSettings::toJson() const {
     out["musicVolume"] = musicVolume;
     out["fullscreen"] = fullscreen;
     out["joinAddress"] = joinAddress;
+    out["hostPort"] = hostPort;
     out["howToPlaySeen"] = howToPlaySeen;
     return out;
 }
@@ -125,6 +126,7 @@ StoredSettings StoredSettings::fromJson(const Json& json, std::string& warnings)
         else
             warn(warnings, "joinAddress", "needs a text");
     }
+    readInt(json, "hostPort", 1, 65535, s.hostPort, warnings);
     readBool(json, "howToPlaySeen", s.howToPlaySeen, warnings);
     return s;
 }

@@ -26,6 +26,7 @@ struct StoredSettings {
     int musicVolume = 100;  ///< music, percent
     bool fullscreen = false;
     std::string joinAddress;     ///< the last HOST:PORT joined
+    int hostPort = 7777;         ///< the port a hosted match listens on
     bool howToPlaySeen = false;  ///< the how-to-play screen has been shown once
 
     nlohmann::ordered_json toJson() const;

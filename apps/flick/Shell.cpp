@@ -257,6 +257,11 @@ bool Shell::start(std::string& error) {
 
 void Shell::showMenu() {
     Director* director = Director::getInstance();
+    if (linked_) {
+        // A match with the other program ends with its game: the next one is hosted or joined again.
+        linked_ = false;
+        if (closeLink) closeLink();
+    }
     if (scene_) return;
     auto* scene = MenuScene::create(stored_.theme, [this](Scene* s) { sceneGone(s); });
     if (!scene) return;
@@ -328,7 +333,28 @@ void Shell::play(int gameMode, int drill) {
 }
 
 void Shell::playAgain() {
+    if (linked_) return showMenu();
     play(lastGameMode_, lastDrill_);
+}
+
+void Shell::playLinked(Options link) {
+    link.mode = "quick";
+    link.gameMode = GAME_MODE_QUICK_GAME;
+    GameSettings settings = settingsFromOptions(link);
+    // The hello carries the period of the record the next game reads.
+    if (host) host->settings = settings;
+    if (screens) {
+        screens->setNames(settings.names);
+        screens->setLanguage(link.language);
+    }
+    std::string error;
+    if (!openLink || !openLink(link, error)) {
+        message_ = error.empty() ? text("The link could not be opened.", "A ligação não abriu.") : error;
+        return rebuild();
+    }
+    linked_ = true;
+    lastGameMode_ = GAME_MODE_QUICK_GAME;
+    if (reload) reload();
 }
 
 void Shell::activate(const std::string& id) {
@@ -340,6 +366,29 @@ void Shell::activate(const std::string& id) {
     if (id == "host") return showPage(Page::HOST);
     if (id == "join") return showPage(Page::JOIN);
     if (id == "quit") return Director::getInstance()->end();
+    if (id == "wait") {
+        Options link = effectiveOptions();
+        link.listenPort = stored_.hostPort;
+        link.connectHost.reset();
+        link.connectPort.reset();
+        return playLinked(link);
+    }
+    if (id == "connect") {
+        const std::string& address = stored_.joinAddress;
+        const size_t colon = address.rfind(':');
+        int port = 0;
+        if (colon == std::string::npos || colon == 0 || !parseInt(address.substr(colon + 1), port) ||
+            port < 1 || port > 65535) {
+            message_ = text("The address needs HOST:PORT, with a port from 1 to 65535.",
+                            "O endereço precisa de MÁQUINA:PORTA, com uma porta de 1 a 65535.");
+            return rebuild();
+        }
+        Options link = effectiveOptions();
+        link.listenPort.reset();
+        link.connectHost = address.substr(0, colon);
+        link.connectPort = port;
+        return playLinked(link);
+    }
     if (id == "back") return back();
 }
 
@@ -426,6 +475,14 @@ void Shell::typed(const std::string& id, const std::string& value) {
         cli_.pictures.reset();
     } else if (id == "address") {
         stored_.joinAddress = value;
+    } else if (id == "port") {
+        int port = 0;
+        if (!parseInt(value, port) || port < 1 || port > 65535) {
+            message_ = text("The port needs a whole number from 1 to 65535.",
+                            "A porta precisa de um número inteiro de 1 a 65535.");
+            return rebuild();
+        }
+        stored_.hostPort = port;
     } else {
         return;
     }
@@ -606,24 +663,32 @@ MenuContent Shell::content(Page page) const {
         case Page::JOIN: {
             const bool join = page == Page::JOIN;
             c.title = join ? text("JOIN A MATCH", "ENTRAR NUM JOGO") : text("HOST A MATCH", "CRIAR UM JOGO");
-            // Two programs meet over TCP when they are started for it; the menu says how.
-            const std::string address = stored_.joinAddress.empty() ? "HOST:PORT" : stored_.joinAddress;
+            // Both programs must agree on the game: the same period length on each side.
             c.lines.push_back(
-                text("A match between two computers is started from a terminal, one program on each:",
-                     "Um jogo entre dois computadores começa num terminal, um programa em cada um:"));
-            c.lines.push_back(join ? "flick --connect " + address : "flick --listen PORT");
-            c.lines.push_back(
-                join ? text("The other computer runs flick --listen PORT first.",
-                            "O outro computador corre primeiro flick --listen PORT.")
-                     : text("The other computer then runs flick --connect THIS-HOST:PORT.",
-                            "O outro computador corre depois flick --connect ESTA-MAQUINA:PORTA."));
-            if (join)
+                join ? text("Connect to a computer that is waiting for a player (Host a match there).",
+                            "Ligue a um computador que espera por um jogador (Criar um jogo lá).")
+                     : text("Wait here until the other computer joins this one's address and port.",
+                            "Espere aqui até o outro computador entrar pelo endereço e porta deste."));
+            c.lines.push_back(text("Both need the same period length.",
+                                   "Os dois precisam da mesma duração de cada parte."));
+            if (join) {
+                c.rows.push_back({"connect", text("Connect", "Ligar"), "", Kind::ACTION, true, {}});
                 c.rows.push_back({"address",
                                   text("Address (host:port)", "Endereço (máquina:porta)"),
                                   stored_.joinAddress,
                                   Kind::TEXT,
                                   true,
                                   {}});
+            } else {
+                c.rows.push_back({"wait",
+                                  text("Wait for a player", "Esperar por um jogador"),
+                                  "",
+                                  Kind::ACTION,
+                                  true,
+                                  {}});
+                c.rows.push_back(
+                    {"port", text("Port", "Porta"), std::to_string(stored_.hostPort), Kind::TEXT, true, {}});
+            }
             c.rows.push_back({"back", text("Back", "Voltar"), "", Kind::ACTION, true, {}});
             break;
         }

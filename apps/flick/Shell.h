@@ -49,6 +49,10 @@ class Shell {
     HostScreens* screens = nullptr;
     std::function<void()> reload;
     std::function<void(const nlohmann::ordered_json& fields)> note;
+    /// Prepares the link to the other program (--listen or --connect in `link`); false with `error`.
+    std::function<bool(const Options& link, std::string& error)> openLink;
+    /// Says goodbye to the other program and drops the link.
+    std::function<void()> closeLink;
     /// The best medal (1 to 3, 0 for none) earned in a drill on a theme.
     std::function<int(int drill, int theme)> bestMedal;
 
@@ -80,6 +84,8 @@ class Shell {
     void applyLanguage();
     void applyVolumes();
     void applyFullscreen();
+    /// Starts a match with the other program over `link` (Host or Join).
+    void playLinked(Options link);
     void deferred(std::function<void()> action);
     void sceneGone(engine::Scene* scene);
     std::string text(const char* english, const char* portuguese) const;
@@ -96,4 +102,5 @@ class Shell {
     int lastGameMode_ = GAME_MODE_PASS_AND_PLAY;
     int lastDrill_ = 0;
     bool rebuildPending_ = false;
+    bool linked_ = false;  ///< the last game ran over a link to another program
 };

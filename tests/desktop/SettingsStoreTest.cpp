@@ -49,6 +49,7 @@ TEST_F(SettingsStoreTest, SavedSettingsReadBackTheSameAndLeaveNoTemporaryFile) {
     settings.musicVolume = 0;
     settings.fullscreen = true;
     settings.joinAddress = "192.168.1.4:7777";
+    settings.hostPort = 9000;
     settings.howToPlaySeen = true;
     std::string error;
     ASSERT_TRUE(store.save(settings, error)) << error;  // the directory is created on the way
@@ -99,6 +100,7 @@ TEST_F(SettingsStoreTest, AValueOfTheWrongKindKeepsItsDefaultAndTheOthersAreRead
         {R"({"soundVolume": 101})", "soundVolume"},
         {R"({"language": "fr"})", "language"},
         {R"({"fullscreen": 1})", "fullscreen"},
+        {R"({"hostPort": 0})", "hostPort"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
