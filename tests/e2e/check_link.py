@@ -15,6 +15,9 @@
                                                             unknown host codes are dropped with a warning, a
                                                             negative code is a lost connection (exit 3)
   check_link.py FLICK WORKDIR mismatch                      different periods: both refuse, exit status 2
+  check_link.py FLICK WORKDIR prekickoff                    a raw peer pauses a listening flick before its ready:
+                                                            the kick-off keeps the pause (no clock, no peer
+                                                            command) until the peer's resume
 
 Every wait is bounded; the programs listen and connect on 127.0.0.1 only.
 """
@@ -306,6 +309,57 @@ def check_mismatch(flick, workdir):
     print("both refused: " + stderr_of(workdir, "server").strip().splitlines()[-1])
 
 
+def check_pause_before_kickoff(flick, workdir):
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    global WORKDIR
+    WORKDIR = workdir
+    port_file = os.path.join(workdir, "port")
+    server, trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
+                                                     "--period", "20", "--frames", "900", "--dump-every", "5"])
+    port = read_port(workdir, server)
+    sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+    sock.sendall(frame(9000, b"1;0;20"))
+    codes = [read_frame(sock)[0] for _ in range(3)]
+    if codes != [9000, 1, 9001]:
+        fail("expected the hello, code 1 and the picture; got %s" % codes)
+    # The other player pauses before its side is ready, then starts and kicks behind the pause.
+    sock.sendall(frame(9002))
+    time.sleep(0.5)
+    sock.sendall(frame(1) + frame(210, b"2"))
+    time.sleep(2.0)
+    sock.sendall(frame(9003))
+    time.sleep(2.0)
+    sock.sendall(frame(9004))
+    status = wait(server, 20, "the listening program")
+    sock.close()
+    if status != 3:
+        fail("exit status %s, expected 3 (the goodbye during the match)" % status)
+    trace_lines = lines(trace)
+    resumed = next((l["frame"] for l in trace_lines if l.get("host") == "message" and l.get("code") == 101), None)
+    if resumed is None:
+        fail("the peer's resume raised no 101")
+    dumps = [(l["frame"], l["dump"]) for l in trace_lines if "dump" in l]
+    held = [d for f, d in dumps if f < resumed and d.get("layerState") == "FirstPeriodState"]
+    closed = next((l["frame"] for l in trace_lines if l.get("link") == "closed"), None)
+    after = [d for f, d in dumps
+             if resumed + 5 < f < (closed or f + 1) and d.get("layerState") == "FirstPeriodState"]
+    if len(held) < 10 or not after:
+        fail("expected dumps of the held first period and after the resume: %d held, %d after"
+             % (len(held), len(after)))
+    for d in held:
+        if not d["paused"] or d["queuedCommands"] != 1 or d["hud"]["clock"] != held[0]["hud"]["clock"]:
+            fail("the first period ran behind the pause: paused %s, queued %s, clock %s then %s"
+                 % (d["paused"], d["queuedCommands"], held[0]["hud"]["clock"], d["hud"]["clock"]))
+    last = after[-1]
+    if last["paused"] or last["queuedCommands"] != 0 or last["hud"]["clock"] == held[0]["hud"]["clock"]:
+        fail("the resume did not start the period: paused %s, queued %s, clock %s"
+             % (last["paused"], last["queuedCommands"], last["hud"]["clock"]))
+    print("held kick-off: %d dumps paused at %s, then %s after the resume"
+          % (len(held), held[0]["hud"]["clock"], last["hud"]["clock"]))
+
+
 def main():
     flick, workdir, what = sys.argv[1], sys.argv[2], sys.argv[3]
     if what == "match":
@@ -316,6 +370,8 @@ def main():
         check_pause(flick, workdir, sys.argv[4])
     elif what == "rawpeer":
         check_raw_peer(flick, workdir)
+    elif what == "prekickoff":
+        check_pause_before_kickoff(flick, workdir)
     elif what == "mismatch":
         check_mismatch(flick, workdir)
     else:
