@@ -73,6 +73,9 @@ bool Runner::applyPlatformOptions(std::string& error) {
     Director::getInstance()->setCurrentLanguage(options_.language);
     if (options_.seed) Random::setFixedSeed(*options_.seed);
     AudioEngine::getInstance()->setMuted(options_.mute);
+    AudioEngine::getInstance()->onNoDevice = [](const std::string& reason) {
+        std::cerr << "flick: no sound device (" << reason << "); playing without sound\n";
+    };
     return true;
 }
 

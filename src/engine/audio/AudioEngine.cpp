@@ -1,5 +1,10 @@
 #include "engine/audio/AudioEngine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -91,11 +96,29 @@ bool AudioEngine::ensureDevice() {
     Director* director = Director::getInstanceIfExists();
     if (director && director->isHeadless() && !std::getenv("SDL_AUDIODRIVER"))
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Sound libraries probing for a card write their own complaints to standard error; they are held
+    // back while the device opens, and a failure is told once, in one line, through onNoDevice.
+    std::fflush(stderr);
+    const int savedStderr = ::dup(STDERR_FILENO);
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedStderr >= 0 && devNull >= 0) ::dup2(devNull, STDERR_FILENO);
+    std::string failure;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failure = SDL_GetError();
+    } else {
+        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+            failure = Mix_GetError();
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    std::fflush(stderr);
+    if (savedStderr >= 0 && devNull >= 0) ::dup2(savedStderr, STDERR_FILENO);
+    if (savedStderr >= 0) ::close(savedStderr);
+    if (devNull >= 0) ::close(devNull);
+    if (!failure.empty()) {
+        if (onNoDevice) onNoDevice(failure);
         return false;
     }
     Mix_AllocateChannels(CHANNELS);

@@ -80,6 +80,8 @@ class AudioEngine {
     bool isMuted() const { return muted_; }
     /// True when no device is open (no device found, or muted).
     bool isSilent() const;
+    /// Called once when no sound device can be opened (with the reason); the game then plays silently.
+    std::function<void(const std::string& reason)> onNoDevice;
 
     void preloadEffect(const std::string& path);
     void unloadEffect(const std::string& path);
