@@ -54,6 +54,11 @@ void QuickGameLayer::startMatch() {
     first->ConfigureState(ball, team1, team2);
 }
 
+void QuickGameLayer::resumeGameAnimationGoal(float dt) {
+    if (pausedByUser) return;
+    ConnectedMatchLayer::resumeGameAnimationGoal(dt);
+}
+
 void QuickGameLayer::onImageDownloaded() {
     if (!hud) return;
     const GameProperties& record = properties();

@@ -22,6 +22,8 @@ class QuickGameLayer : public ConnectedMatchLayer {
     void startMatch();
     /// Between the host's pause and its resume; a kick-off in that time starts the period held.
     bool isPausedByUser() const override { return pausedByUser; }
+    /// Nothing while the host's pause lasts: its resume resumes play.
+    void resumeGameAnimationGoal(float dt) override;
     /// Adds whether the player paused the match.
     void fillSnapshot(GameSnapshot& out) const override;
 

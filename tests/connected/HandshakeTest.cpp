@@ -124,6 +124,20 @@ TEST_F(BluetoothPause, AGoalAfterAnEarlierPauseEndsItsPauseByItself) {
 
 class QuickGamePause : public ConnectedFixture {};
 
+TEST_F(QuickGamePause, APauseDuringAGoalHoldsUntilTheHostResumes) {
+    startMatch(GAME_MODE_QUICK_GAME, true);
+    startFirstPeriod();
+    deliver(300, "2");  // the peer's goal
+    step();
+    ASSERT_TRUE(layer->paused);
+    deliver(100, "");
+    stepSeconds(5.0f);
+    EXPECT_TRUE(layer->paused) << "the goal pause ended behind the host's pause";
+    EXPECT_TRUE(team1()->timerPaused);
+    deliver(101, "");
+    EXPECT_FALSE(layer->paused);
+}
+
 TEST_F(QuickGamePause, PauseAndResumeActAtOnce) {
     startMatch(GAME_MODE_QUICK_GAME, true);
     startFirstPeriod();
