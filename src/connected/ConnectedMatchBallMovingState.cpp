@@ -10,23 +10,15 @@
 #include "engine/audio/AudioEngine.h"
 #include "host/MessageHandler.h"
 #include "host/PeerProtocol.h"
+#include "rules/BallMovingState.h"
 #include "rules/ConnectedStateNames.h"
 
 using namespace ConnectedRules;
 
 namespace {
 
-/// Seconds of the pause after a goal or own goal before play resumes.
-constexpr float GOAL_PAUSE_SECONDS = 3.5f;
-
 bool isShooting(const SoccerTeam* team) {
     return isIn<ConnectedMatchTeamKickState>(team) || isIn<ConnectedMatchFaultKickState>(team);
-}
-
-void haltForGoal(ConnectedMatchLayer* layer) {
-    layer->haltGame();
-    layer->scheduleOnce([layer](float dt) { layer->resumeGameAnimationGoal(dt); }, GOAL_PAUSE_SECONDS,
-                        "resumeGameAnimationGoal");
 }
 
 void sendWire(int code, const SoccerTeam* team) {
@@ -87,7 +79,7 @@ void ConnectedMatchBallMovingState::Execute(BallSprite* ball) {
     } else if (layer->goalPending) {
         SoccerTeam* scorer = isShooting(team1) ? team1 : team2;
         sendWire(PeerProtocol::CMD_SCORE_GOAL, scorer);
-        haltForGoal(layer);
+        BallMovingState::haltForGoal(layer);
         engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_GOAL, false, 1.0f, 0.0f, 1.0f);
         if (layer->animationDrawer) layer->animationDrawer->goalAnimation();
         dispatcher->BroadCastMessage(Telegram::GOAL);
@@ -102,7 +94,7 @@ void ConnectedMatchBallMovingState::Execute(BallSprite* ball) {
         if (!team1Moved && !team2Moved) return;
         SoccerTeam* culprit = (team1Moved || isIn<ConnectedMatchFaultKickState>(team1)) ? team1 : team2;
         sendWire(PeerProtocol::CMD_SCORE_OWN_GOAL, culprit);
-        haltForGoal(layer);
+        BallMovingState::haltForGoal(layer);
         engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_OWN_GOAL, false, 1.0f, 0.0f, 1.0f);
         if (layer->animationDrawer)
             layer->animationDrawer->warningAnimation(

@@ -24,6 +24,7 @@
 #include "pieces/FieldPiece.h"
 #include "pieces/GoalKeeper.h"
 #include "pieces/SoccerTeam.h"
+#include "rules/BallMovingState.h"
 #include "rules/BreakTimeState.h"
 #include "rules/ConnectedStateNames.h"
 #include "scenes/GameSnapshot.h"
@@ -34,8 +35,6 @@ std::function<void(const ConnectedMatchLayer::SnapMeasurement&)> ConnectedMatchL
 
 namespace {
 
-/// Seconds of the pause after a goal or own goal before play resumes.
-constexpr float GOAL_PAUSE_SECONDS = 3.5f;
 /// Commands the queue keeps while a connected match reads it (about 100 bytes each).
 constexpr int PLAYING_QUEUE_CAPACITY = 65536;
 /// Log tag of the connected match.
@@ -313,9 +312,7 @@ void ConnectedMatchLayer::goalkeeperReady(Command* command) {
 }
 
 void ConnectedMatchLayer::scoreGoal(Command* command) {
-    haltGame();
-    scheduleOnce([this](float dt) { resumeGameAnimationGoal(dt); }, GOAL_PAUSE_SECONDS,
-                 "resumeGameAnimationGoal");
+    BallMovingState::haltForGoal(this);
     messageDispatcher->BroadCastMessage(Telegram::GOAL);
     teamOfWire(intItem(command, 0))->goalScore(isFirstPeriod());
     engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_GOAL, false, 1.0f, 0.0f, 1.0f);
@@ -324,9 +321,7 @@ void ConnectedMatchLayer::scoreGoal(Command* command) {
 }
 
 void ConnectedMatchLayer::scoreOwnGoal(Command* command) {
-    haltGame();
-    scheduleOnce([this](float dt) { resumeGameAnimationGoal(dt); }, GOAL_PAUSE_SECONDS,
-                 "resumeGameAnimationGoal");
+    BallMovingState::haltForGoal(this);
     messageDispatcher->BroadCastMessage(Telegram::OWN_GOAL);
     SoccerTeam* culprit = teamOfWire(intItem(command, 0));
     (culprit == team1 ? team2 : team1)->goalScore(isFirstPeriod());
@@ -386,37 +381,16 @@ void ConnectedMatchLayer::finishGame(Command*) {
 }
 
 void ConnectedMatchLayer::handleFault() {
-    if (collisions.empty() || !foulCheckArmed) return;
-    // Only the first contact since the queue was emptied can be a foul; a head pair that is not one stays.
-    const Collision head = collisions.front();
-    if (!head.first || !head.second) return;
-    if (head.first->getEntityType() != BaseEntity::FIELD_PIECE ||
-        head.second->getEntityType() != BaseEntity::FIELD_PIECE)
-        return;
-    auto* a = static_cast<FieldPiece*>(head.first);
-    auto* b = static_cast<FieldPiece*>(head.second);
-    if (!a->team || !b->team || a->SameTeam(b)) return;
-
+    if (!foulCheckArmed) return;
+    // Only the first contact since the queue was emptied can be a foul; when it is not this device's
+    // move, the peer decides, silently here.
     FieldPiece* offender = nullptr;
     FieldPiece* victim = nullptr;
-    if (isMoving(a->team)) {
-        offender = a;
-        victim = b;
-    } else if (isMoving(b->team)) {
-        offender = b;
-        victim = a;
-    } else {
-        // Not this device's move: the peer decides, silently here.
-        return;
-    }
+    if (!foulAtHeadOfContacts(isMoving, offender, victim)) return;
 
     foulCheckArmed = false;
     clearCollisions();
-    pickOneKicker(victim);
-    offender->team->resetKicker();
-    positioningButtonsForFault();
-    team1->forceSleep();
-    team2->forceSleep();
+    setUpFoulKick(offender, victim);
     MessageHandler::getInstance().sendMessageToAndroid(
         PeerProtocol::CMD_FOUL,
         PeerProtocol::foulText(SoccerTeam::playerToInt(offender->team->player), offender->index,
@@ -424,9 +398,7 @@ void ConnectedMatchLayer::handleFault() {
     messageDispatcher->BroadCastMessage(Telegram::FAULT, offender);
     offender->team->faults += 1;
     stopBall(ball);
-    if (animationDrawer)
-        animationDrawer->warningAnimation(GlobalResources::getResource(GlobalResources::TEXT_FOUL));
-    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_WHISTLE, false, 1.0f, 0.0f, 1.0f);
+    announceFoul();
 }
 
 void ConnectedMatchLayer::handleBlueToothFault(const std::array<int, 4>& values) {
@@ -437,17 +409,11 @@ void ConnectedMatchLayer::handleBlueToothFault(const std::array<int, 4>& values)
     FieldPiece* victim = victimTeam ? victimTeam->getButton(values[3]) : nullptr;
     if (!offender || !victim) return;
 
-    pickOneKicker(victim);
-    offenderTeam->resetKicker();
-    positioningButtonsForFault();
-    team1->forceSleep();
-    team2->forceSleep();
+    setUpFoulKick(offender, victim);
     stopBall(ball);
     messageDispatcher->BroadCastMessage(Telegram::FAULT, offender);
     offenderTeam->faults += 1;
-    if (animationDrawer)
-        animationDrawer->warningAnimation(GlobalResources::getResource(GlobalResources::TEXT_FOUL));
-    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_WHISTLE, false, 1.0f, 0.0f, 1.0f);
+    announceFoul();
 }
 
 void ConnectedMatchLayer::pushCollision(const Collision& pair) {

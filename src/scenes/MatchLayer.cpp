@@ -7,6 +7,7 @@
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
 #include "config/GameValues.h"
+#include "config/GlobalResources.h"
 #include "host/HostBridge.h"
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
@@ -242,6 +243,43 @@ void MatchLayer::positioningButtonsForFault() {
     forEachPiece(team1, team2, [](FieldPiece* piece) {
         if (!piece->isKicker) piece->setPositionInVexel(OFF_FIELD);
     });
+}
+
+bool MatchLayer::foulAtHeadOfContacts(bool (*isMoving)(const SoccerTeam*), FieldPiece*& offender,
+                                      FieldPiece*& victim) const {
+    offender = nullptr;
+    victim = nullptr;
+    if (collisions.empty()) return false;
+    const Collision head = collisions.front();
+    if (!head.first || !head.second) return false;
+    if (head.first->getEntityType() != BaseEntity::FIELD_PIECE ||
+        head.second->getEntityType() != BaseEntity::FIELD_PIECE)
+        return false;
+    auto* a = static_cast<FieldPiece*>(head.first);
+    auto* b = static_cast<FieldPiece*>(head.second);
+    if (!a->team || !b->team || a->SameTeam(b)) return false;
+    if (isMoving(a->team)) {
+        offender = a;
+        victim = b;
+    } else if (isMoving(b->team)) {
+        offender = b;
+        victim = a;
+    }
+    return offender != nullptr;
+}
+
+void MatchLayer::setUpFoulKick(FieldPiece* offender, FieldPiece* victim) {
+    pickOneKicker(victim);
+    offender->team->resetKicker();
+    positioningButtonsForFault();
+    team1->forceSleep();
+    team2->forceSleep();
+}
+
+void MatchLayer::announceFoul() {
+    if (animationDrawer)
+        animationDrawer->warningAnimation(GlobalResources::getResource(GlobalResources::TEXT_FOUL));
+    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_WHISTLE, false, 1.0f, 0.0f, 1.0f);
 }
 
 void MatchLayer::setPhysicsEnabledAllButtons(bool enabled) {

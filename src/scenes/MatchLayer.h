@@ -72,6 +72,16 @@ class MatchLayer : public BaseLayer {
     void pickOneKicker(FieldPiece* piece);
     /// Every piece but the kickers goes to (−500, −500) screen points.
     void positioningButtonsForFault();
+    /// The first recorded contact is a foul when it joins field pieces of the two sides and one of them
+    /// is taking a move (`isMoving`): then its offender and victim, else false (a head pair that is not
+    /// a foul stays, so nothing later in the same move is charged).
+    bool foulAtHeadOfContacts(bool (*isMoving)(const SoccerTeam*), FieldPiece*& offender,
+                              FieldPiece*& victim) const;
+    /// The foul kick's set-up: the victim kicks, the offender's side has no kicker, every other piece
+    /// is parked and both teams rest.
+    void setUpFoulKick(FieldPiece* offender, FieldPiece* victim);
+    /// The FOUL warning and the whistle.
+    void announceFoul();
     /// touchEnabled of every piece of both teams.
     void setPhysicsEnabledAllButtons(bool enabled);
     /// Empties the recorded contacts.

@@ -105,42 +105,18 @@ void PassAndPlayLayer::pushCollision(const Collision& pair) {
 }
 
 void PassAndPlayLayer::handleFault() {
-    if (collisions.empty() || !foulCheckArmed) return;
-
-    // Only the first contact since the queue was emptied can be a foul; a head pair that is not one
-    // stays, so nothing later in the same move is charged.
-    const Collision head = collisions.front();
-    if (!head.first || !head.second) return;
-    if (head.first->getEntityType() != BaseEntity::FIELD_PIECE ||
-        head.second->getEntityType() != BaseEntity::FIELD_PIECE)
-        return;
-    auto* a = static_cast<FieldPiece*>(head.first);
-    auto* b = static_cast<FieldPiece*>(head.second);
-    if (!a->team || !b->team || a->SameTeam(b)) return;
-
+    if (!foulCheckArmed) return;
+    // Only the first contact since the queue was emptied can be a foul. When nobody is taking a move
+    // (both sides wait, or one prepares its goalkeeper) the contact was not made by a flick: nothing is
+    // charged or shown, and the pair stays at the head like any other contact that cannot be a foul.
     FieldPiece* offender = nullptr;
     FieldPiece* victim = nullptr;
-    if (isMoving(a->team)) {
-        offender = a;
-        victim = b;
-    } else if (isMoving(b->team)) {
-        offender = b;
-        victim = a;
-    } else {
-        // Nobody is taking a move (both sides wait, or one prepares its goalkeeper): the contact was not
-        // made by a flick. Nothing is charged or shown, and the pair stays at the head like any other
-        // contact that cannot be a foul.
-        return;
-    }
-    const bool offenderIsFirst = offender == a;
+    if (!foulAtHeadOfContacts(isMoving, offender, victim)) return;
+    const bool offenderIsFirst = offender == collisions.front().first;
 
     foulCheckArmed = false;
     clearCollisions();
-    pickOneKicker(victim);
-    offender->team->resetKicker();
-    positioningButtonsForFault();
-    team1->forceSleep();
-    team2->forceSleep();
+    setUpFoulKick(offender, victim);
     auto chargeOffender = [this, offender] {
         offender->team->faults += 1;
         if (ball) ball->faultOccurred = true;
@@ -148,10 +124,7 @@ void PassAndPlayLayer::handleFault() {
     if (!offenderIsFirst) chargeOffender();
     messageDispatcher->BroadCastMessage(Telegram::FAULT, offender);
     if (offenderIsFirst) chargeOffender();
-
-    if (animationDrawer)
-        animationDrawer->warningAnimation(GlobalResources::getResource(GlobalResources::TEXT_FOUL));
-    engine::AudioEngine::getInstance()->playEffect(Resources::SOUND_WHISTLE, false, 1.0f, 0.0f, 1.0f);
+    announceFoul();
 }
 
 void PassAndPlayLayer::pausePassAndPlay() {
