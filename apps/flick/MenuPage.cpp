@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "GameSettings.h"
+#include "MedalPicture.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
@@ -108,7 +109,10 @@ bool MenuPage::build(const MenuContent& content, const Size& screen, const std::
     const float bottom = 0.1f * H;
     const float pitch = n ? std::max(0.05f * H, std::min(0.088f * H, (y - bottom) / float(n))) : 0.0f;
     const float rowHeight = pitch * 0.86f;
-    const float rowWidth = aside ? 0.5f * W : 0.46f * W;
+    const bool medals = std::any_of(content.rows.begin(), content.rows.end(),
+                                    [](const MenuRow& r) { return !r.medals.empty(); });
+    // Rows with medal marks need the room for a long name beside them.
+    const float rowWidth = aside ? 0.5f * W : medals ? 0.8f * W : 0.46f * W;
     const float rowLeft = aside ? textLeft : 0.5f * (W - rowWidth);
     const float fontSize = std::min(0.045f * H, rowHeight * 0.62f);
     for (size_t i = 0; i < n; ++i) {
@@ -129,6 +133,20 @@ bool MenuPage::build(const MenuContent& content, const Size& screen, const std::
                       Vec2(rect.getMaxX() - 0.04f * rowWidth, rect.getMidY()), Vec2(1.0f, 0.5f), colour);
             if (!value) return false;
             node.valueLabel = value;
+        }
+        if (!row.medals.empty()) {
+            // Marks side by side from the row's right end, each a medal hanging from its ribbon.
+            const float r = 0.3f * rowHeight;
+            const float step = 2.3f * r;
+            const float right = rect.getMaxX() - 0.04f * rowWidth;
+            const float width = step * float(row.medals.size()) - 0.5f * r;
+            node.medals = Rect(right - width, rect.getMidY() - 0.5f * medalHeight(r), width, medalHeight(r));
+            DrawNode* marks = DrawNode::create(1.5f);
+            for (size_t m = 0; m < row.medals.size(); ++m) {
+                const Vec2 at(node.medals.getMinX() + 0.9f * r + step * float(m), node.medals.getMinY() + r);
+                drawMedal(marks, at, r, row.medals[m]);
+            }
+            addChild(marks);
         }
         rows_.push_back(node);
     }
@@ -186,6 +204,25 @@ void MenuPage::refreshRow(int index) {
         node.valueLabel->setString(isSelected && editing_ ? typed_ + "_" : shownValue(row));
         node.valueLabel->setTextColor(colour);
     }
+    fitRow(index);
+}
+
+void MenuPage::fitRow(int index) {
+    // A text too long for its row is narrowed to fit: the value to at most half the row, the label to
+    // what the value and the medal marks leave.
+    RowNode& node = rows_[size_t(index)];
+    const float margin = 0.04f * node.rect.size.width;
+    const float gap = 0.5f * margin;
+    const float inside = node.rect.size.width - 2.0f * margin;
+    auto fit = [](Label* label, float width) {
+        const float w = label->getContentSize().width;
+        label->setScale(w > width && w > 0.0f ? width / w : 1.0f);
+        return std::min(w, width);
+    };
+    float left = inside;
+    if (node.valueLabel) left -= fit(node.valueLabel, 0.5f * inside) + gap;
+    if (node.medals.size.width > 0.0f) left -= node.medals.size.width + gap;
+    fit(node.label, std::max(left, 0.0f));
 }
 
 void MenuPage::select(int index) {
@@ -328,6 +365,24 @@ void MenuPage::onTouchEnded(Touch* touch, Event*) {
     }
 }
 
+Rect MenuPage::labelRect(const std::string& id) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (content_.rows[i].id == id) return rows_[i].label->getBoundingBox();
+    return Rect();
+}
+
+Rect MenuPage::medalsRect(const std::string& id) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (content_.rows[i].id == id) return rows_[i].medals;
+    return Rect();
+}
+
+Rect MenuPage::valueRect(const std::string& id) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (content_.rows[i].id == id && rows_[i].valueLabel) return rows_[i].valueLabel->getBoundingBox();
+    return Rect();
+}
+
 Rect MenuPage::rowRect(const std::string& id) const {
     for (size_t i = 0; i < rows_.size(); ++i)
         if (content_.rows[i].id == id) return rows_[i].rect;
@@ -348,6 +403,7 @@ nlohmann::ordered_json MenuPage::describe() const {
                         {"label", row.label},
                         {"value", row.value},
                         {"enabled", row.enabled},
+                        {"medals", row.medals},
                         {"x", r.getMidX()},
                         {"y", r.getMidY()}});
     }

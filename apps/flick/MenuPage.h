@@ -31,6 +31,8 @@ struct MenuRow {
     bool enabled = true;
     /// Drawn beside the list while this row is selected (a crest, a theme, a picture); may be empty.
     std::function<engine::Node*(const engine::Size& box)> preview;
+    /// Medal marks drawn at the row's right, one per entry (3 gold, 2 silver, 1 bronze, 0 none yet).
+    std::vector<int> medals = {};
 };
 
 struct MenuContent {
@@ -63,6 +65,12 @@ class MenuPage : public engine::Node {
     bool editing() const { return editing_; }
     /// Where a row lies, in screen points; empty for an unknown id.
     engine::Rect rowRect(const std::string& id) const;
+    /// Where a row's label and its medal marks are drawn, in screen points; empty for an unknown id (and
+    /// the marks' rect for a row without them).
+    engine::Rect labelRect(const std::string& id) const;
+    engine::Rect medalsRect(const std::string& id) const;
+    /// Where a row's value is drawn; empty for an unknown id or a row without a value.
+    engine::Rect valueRect(const std::string& id) const;
     /// For the dump: title, selected row, whether a field is being typed into, rows with their values and
     /// rects.
     nlohmann::ordered_json describe() const;
@@ -76,6 +84,7 @@ class MenuPage : public engine::Node {
     void select(int index);
     void move(int step);
     void refreshRow(int index);
+    void fitRow(int index);
     void finishEditing(bool keep);
     int rowAt(const engine::Vec2& point) const;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
@@ -86,6 +95,7 @@ class MenuPage : public engine::Node {
         engine::DrawNode* background = nullptr;  ///< child; shows the selection
         engine::Label* label = nullptr;          ///< child
         engine::Label* valueLabel = nullptr;     ///< child, may be null
+        engine::Rect medals;                     ///< where the medal marks lie; empty without them
     };
     MenuContent content_;
     std::string font_;

@@ -528,24 +528,16 @@ MenuContent Shell::content(Page page) const {
         case Page::TRAINING: {
             c.title = text("TRAINING", "TREINO");
             c.lines.push_back(
-                text("Best medal on each field (1, 2, 3): G gold, S silver, B bronze, - none",
-                     "Melhor medalha em cada campo (1, 2, 3): O ouro, P prata, B bronze, - nenhuma"));
+                text("Your best medal on each of the three fields, from the first to the third",
+                     "A tua melhor medalha em cada um dos três campos, do primeiro ao terceiro"));
             for (int drill = 0; drill < 5; ++drill) {
-                std::string medals;
-                for (int theme = 0; theme < StoredSettings::THEMES; ++theme) {
-                    const int medal = bestMedal ? bestMedal(drill, theme) : 0;
-                    static const char* const en[] = {"-", "B", "S", "G"};
-                    static const char* const pt[] = {"-", "B", "P", "O"};
-                    if (theme) medals += "  ";
-                    const size_t shown = medal < 0 ? 0 : medal > 3 ? 3 : size_t(medal);
-                    medals += (portuguese() ? pt : en)[shown];
-                }
-                c.rows.push_back({"drill" + std::to_string(drill),
-                                  TrainingScreens::drillName(drill, options.language),
-                                  medals,
-                                  Kind::ACTION,
-                                  true,
-                                  {}});
+                std::vector<int> medals;
+                for (int theme = 0; theme < StoredSettings::THEMES; ++theme)
+                    medals.push_back(std::clamp(bestMedal ? bestMedal(drill, theme) : 0, 0, 3));
+                MenuRow row{"drill" + std::to_string(drill), TrainingScreens::drillName(drill, options.language),
+                            "", Kind::ACTION, true, {}};
+                row.medals = medals;
+                c.rows.push_back(row);
             }
             c.rows.push_back({"back", text("Back", "Voltar"), "", Kind::ACTION, true, {}});
             break;

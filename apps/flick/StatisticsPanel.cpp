@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MedalPicture.h"
 #include "engine/node/Director.h"
 #include "engine/render/DrawNode.h"
 #include "engine/input/EventDispatcher.h"
@@ -113,22 +114,10 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
         fitWidth(label, 0.9f * panelSize.width);
     }
     if (content.medal > 0) {
-        // A medal on its ribbon, in the metal of its rank.
-        const Color4F metal = content.medal >= 3   ? Color4F(1.0f, 0.8f, 0.2f, 1.0f)
-                              : content.medal == 2 ? Color4F(0.78f, 0.8f, 0.84f, 1.0f)
-                                                   : Color4F(0.8f, 0.5f, 0.25f, 1.0f);
         const float r = 0.075f * H;
         const Vec2 at(centre.x, y - 0.06f * H - 1.6f * r);
         DrawNode* medal = DrawNode::create();
-        const Color4F ribbon(0.75f, 0.12f, 0.14f, 1.0f);
-        const std::vector<Vec2> left = {at + Vec2(-0.9f * r, 1.9f * r), at + Vec2(-0.2f * r, 1.9f * r), at + Vec2(0.2f * r, 0.5f * r),
-                                        at + Vec2(-0.4f * r, 0.5f * r)};
-        const std::vector<Vec2> right = {at + Vec2(0.2f * r, 1.9f * r), at + Vec2(0.9f * r, 1.9f * r), at + Vec2(0.4f * r, 0.5f * r),
-                                         at + Vec2(-0.2f * r, 0.5f * r)};
-        medal->drawPolygon(left, ribbon, 0.0f, ribbon);
-        medal->drawPolygon(right, Color4F(0.6f, 0.08f, 0.1f, 1.0f), 0.0f, ribbon);
-        medal->drawSolidCircle(at, r, 0.0f, 48, Color4F(metal.r * 0.7f, metal.g * 0.7f, metal.b * 0.7f, 1.0f));
-        medal->drawSolidCircle(at, 0.82f * r, 0.0f, 48, metal);
+        drawMedal(medal, at, r, content.medal);
         addChild(medal);
         if (!text(this, std::to_string(content.medal), font, 0.06f * H, at, Color4B(60, 40, 10, 255))) return false;
     }

@@ -5,6 +5,7 @@
 
 #include "HostScreens.h"
 #include "MenuPage.h"
+#include "TrainingScreens.h"
 #include "config/Resources.h"
 #include "engine/input/EventKeyboard.h"
 #include "engine/node/Director.h"
@@ -128,6 +129,51 @@ TEST_F(MenuPageTest, ClicksActivateRowsAndStepChoicesByHalf) {
     tap(5, 5);  // outside every row
     step();
     EXPECT_EQ(events_, (std::vector<std::string>{"activate a", "step c -1", "step c 1"}));
+}
+
+// Long texts stay inside their rows and off the medal marks and values beside them, at every window
+// size and in both languages.
+TEST_F(HeadlessFixture, RowTextsKeepClearOfMedalMarksAndValues) {
+    engine::Scene* scene = engine::Scene::create();
+    runScene(scene);
+    const std::string longPath(60, 'p');
+    for (const engine::Size size : {engine::Size(1280, 720), engine::Size(800, 600), engine::Size(1920, 1080)})
+        for (const auto language : {engine::LanguageType::ENGLISH, engine::LanguageType::PORTUGUESE}) {
+            MenuContent content;
+            content.title = "TRAINING";
+            content.lines = {"A line of text above the rows"};
+            for (int drill = 0; drill < 5; ++drill) {
+                MenuRow row{"d" + std::to_string(drill), TrainingScreens::drillName(drill, language), "",
+                            MenuRow::Kind::ACTION, true, {}};
+                row.medals = {3, 0, drill % 3 + 1};
+                content.rows.push_back(row);
+            }
+            content.rows.push_back({"v", "A row label long enough to reach its value", "/home/player/" + longPath,
+                                    MenuRow::Kind::TEXT, true, {}});
+            MenuPage* page = MenuPage::create(content, size, testFont());
+            ASSERT_NE(page, nullptr);
+            scene->addChild(page);
+            const auto json = page->describe();
+            for (const auto& row : json["rows"]) {
+                const std::string id = row["id"];
+                const std::string where = id + " at " + std::to_string(int(size.width)) + "x" +
+                                          std::to_string(int(size.height)) + ": " + std::string(row["label"]);
+                const engine::Rect box = page->rowRect(id), text = page->labelRect(id);
+                EXPECT_GT(text.size.width, 0.0f) << where;
+                EXPECT_GE(text.getMinX(), box.getMinX()) << where;
+                EXPECT_LE(text.getMaxX(), box.getMaxX()) << where;
+                if (id == "v") {
+                    EXPECT_LT(text.getMaxX(), page->valueRect(id).getMinX()) << where;
+                    EXPECT_LE(page->valueRect(id).getMaxX(), box.getMaxX()) << where;
+                } else {
+                    const engine::Rect marks = page->medalsRect(id);
+                    EXPECT_GT(marks.size.width, 0.0f) << where;
+                    EXPECT_LT(text.getMaxX(), marks.getMinX()) << where;
+                    EXPECT_LE(marks.getMaxX(), box.getMaxX()) << where;
+                }
+            }
+            page->removeFromParent();
+        }
 }
 
 TEST(DropLastCharacter, RemovesWholeUtf8Characters) {
