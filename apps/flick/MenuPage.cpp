@@ -93,20 +93,28 @@ bool MenuPage::build(const MenuContent& content, const Size& screen, const std::
 
     if (!label(this, content.title, font, 0.085f * H, Vec2(0.5f * W, 0.9f * H), Vec2(0.5f, 0.5f), TITLE))
         return false;
-    float y = 0.81f * H;
-    const float lineSize = content.lines.size() > 3 ? 0.033f * H : 0.038f * H;
-    const float textLeft = 0.07f * W;
-    for (const std::string& line : content.lines) {
-        // Hung from its top-left corner, so that wrapped lines push the next paragraph down.
-        Label* l = label(this, line, font, lineSize, Vec2(textLeft, y), Vec2(0.0f, 1.0f), TEXT);
-        if (!l) return false;
-        l->setDimensions(aside ? 0.52f * W : 0.86f * W, 0.0f);
-        y -= std::max(l->getContentSize().height, lineSize) + 0.018f * H;
-    }
-    if (!content.lines.empty()) y -= 0.01f * H;
-
     const size_t n = content.rows.size();
     const float bottom = 0.1f * H;
+    const float textLeft = 0.07f * W;
+    float y = 0.81f * H;
+    // The text above the rows gets smaller until the rows fit between it and the key hints.
+    std::vector<Label*> lines;
+    for (float lineSize = content.lines.size() > 3 ? 0.033f * H : 0.038f * H;; lineSize *= 0.92f) {
+        for (Label* l : lines) l->removeFromParent();
+        lines.clear();
+        y = 0.81f * H;
+        for (const std::string& line : content.lines) {
+            // Hung from its top-left corner, so that wrapped lines push the next paragraph down.
+            Label* l = label(this, line, font, lineSize, Vec2(textLeft, y), Vec2(0.0f, 1.0f), TEXT);
+            if (!l) return false;
+            lines.push_back(l);
+            l->setDimensions(aside ? 0.52f * W : 0.86f * W, 0.0f);
+            y -= std::max(l->getContentSize().height, lineSize) + 0.018f * H;
+        }
+        if (!content.lines.empty()) y -= 0.01f * H;
+        if (y - 0.05f * H * float(n) >= bottom || lineSize < 0.02f * H) break;
+    }
+
     const float pitch = n ? std::max(0.05f * H, std::min(0.088f * H, (y - bottom) / float(n))) : 0.0f;
     const float rowHeight = pitch * 0.86f;
     const bool medals = std::any_of(content.rows.begin(), content.rows.end(),

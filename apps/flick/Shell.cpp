@@ -527,6 +527,8 @@ MenuContent Shell::content(Page page) const {
         }
         case Page::TRAINING: {
             c.title = text("TRAINING", "TREINO");
+            c.hints = text("Up/Down choose    Enter select    Esc back",
+                           "Cima/Baixo escolher    Enter confirmar    Esc voltar");
             c.lines.push_back(
                 text("Your best medal on each of the three fields, from the first to the third",
                      "A tua melhor medalha em cada um dos três campos, do primeiro ao terceiro"));
