@@ -26,6 +26,10 @@ const Color4B TEXT_ON_GOLD(20, 24, 40, 255);
 const Color4B DISABLED(140, 146, 160, 255);
 const Color4B HINTS(200, 210, 230, 255);
 
+// The least row pitch, as a share of the screen's height: a long page (the settings) still fits above
+// the key hints.
+constexpr float MIN_PITCH = 0.045f;
+
 std::vector<Vec2> roundedRect(const Rect& r, float radius) {
     radius = std::min({radius, r.size.width * 0.5f, r.size.height * 0.5f});
     const Vec2 centres[4] = {{r.getMaxX() - radius, r.getMaxY() - radius},
@@ -112,10 +116,10 @@ bool MenuPage::build(const MenuContent& content, const Size& screen, const std::
             y -= std::max(l->getContentSize().height, lineSize) + 0.018f * H;
         }
         if (!content.lines.empty()) y -= 0.01f * H;
-        if (y - 0.05f * H * float(n) >= bottom || lineSize < 0.02f * H) break;
+        if (y - MIN_PITCH * H * float(n) >= bottom || lineSize < 0.02f * H) break;
     }
 
-    const float pitch = n ? std::max(0.05f * H, std::min(0.088f * H, (y - bottom) / float(n))) : 0.0f;
+    const float pitch = n ? std::max(MIN_PITCH * H, std::min(0.088f * H, (y - bottom) / float(n))) : 0.0f;
     const float rowHeight = pitch * 0.86f;
     const bool medals = std::any_of(content.rows.begin(), content.rows.end(),
                                     [](const MenuRow& r) { return !r.medals.empty(); });
