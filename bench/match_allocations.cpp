@@ -2,9 +2,10 @@
 // aligned allocation of the process counted (C libraries' included, operator new's through them). Frames are
 // sorted by what happened in them:
 // - state change: the layer's, a team's or the ball's state changed;
-// - input: a touch phase was delivered;
-// - sound: a sound was asked for (a hit between bodies; the audio engine logs every request);
-// - show: the HUD's clock or moves text changed, or a banner or animation came or went on the layer;
+// - show: the HUD's clock or moves text changed, or a banner or animation came or went on the layer
+//   (a flick's release counts its move on the HUD, so its frame is one of these);
+// - input: a touch phase was delivered, and nothing new was shown;
+// - sound: a sound was played (a hit between bodies, on the silent sound device), and nothing else happened;
 // - steady: none of these (bodies may move and collide, timers and rings turn).
 // A steady frame should allocate nothing. Drawing a frame is counted apart.
 #include <benchmark/benchmark.h>
@@ -95,6 +96,8 @@ void BM_FrameAllocations(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         BenchMatch match(60);
+        // Sounds go to SDL's silent device, as in a headless run, so that a play reaches the mixer.
+        engine::AudioEngine::getInstance()->setMuted(false);
         state.ResumeTiming();
         for (int i = 0; i < FRAMES; ++i) {
             match.play();
@@ -112,13 +115,13 @@ void BM_FrameAllocations(benchmark::State& state) {
             const long n = allocations;
             if (match.stateKey() != before) {
                 change.add(n);
+            } else if (hud->getTimeText() + "/" + hud->getMovesText() != shownBefore ||
+                       match.layer()->getChildren().size() != childrenBefore) {
+                show.add(n);
             } else if (touching || match.impulses().size() != flicksBefore) {
                 input.add(n);
             } else if (engine::AudioEngine::getInstance()->getPlayLog().total() != soundsBefore) {
                 sound.add(n);
-            } else if (hud->getTimeText() + "/" + hud->getMovesText() != shownBefore ||
-                       match.layer()->getChildren().size() != childrenBefore) {
-                show.add(n);
             } else {
                 steady.add(n);
             }
@@ -129,6 +132,9 @@ void BM_FrameAllocations(benchmark::State& state) {
     state.counters["worst_steady_frame"] = double(steady.worst);
     state.counters["allocs_per_input_frame"] = input.perFrame();
     state.counters["allocs_per_sound_frame"] = sound.perFrame();
+    state.counters["input_frames"] = double(input.frames);
+    state.counters["sound_frames"] = double(sound.frames);
+    engine::AudioEngine::getInstance()->setMuted(true);
     state.counters["allocs_per_show_frame"] = show.perFrame();
     state.counters["allocs_per_state_change"] = change.perFrame();
 }
@@ -186,9 +192,13 @@ int main(int argc, char** argv) {
                         std::to_string(long(m("BM_FrameAllocations", "worst_steady_frame"))) + ", over " +
                         std::to_string(long(m("BM_FrameAllocations", "steady_frames"))) + " frames");
         printFigure("heap allocations per frame with a touch",
-                    m("BM_FrameAllocations", "allocs_per_input_frame"), "allocations", "mean");
+                    m("BM_FrameAllocations", "allocs_per_input_frame"), "allocations",
+                    "mean over " + std::to_string(long(m("BM_FrameAllocations", "input_frames"))) +
+                        " frames without new HUD text");
         printFigure("heap allocations per frame with a sound",
-                    m("BM_FrameAllocations", "allocs_per_sound_frame"), "allocations", "mean");
+                    m("BM_FrameAllocations", "allocs_per_sound_frame"), "allocations",
+                    "mean over " + std::to_string(long(m("BM_FrameAllocations", "sound_frames"))) +
+                        " frames with only a sound");
         printFigure("heap allocations per frame with a new HUD text or banner",
                     m("BM_FrameAllocations", "allocs_per_show_frame"), "allocations", "mean");
         printFigure("heap allocations per state change", m("BM_FrameAllocations", "allocs_per_state_change"),

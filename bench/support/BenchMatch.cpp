@@ -61,6 +61,7 @@ BenchMatch::BenchMatch(int periodSeconds, uint64_t seed, Size size) : host_(peri
     director->setAnimationInterval(DT);
     AudioEngine::getInstance()->setMuted(true);
     setHostBridge(&host_);
+    impulses_.reserve(4096);  // recording a flick inside a measured frame allocates nothing
     application_ = std::make_unique<GameApplication>();
     application_->loadGameProperties();
     // The first seed from `seed` on whose kick-off draw (50) lets team 1 start.

@@ -34,6 +34,11 @@ constexpr int CODE_KICKER_SELECTED = 211;
 
 /// The pull line's colour: white, 70 % opaque.
 const engine::Color4F LINE_COLOUR(1.0f, 1.0f, 1.0f, 0.7f);
+/// The pull line while dragged: dashes of this many points, each this thick (half width).
+constexpr float PULL_DASH = 5.0f;
+constexpr float PULL_DASH_RADIUS = 1.5f;
+/// The first, solid pull line at the touch's start.
+constexpr float PULL_START_RADIUS = 2.0f;
 /// Degrees per radian, as the arrow's rotation uses it.
 constexpr double DEGREES_PER_RADIAN = 57.295780181884766;
 /// Seconds per full turn of the selection ring.
@@ -144,7 +149,13 @@ void FieldPiece::initPhysics() {
     bodyDef.userData.pointer = userDataPointer();
     bodyDef.position = field->getPosInVexel(getPosition());
     lineNode = engine::DrawNode::create(2.0f);
-    if (lineNode) layer->addChild(lineNode);
+    if (lineNode) {
+        // Room for the longest pull's dashes (one more for rounding), so that drags draw without
+        // growing the line's buffers.
+        const int dashes = static_cast<int>((field->maxPull / PULL_DASH) * 0.4f) + 2;
+        lineNode->reserveSegments(dashes, std::max(PULL_DASH_RADIUS, PULL_START_RADIUS));
+        layer->addChild(lineNode);
+    }
     body = layer->getWorld()->CreateBody(&bodyDef);
 
     circle.m_radius = field->getDistanceInVexel(field->pieceDiameter / 2.0f);
@@ -450,14 +461,14 @@ void FieldPiece::helpTouchBegan(engine::Touch* touch) {
     }
     if (lineNode) {
         lineNode->clear();
-        lineNode->drawSegment(getPosition(), convertPoint(touch), 2.0f, LINE_COLOUR);
+        lineNode->drawSegment(getPosition(), convertPoint(touch), PULL_START_RADIUS, LINE_COLOUR);
     }
 }
 
 void FieldPiece::helpTouchMoved(engine::Touch* touch) {
     const engine::Vec2 c = getPosition();
     const engine::Vec2 p = touch->getLocation();
-    drawDashedLine(c, p, 5.0f);
+    drawDashedLine(c, p, PULL_DASH);
 
     if (pullArrow) {
         pullArrow->setPosition(c);
@@ -489,7 +500,7 @@ void FieldPiece::drawDashedLine(const engine::Vec2& from, const engine::Vec2& to
     const float n = (length / dash) * 0.4f;
     engine::Vec2 start = from;
     for (int i = 0; static_cast<float>(i) <= n; ++i) {
-        lineNode->drawSegment(start, start + step, 1.5f, LINE_COLOUR);
+        lineNode->drawSegment(start, start + step, PULL_DASH_RADIUS, LINE_COLOUR);
         start = start + step / 0.4f;
     }
 }

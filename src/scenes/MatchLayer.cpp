@@ -287,7 +287,8 @@ void MatchLayer::setPhysicsEnabledAllButtons(bool enabled) {
 }
 
 void MatchLayer::clearCollisions() {
-    std::queue<Collision>().swap(collisions);
+    // Popped rather than swapped with a new queue: the queue keeps its storage for the next contacts.
+    while (!collisions.empty()) collisions.pop();
 }
 
 bool MatchLayer::isFirstPeriod() const {

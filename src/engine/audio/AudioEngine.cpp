@@ -39,8 +39,7 @@ struct AudioEngine::Impl {
     std::string musicPath;
     bool musicPlaying = false;
     bool musicPaused = false;
-    std::unordered_map<unsigned int, int> channelOf;  // effect id -> channel
-    unsigned int ownerOf[CHANNELS] = {};              // channel -> effect id
+    unsigned int ownerOf[CHANNELS] = {};  // channel -> effect id playing on it (0: none); no allocation per play
     float gainOf[CHANNELS] = {};
 
     Mix_Chunk* chunk(const std::string& path) {
@@ -51,10 +50,10 @@ struct AudioEngine::Impl {
         return c;
     }
     int channelFor(unsigned int id) const {
-        auto it = channelOf.find(id);
-        if (it == channelOf.end()) return -1;
-        int channel = it->second;
-        return (channel >= 0 && channel < CHANNELS && ownerOf[channel] == id) ? channel : -1;
+        if (id == 0) return -1;
+        for (int channel = 0; channel < CHANNELS; ++channel)
+            if (ownerOf[channel] == id) return channel;
+        return -1;
     }
 };
 
@@ -191,7 +190,6 @@ unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float p
     if (!chunk) return id;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= CHANNELS) return id;
-    impl_->channelOf[id] = channel;
     impl_->ownerOf[channel] = id;
     impl_->gainOf[channel] = clampVolume(gain);
     Mix_Volume(channel, mixVolume(masterEffects_ * effectsVolume_ * impl_->gainOf[channel]));
@@ -203,8 +201,10 @@ unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float p
 
 void AudioEngine::stopEffect(unsigned int id) {
     int channel = impl_->channelFor(id);
-    if (channel >= 0) Mix_HaltChannel(channel);
-    impl_->channelOf.erase(id);
+    if (channel >= 0) {
+        Mix_HaltChannel(channel);
+        impl_->ownerOf[channel] = 0;
+    }
 }
 
 void AudioEngine::pauseEffect(unsigned int id) {
@@ -219,7 +219,7 @@ void AudioEngine::resumeEffect(unsigned int id) {
 
 void AudioEngine::stopAllEffects() {
     if (impl_->open) Mix_HaltChannel(-1);
-    impl_->channelOf.clear();
+    for (unsigned int& owner : impl_->ownerOf) owner = 0;
 }
 
 void AudioEngine::pauseAllEffects() {

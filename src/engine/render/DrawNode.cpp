@@ -196,6 +196,15 @@ void DrawNode::clear() {
     vertices_.clear();
 }
 
+void DrawNode::reserveSegments(int count, float radius) {
+    if (count <= 0 || radius <= 0.0f) return;
+    // A segment is a quad (two triangles) and a round cap at each end.
+    const size_t perSegment = 6 + 2 * 3 * size_t(circleSegments(radius));
+    const size_t needed = vertices_.size() + size_t(count) * perSegment;
+    vertices_.reserve(needed);
+    scratch_.reserve(needed);
+}
+
 void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
     if (vertices_.empty() || getDisplayedOpacity() == 0) return;
     const Color3B& tint = getDisplayedColor();

@@ -51,6 +51,9 @@ class DrawNode : public Node {
 
     /// Removes every shape.
     void clear();
+    /// Makes room for `count` segments of `radius` (as drawSegment draws them), so that shapes up to
+    /// that size are added and cleared again without growing the node's buffers.
+    void reserveSegments(int count, float radius);
     void setLineWidth(float width) { lineWidth_ = width; }
     float getLineWidth() const { return lineWidth_; }
     void setBlendFunc(BlendMode blend) { blend_ = blend; }
