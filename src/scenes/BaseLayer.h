@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <box2d/box2d.h>
+#include "engine/base/ReusedQueue.h"
 #include "engine/node/Layer.h"
 #include "engine/base/Types.h"
 #include "field/Field.h"
@@ -38,6 +39,8 @@ class BaseLayer : public engine::Layer {
 
     /// One recorded contact: the entities of the first and the second fixture, as Box2D gave them.
     using Collision = std::pair<BaseEntity*, BaseEntity*>;
+    /// Room for the contacts of a long move (each step of a touching pair records one).
+    using CollisionQueue = std::queue<Collision, engine::ReusedQueue<Collision, 2048>>;
 
     BaseLayer();
     ~BaseLayer() override;
@@ -110,7 +113,8 @@ class BaseLayer : public engine::Layer {
     engine::Rect hudRect;  ///< the top 15 % of the window, screen points
     std::unique_ptr<Field> field;
     bool startDelayElapsed = false;
-    std::queue<Collision> collisions;  ///< contacts recorded for the foul rule, oldest first
+    /// Contacts recorded for the foul rule, oldest first; emptying it keeps its storage for the next move.
+    CollisionQueue collisions;
     std::unique_ptr<StateMachine<BaseLayer>> stateMachine;
     std::unique_ptr<SchedulerAnimation> animationScheduler;
     std::unique_ptr<MessageDispatcher> messageDispatcher;

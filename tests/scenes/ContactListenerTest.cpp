@@ -231,7 +231,7 @@ TEST_F(ContactRecordingTest, EverySolvedContactIsRecordedWhileArmedAndNoneWhileO
     }
     ASSERT_GE(layer->collisions.size(), 3u);
     int recorded = 0;
-    for (std::queue<BaseLayer::Collision> queue = layer->collisions; !queue.empty(); queue.pop()) {
+    for (BaseLayer::CollisionQueue queue = layer->collisions; !queue.empty(); queue.pop()) {
         const auto& pair = queue.front();
         if ((pair.first == a && pair.second == b) || (pair.first == b && pair.second == a)) ++recorded;
     }

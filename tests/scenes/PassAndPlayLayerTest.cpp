@@ -104,7 +104,7 @@ class PassAndPlayLayerTest : public MatchHarness {
         return false;
     }
 
-    static bool hasPair(std::queue<BaseLayer::Collision> queue, const BaseEntity* a, const BaseEntity* b) {
+    static bool hasPair(BaseLayer::CollisionQueue queue, const BaseEntity* a, const BaseEntity* b) {
         for (; !queue.empty(); queue.pop()) {
             const auto& pair = queue.front();
             if ((pair.first == a && pair.second == b) || (pair.first == b && pair.second == a)) return true;
