@@ -138,6 +138,9 @@ void TrainingHudLayer::setPlayerName(const std::string& name) {
         name, Resources::FONT_IMPACT, height * Layout::HEIGHT_RATIO__HUD_TO_NAME_FONT, engine::Size::ZERO,
         engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     if (!nameLabel) return;
+    // A name too long for the room beside the picture is drawn smaller on one line (then cut in the
+    // middle) rather than wrapped onto a second line the bar has no room for.
+    nameLabel->setShrinkToFit(height * Layout::HEIGHT_RATIO__HUD_TO_NAME_FONT * 0.5f);
     nameLabel->setTextColor(engine::Color4B(Resources::WHITE));
     const float boardMinX = scoreboard ? scoreboard->getBoundingBox().getMinX() : hudRect.getMidX();
     const float frameMaxX = pictureFrame ? pictureFrame->getBoundingBox().getMaxX()

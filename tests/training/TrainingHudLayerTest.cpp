@@ -1,11 +1,13 @@
 // The training HUD: the five slots and their marks, the reset button's message, and the player's
 // picture with its default.
+#include <cmath>
 #include <string>
 
 #include "TrainingFixture.h"
 #include "config/Resources.h"
 #include "engine/input/Button.h"
 #include "engine/render/ClippingNode.h"
+#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "training/LevelOne.h"
 
@@ -87,3 +89,20 @@ TEST_F(TrainingHudLayerTest, APictureThatCannotBeLoadedShowsTheDefaultPicture) {
 }
 
 }  // namespace
+
+// A name too long for the room beside the picture is drawn smaller on one line instead of wrapping
+// onto a second line the bar cuts off; a short name keeps the normal size.
+TEST_F(TrainingHudLayerTest, ALongNameShrinksOntoOneLine) {
+    hud->setPlayerName("Ana");
+    ASSERT_NE(hud->nameLabel, nullptr);
+    const float normalSize = hud->nameLabel->getFontSize();
+    EXPECT_EQ(hud->nameLabel->getShownString(), "Ana");
+    EXPECT_EQ(hud->nameLabel->getShownFontSize(), std::round(normalSize));
+
+    hud->setPlayerName("Maximiliano Fernández da Silva Pereira");
+    ASSERT_NE(hud->nameLabel, nullptr);
+    EXPECT_LT(hud->nameLabel->getShownFontSize(), std::round(normalSize));
+    EXPECT_GE(hud->nameLabel->getShownFontSize(), std::floor(normalSize * 0.5f));
+    EXPECT_FALSE(hud->nameLabel->getShownString().empty());
+    EXPECT_EQ(hud->nameLabel->getShownString().find('\n'), std::string::npos);
+}
