@@ -62,4 +62,10 @@ class BaseEntity : public engine::Sprite {
     b2BodyDef bodyDef;             ///< Box2D defaults until initPhysics fills it
     b2FixtureDef fixtureDef;       ///< Box2D defaults until initPhysics fills it
     const entity_type entityType;  ///< fixed at construction
+
+  private:
+    /// The body and transform of the last moveBodyTo that reached Box2D.
+    const b2Body* placedBody_ = nullptr;
+    b2Vec2 placedPosition_{0.0f, 0.0f};
+    float placedAngle_ = 0.0f;
 };
