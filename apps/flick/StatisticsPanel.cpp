@@ -119,7 +119,9 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
         DrawNode* medal = DrawNode::create();
         drawMedal(medal, at, r, content.medal);
         addChild(medal);
-        if (!text(this, std::to_string(content.medal), font, 0.06f * H, at, Color4B(60, 40, 10, 255))) return false;
+        // The medal carries its place, 1 for gold (medal 3), not the medal's own number.
+        const std::string place = std::to_string(4 - content.medal);
+        if (!text(this, place, font, 0.06f * H, at, Color4B(60, 40, 10, 255))) return false;
     }
 
     if (table) {
