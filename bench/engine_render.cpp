@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/RotateBy.h"
+#include "engine/actions/Sequence.h"
 #include "engine/node/Director.h"
+#include "engine/node/Scene.h"
+#include "engine/node/Scheduler.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/Label.h"
-#include "engine/actions/MoveBy.h"
 #include "engine/render/Renderer.h"
-#include "engine/actions/RepeatForever.h"
-#include "engine/actions/RotateBy.h"
-#include "engine/node/Scene.h"
-#include "engine/node/Scheduler.h"
-#include "engine/actions/Sequence.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 

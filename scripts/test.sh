@@ -3,8 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
 status=0
+# Layout: every C++ file as .clang-format says (prints the files that differ).
+bash scripts/check-format.sh || status=1
+bash scripts/build.sh
 (cd build && ctest --output-on-failure -j "$(nproc)") || status=1
 if [ "${CI:-}" = "true" ]; then
   BUILD_DIR=build-asan bash scripts/build.sh -DFLICK_SANITIZE_ADDRESS=ON -DFLICK_BUILD_BENCH=OFF

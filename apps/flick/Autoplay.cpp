@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "DesktopGame.h"
+#include "Dump.h"
 #include "GameSettings.h"
+#include "HostScreens.h"
 #include "Options.h"
 #include "Runner.h"
-#include "engine/node/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventKeyboard.h"
 #include "engine/input/EventTouch.h"
-#include "engine/input/Touch.h"
-#include "Dump.h"
-#include "HostScreens.h"
-#include "framework/State.h"
 #include "engine/input/MenuItemImage.h"
+#include "engine/input/Touch.h"
+#include "engine/node/Director.h"
+#include "framework/State.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/GoalKeeper.h"
@@ -77,12 +77,18 @@ void readTeam(const SoccerTeam& team, Autoplay::View::Team& out) {
 }
 
 // The state names of a team's stages: the local match's, or this side's in a connected one.
-bool isPlaying(std::string_view s) { return s == "TeamPlayingState" || s == "ConnectedMatchMyTeamPlayingState"; }
+bool isPlaying(std::string_view s) {
+    return s == "TeamPlayingState" || s == "ConnectedMatchMyTeamPlayingState";
+}
 bool isChoosingKicker(std::string_view s) {
     return s == "SelectKickPlayerState" || s == "ConnectedMatchSelectKickPlayerState";
 }
-bool isShooting(std::string_view s) { return s == "TeamKickState" || s == "ConnectedMatchTeamKickState"; }
-bool isFoulKicking(std::string_view s) { return s == "FaultKickState" || s == "ConnectedMatchFaultKickState"; }
+bool isShooting(std::string_view s) {
+    return s == "TeamKickState" || s == "ConnectedMatchTeamKickState";
+}
+bool isFoulKicking(std::string_view s) {
+    return s == "FaultKickState" || s == "ConnectedMatchFaultKickState";
+}
 bool isPlacingKeeper(std::string_view s) {
     return s == "TeamGKPreparingState" || s == "ConnectedMatchGKPreparingState";
 }
@@ -246,10 +252,14 @@ void Autoplay::decide() {
     // A host screen over the game: resume from the pause screen, quit from the final one.
     if (v.screen != View::Screen::NONE) {
         ++screenFrames_;
-        if (v.screen == View::Screen::PAUSE && screenFrames_ >= FRAMES_ON_PAUSE_SCREEN) planHostButton("resume");
-        if (v.screen == View::Screen::FINAL && screenFrames_ >= FRAMES_ON_FINAL_SCREEN) planHostButton("quit");
-        if (v.screen == View::Screen::DESCRIPTION && screenFrames_ >= FRAMES_ON_PAUSE_SCREEN) planHostButton("resume");
-        if (v.screen == View::Screen::RESULT && screenFrames_ >= FRAMES_ON_FINAL_SCREEN) planHostButton("quit");
+        if (v.screen == View::Screen::PAUSE && screenFrames_ >= FRAMES_ON_PAUSE_SCREEN)
+            planHostButton("resume");
+        if (v.screen == View::Screen::FINAL && screenFrames_ >= FRAMES_ON_FINAL_SCREEN)
+            planHostButton("quit");
+        if (v.screen == View::Screen::DESCRIPTION && screenFrames_ >= FRAMES_ON_PAUSE_SCREEN)
+            planHostButton("resume");
+        if (v.screen == View::Screen::RESULT && screenFrames_ >= FRAMES_ON_FINAL_SCREEN)
+            planHostButton("quit");
         restFrames_ = 0;
         return;
     }
@@ -296,7 +306,8 @@ void Autoplay::decide() {
     for (int t = 0; t < 2 && actor < 0; ++t) {
         if (localTeam_ >= 0 && t != localTeam_) continue;
         const std::string_view state = v.teams[t].state;
-        if (!isPlaying(state) && !isChoosingKicker(state) && !isShooting(state) && !isFoulKicking(state)) continue;
+        if (!isPlaying(state) && !isChoosingKicker(state) && !isShooting(state) && !isFoulKicking(state))
+            continue;
         pieces.clear();
         for (const View::Piece& piece : v.teams[t].pieces)
             if (onPitch(piece, size_)) pieces.push_back(&piece);
@@ -406,6 +417,7 @@ bool Autoplay::planHostButton(const char* id) {
     if (button.size.width <= 0 || button.size.height <= 0) return false;
     // Somewhere on the button, not always its centre.
     const float w = button.size.width, h = button.size.height;
-    planTap(engine::Vec2(button.getMidX() + uniform(-0.3f, 0.3f) * w, button.getMidY() + uniform(-0.3f, 0.3f) * h));
+    planTap(engine::Vec2(button.getMidX() + uniform(-0.3f, 0.3f) * w,
+                         button.getMidY() + uniform(-0.3f, 0.3f) * h));
     return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Plays both sides of a pass-and-play match the way two people sharing the device would. After every
 // frame it reads what a player may see of the game (which side plays, where discs and ball are, which
-// buttons show), straight from the running match, and answers only with touches, spread over the following frames as a finger
-// moves: it drags back from a disc away from the ball and releases, sometimes presses the kick button,
-// taps a kicker, steers the goalkeeper with the joystick and presses confirm, and now and then presses
-// the back key and, on the host's pause screen, resume. When the match is over it presses quit on the
+// buttons show), straight from the running match, and answers only with touches, spread over the following
+// frames as a finger moves: it drags back from a disc away from the ball and releases, sometimes presses the
+// kick button, taps a kicker, steers the goalkeeper with the joystick and presses confirm, and now and then
+// presses the back key and, on the host's pause screen, resume. When the match is over it presses quit on the
 // host's final screen, which ends the run. Its chance comes from its own generator, seeded from --seed,
 // so that a headless run with a seed is reproducible. In a connected match it plays this side's team
 // only (team 1 on the listening side, team 2 on the joining one); the other program plays the other.
@@ -96,7 +96,8 @@ class Autoplay {
     void decideTraining();
     /// A flick of the disc at `from` towards `to` with a pull of `pull` points (clamped to what makes a
     /// flick: off the disc, at most the longest pull).
-    void planPull(const engine::Vec2& from, const engine::Vec2& to, float pull, float discRadius, float maxPull);
+    void planPull(const engine::Vec2& from, const engine::Vec2& to, float pull, float discRadius,
+                  float maxPull);
 
     /// True when (x, y) lies where the floating button (kick or confirm) may be, screen points.
     bool underButton(const engine::Vec2& at) const;
@@ -112,9 +113,9 @@ class Autoplay {
     std::mt19937_64 random_;
     std::deque<Input> planned_;
     int waitFrames_ = 0;
-    int restFrames_ = 0;         ///< frames in a row everything has rested
-    int thinkFrames_ = 0;        ///< frames at rest before the next move
-    int thinkingSide_ = -1;          ///< the side and stage thinkFrames_ was chosen for
+    int restFrames_ = 0;     ///< frames in a row everything has rested
+    int thinkFrames_ = 0;    ///< frames at rest before the next move
+    int thinkingSide_ = -1;  ///< the side and stage thinkFrames_ was chosen for
     std::string thinkingState_;
     View view_;
     std::vector<const View::Piece*> candidates_;  ///< scratch for choosing a disc

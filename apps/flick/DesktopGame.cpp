@@ -15,12 +15,12 @@
 #include "app/NativeEntries.h"
 #include "config/Resources.h"
 #include "connected/ConnectedMatchLayer.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/cache/AssetLoadCheck.h"
 #include "engine/cache/FileUtils.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/node/Director.h"
-#include "net/PeerSession.h"
 #include "hud/MatchHudLayer.h"
+#include "net/PeerSession.h"
 #include "scenes/MatchLayer.h"
 
 using Json = nlohmann::ordered_json;
@@ -31,7 +31,9 @@ namespace {
 // code is a peer message, which a host delivers from its own thread.
 constexpr int RESUME_CODE = 101;
 
-bool isControlCode(int code) { return code == 1 || code == 20 || (code >= 100 && code <= 103) || code == 120; }
+bool isControlCode(int code) {
+    return code == 1 || code == 20 || (code >= 100 && code <= 103) || code == 120;
+}
 
 // Every asset the game will open for `record` must load: a missing picture or font would leave the game
 // without a ball, a keeper or readable texts (and a pause that no screen can leave). False with `error`
@@ -150,7 +152,9 @@ bool DesktopGame::install(Runner& runner, std::string& error) {
     return true;
 }
 
-uint64_t DesktopGame::frame() const { return runner_ ? uint64_t(runner_->frame()) : 0; }
+uint64_t DesktopGame::frame() const {
+    return runner_ ? uint64_t(runner_->frame()) : 0;
+}
 
 bool DesktopGame::launch(std::string& error) {
     const GameSettings settings = settingsFromOptions(options_);
@@ -169,7 +173,8 @@ bool DesktopGame::launch(std::string& error) {
     if ((options_.listenPort || options_.connectHost) && !openLink(options_, error)) return false;
     // Before each position correction the passive side notes how far its bodies had drifted.
     ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
-        trace_.write(frame(), Json{{"snap", {{"max_error_m", snap.maxErrorMetres}, {"bodies", snap.bodies}}}});
+        trace_.write(frame(),
+                     Json{{"snap", {{"max_error_m", snap.maxErrorMetres}, {"bodies", snap.bodies}}}});
     };
     if (shell) {
         shell->host = host_.get();
@@ -177,10 +182,14 @@ bool DesktopGame::launch(std::string& error) {
         shell->reload = [this] { reload(); };
         shell->note = [this](const Json& fields) { trace_.write(frame(), fields); };
         screens_->toMenu = [this] { shell->showMenu(); };
-        shell->openLink = [this](const Options& link, std::string& linkError) { return openLink(link, linkError); };
+        shell->openLink = [this](const Options& link, std::string& linkError) {
+            return openLink(link, linkError);
+        };
         shell->closeLink = [this] { closeLink(); };
         screens_->playAgain = [this] { shell->playAgain(); };
-        screens_->howToPlay = [this](std::function<void()> closed) { shell->howToPlayOverlay(std::move(closed)); };
+        screens_->howToPlay = [this](std::function<void()> closed) {
+            shell->howToPlayOverlay(std::move(closed));
+        };
         shell->bestMedal = [](int drill, int theme) {
             Achievements store(Achievements::defaultPath());
             return store.medal(drill, theme).value_or(0);
@@ -246,9 +255,13 @@ nlohmann::ordered_json DesktopGame::describe() {
     return state;
 }
 
-void DesktopGame::traceMemory() { trace_.write(frame(), Json{{"memory", {{"residentKiB", residentKiB()}}}}); }
+void DesktopGame::traceMemory() {
+    trace_.write(frame(), Json{{"memory", {{"residentKiB", residentKiB()}}}});
+}
 
-void DesktopGame::dump() { trace_.write(frame(), Json{{"dump", describe()}}); }
+void DesktopGame::dump() {
+    trace_.write(frame(), Json{{"dump", describe()}});
+}
 
 bool DesktopGame::finish(std::string& error) {
     // The link's goodbye and its figures come before the trace closes.
@@ -277,6 +290,7 @@ void DesktopGame::afterFrame(int frameNumber) {
     const std::array<const void*, 4> states = Dump::currentStates();
     if (states != lastStates_) {
         lastStates_ = states;
-        if (states != std::array<const void*, 4>{}) trace_.write(uint64_t(frameNumber), Json{{"states", Dump::describeStates()}});
+        if (states != std::array<const void*, 4>{})
+            trace_.write(uint64_t(frameNumber), Json{{"states", Dump::describeStates()}});
     }
 }

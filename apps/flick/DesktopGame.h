@@ -71,5 +71,7 @@ class DesktopGame {
     std::string lastScene_;
     std::vector<std::pair<std::string, bool>> playedThisFrame_;  ///< sounds (path, music) not yet traced
     bool traceFailureReported_ = false;
-    std::array<const void*, 4> lastStates_{};  ///< the game's current states after the last frame  ///< entries of the audio engine's play log already in the trace
+    std::array<const void*, 4>
+        lastStates_{};  ///< the game's current states after the last frame  ///< entries of the audio
+                        ///< engine's play log already in the trace
 };

@@ -10,7 +10,9 @@ DesktopHost::DesktopHost(const GameSettings& s, Trace& trace, HostScreens& scree
     setHostBridge(this);
 }
 
-DesktopHost::~DesktopHost() { setHostBridge(nullptr); }
+DesktopHost::~DesktopHost() {
+    setHostBridge(nullptr);
+}
 
 std::unique_ptr<GameProperties> DesktopHost::loadGameProperties() {
     std::unique_ptr<GameProperties> record = settings.makeRecord();
@@ -67,7 +69,9 @@ void DesktopHost::showResult(int value, bool result) {
 }
 
 void DesktopHost::achievementsPersistency(int trainingId, int medal, int theme) {
-    trace_.write(frame(),
-                 Json{{"call", "achievementsPersistency"}, {"trainingId", trainingId}, {"medal", medal}, {"theme", theme}});
+    trace_.write(frame(), Json{{"call", "achievementsPersistency"},
+                               {"trainingId", trainingId},
+                               {"medal", medal},
+                               {"theme", theme}});
     screens_.achievement(trainingId, medal, theme);
 }

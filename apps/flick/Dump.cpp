@@ -6,13 +6,13 @@
 #include <memory>
 #include <typeinfo>
 
-#include "host/MessageHandler.h"
-#include "host/SyncQueue.h"
 #include "engine/node/Director.h"
-#include "engine/render/DrawNode.h"
 #include "engine/node/Layer.h"
 #include "engine/node/Scene.h"
+#include "engine/render/DrawNode.h"
 #include "framework/State.h"
+#include "host/MessageHandler.h"
+#include "host/SyncQueue.h"
 #include "pieces/BallSprite.h"
 #include "pieces/SoccerTeam.h"
 #include "scenes/BaseLayer.h"
@@ -180,12 +180,14 @@ namespace Dump {
 
 std::string typeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
 }
 
-std::string className(const engine::Node& node) { return typeName(typeid(node)); }
+std::string className(const engine::Node& node) {
+    return typeName(typeid(node));
+}
 
 std::string runningSceneClass() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -244,8 +246,10 @@ nlohmann::ordered_json describeRunningScene() {
     if (auto* match = dynamic_cast<MatchLayer*>(game)) {
         out["isFirstPeriod"] = match->isFirstPeriod();
         out["isGameSleeping"] = match->isGameSleeping();
-        out["goalKeeperAreaLeftVisible"] = match->goalKeeperAreaLeft && match->goalKeeperAreaLeft->isVisible();
-        out["goalKeeperAreaRightVisible"] = match->goalKeeperAreaRight && match->goalKeeperAreaRight->isVisible();
+        out["goalKeeperAreaLeftVisible"] =
+            match->goalKeeperAreaLeft && match->goalKeeperAreaLeft->isVisible();
+        out["goalKeeperAreaRightVisible"] =
+            match->goalKeeperAreaRight && match->goalKeeperAreaRight->isVisible();
         if (out.contains("team1")) addTeamExtras(*match, match->team1, out["team1"]);
         if (out.contains("team2")) addTeamExtras(*match, match->team2, out["team2"]);
         if (out.contains("ball") && match->ball) addStateClasses(match->ball->getFSM(), out["ball"]);

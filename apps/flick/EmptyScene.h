@@ -3,7 +3,7 @@
 #include "engine/node/Scene.h"
 
 class EmptyScene : public engine::Scene {
-public:
+  public:
     static EmptyScene* create();
     bool init() override;
 };

@@ -79,7 +79,8 @@ bool isValidUtf8(const std::string& text) {
         }
         // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
         static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < minimum[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        if (codePoint < minimum[length] || codePoint > 0x10FFFF ||
+            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
             return false;
         }
         i += length;

@@ -10,15 +10,15 @@
 
 struct GameSettings {
     int32_t gameMode = GAME_MODE_PASS_AND_PLAY;
-    int32_t trainingId = 0;   ///< --drill
-    bool isHome = true;       ///< false with --away
+    int32_t trainingId = 0;  ///< --drill
+    bool isHome = true;      ///< false with --away
     int32_t periodSeconds = 120;
     int32_t theme = 0;
-    std::array<int32_t, 2> teams{1, 2};     ///< coat numbers, first then second side
-    std::array<int32_t, 2> uniforms{1, 2};  ///< uniform (and goalkeeper) numbers
+    std::array<int32_t, 2> teams{1, 2};                        ///< coat numbers, first then second side
+    std::array<int32_t, 2> uniforms{1, 2};                     ///< uniform (and goalkeeper) numbers
     std::array<std::string, 2> names{"Player 1", "Player 2"};  ///< UTF-8; the host's profile names
-    std::array<std::string, 2> pictures;    ///< picture files; empty selects the default picture
-    bool isServer = false;                  ///< --listen: this side hosts the connection
+    std::array<std::string, 2> pictures;  ///< picture files; empty selects the default picture
+    bool isServer = false;                ///< --listen: this side hosts the connection
 
     /// A new record of the class gameMode names: ConnectedMatchProperties for 0 and 4, TrainingProperties
     /// for 2, MatchProperties otherwise.

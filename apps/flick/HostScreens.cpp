@@ -6,11 +6,11 @@
 #include "Dump.h"
 #include "StatisticsPanel.h"
 #include "TrainingScreens.h"
-#include "training/TrainingGameLayerScene.h"
 #include "config/Resources.h"
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Scheduler.h"
+#include "training/TrainingGameLayerScene.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ void onGameThread(std::function<void()> function) {
 
 }  // namespace
 
-HostScreens::HostScreens(bool headless, engine::LanguageType language, const std::array<std::string, 2>& names)
+HostScreens::HostScreens(bool headless, engine::LanguageType language,
+                         const std::array<std::string, 2>& names)
     : headless_(headless), language_(language), names_(names) {}
 
 HostScreens::~HostScreens() {
@@ -63,7 +64,9 @@ std::string HostScreens::text(const char* english, const char* portuguese) const
     return language_ == engine::LanguageType::PORTUGUESE ? portuguese : english;
 }
 
-HostScreens::Screen HostScreens::shown() { return screen_; }
+HostScreens::Screen HostScreens::shown() {
+    return screen_;
+}
 
 void HostScreens::backKey() {
     switch (shown()) {
@@ -159,7 +162,8 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
     }
 
     if (screen == Screen::PAUSE)
-        content.hints = text("Esc resume    click a button to choose", "Esc continuar    clique num botão para escolher");
+        content.hints =
+            text("Esc resume    click a button to choose", "Esc continuar    clique num botão para escolher");
     else if (screen == Screen::CONFIRM_QUIT)
         content.hints = text("Esc keep playing", "Esc continuar a jogar");
     else if (screen == Screen::FINAL)
@@ -172,10 +176,11 @@ void HostScreens::showPanel(Screen screen, const StatisticsPanel::Content& conte
     engine::Scene* scene = director ? director->getRunningScene() : nullptr;
     if (!scene) return;
     close();
-    StatisticsPanel* panel = StatisticsPanel::create(content, director->getVisibleSize(), Resources::FONT_IMPACT);
+    StatisticsPanel* panel =
+        StatisticsPanel::create(content, director->getVisibleSize(), Resources::FONT_IMPACT);
     if (!panel) {
-        std::fprintf(stderr, "flick: the host's %s screen cannot be drawn (font %s missing)\n", screenName(screen),
-                     Resources::FONT_IMPACT.c_str());
+        std::fprintf(stderr, "flick: the host's %s screen cannot be drawn (font %s missing)\n",
+                     screenName(screen), Resources::FONT_IMPACT.c_str());
         return;
     }
     panel->onButton = [this](const std::string& id) {
@@ -275,7 +280,8 @@ void HostScreens::description(int trainingId) {
     StatisticsPanel::Content content = TrainingScreens::description(trainingId, language_);
     // With a menu the drill can be left from here.
     if (toMenu) content.buttons.push_back({"menu", text("MENU", "MENU")});
-    content.hints = text("Esc start    drag back from the disc and let go", "Esc começar    puxe o disco para trás e largue");
+    content.hints = text("Esc start    drag back from the disc and let go",
+                         "Esc começar    puxe o disco para trás e largue");
     showPanel(Screen::DESCRIPTION, content);
 }
 

@@ -118,6 +118,6 @@ class HostScreens {
     std::string noticeTitle_, noticeSubtitle_;
     bool hasLastValues_ = false;  ///< the pause screen's figures, to show it again after a question
     std::array<int, 12> lastValues_{};
-    int lastMedal_ = 0;                 ///< the medal reported since the last result screen, 0 for none
+    int lastMedal_ = 0;  ///< the medal reported since the last result screen, 0 for none
     std::unique_ptr<Achievements> achievements_;
 };

@@ -31,7 +31,8 @@ bool splitPair(const std::string& text, char separator, std::string& first, std:
 std::string checkPictureFile(std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
-    if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
+    if (!S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
     if (access(path.c_str(), R_OK) != 0) return std::strerror(errno);
     if (path[0] != '/') {
         char* cwd = getcwd(nullptr, 0);
@@ -63,16 +64,20 @@ bool parseFloat(const std::string& text, float& value) {
     errno = 0;
     char* end = nullptr;
     double d = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(d) || std::fabs(d) > 1e30) return false;
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(d) || std::fabs(d) > 1e30)
+        return false;
     value = float(d);
     return true;
 }
 
-std::string versionText() { return "flick 1.0\n"; }
+std::string versionText() {
+    return "flick 1.0\n";
+}
 
 bool startsAtMenu(const Options& options) {
-    return options.menu || (!options.headless && !options.modeGiven && !options.autoplay && !options.cpuLevel &&
-                            !options.listenPort && !options.connectHost && !options.drill);
+    return options.menu ||
+           (!options.headless && !options.modeGiven && !options.autoplay && !options.cpuLevel &&
+            !options.listenPort && !options.connectHost && !options.drill);
 }
 
 std::string usageText() {
@@ -153,8 +158,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                        std::optional<std::pair<int, int>>& out) {
         std::string a, b;
         int x = 0, y = 0;
-        if (!splitPair(text, ',', a, b) || !parseInt(a, x) || !parseInt(b, y) || x < 0 || y < 0 || x >= count ||
-            y >= count)
+        if (!splitPair(text, ',', a, b) || !parseInt(a, x) || !parseInt(b, y) || x < 0 || y < 0 ||
+            x >= count || y >= count)
             return fail("option " + name + " needs two numbers from 0 to " + std::to_string(count - 1) +
                         ", not '" + text + "'");
         out = std::make_pair(x, y);
@@ -163,7 +168,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     auto textPair = [&](const std::string& name, const std::string& text,
                         std::optional<std::pair<std::string, std::string>>& out) {
         std::string a, b;
-        if (!splitPair(text, ',', a, b)) return fail("option " + name + " needs two values A,B, not '" + text + "'");
+        if (!splitPair(text, ',', a, b))
+            return fail("option " + name + " needs two values A,B, not '" + text + "'");
         if (name == "--names" && (!isValidUtf8(a) || !isValidUtf8(b)))
             return fail("option --names needs UTF-8 text, and '" + text + "' is not");
         if (name == "--pictures") {
@@ -171,7 +177,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                 const std::string shown = *path;
                 const std::string problem = checkPictureFile(*path);
                 if (!problem.empty())
-                    return fail("option --pictures needs two readable picture files A,B; '" + shown + "': " + problem);
+                    return fail("option --pictures needs two readable picture files A,B; '" + shown +
+                                "': " + problem);
             }
         }
         out = std::make_pair(a, b);
@@ -191,140 +198,191 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         {"--away", {false, [&](const std::string&) { return options.away = true; }}},
         {"--mute", {false, [&](const std::string&) { return options.mute = true; }}},
         {"--autoplay", {false, [&](const std::string&) { return options.autoplay = true; }}},
-        {"--cpu", {true, [&](const std::string& v) {
-             int n = 0;
-             if (!positiveInt("--cpu", v, 1, 3, n)) return false;
-             options.cpuLevel = n;
-             return true;
-         }}},
-        {"--cpu-team", {true, [&](const std::string& v) {
-             cpuTeamGiven = true;
-             return positiveInt("--cpu-team", v, 1, 2, options.cpuTeam);
-         }}},
-        {"--cpu2", {true, [&](const std::string& v) {
-             int n = 0;
-             if (!positiveInt("--cpu2", v, 1, 3, n)) return false;
-             options.cpu2Level = n;
-             return true;
-         }}},
-        {"--dump-every", {true, [&](const std::string& v) {
-             int n = 0;
-             if (!positiveInt("--dump-every", v, 1, 100000000, n)) return false;
-             options.dumpEvery = n;
-             return true;
-         }}},
-        {"--mode", {true, [&](const std::string& v) {
-             static const std::map<std::string, int> modes = {
-                 {"pass-and-play", 3}, {"training", 2}, {"bluetooth", 4}, {"quick", 0}};
-             auto it = modes.find(v);
-             if (it == modes.end())
-                 return fail("option --mode needs pass-and-play, training, bluetooth or quick, not '" + v + "'");
-             options.mode = v;
-             options.gameMode = it->second;
-             modeGiven = true;
-             options.modeGiven = true;
-             return true;
-         }}},
-        {"--drill", {true, [&](const std::string& v) {
-             int n = 0;
-             if (!positiveInt("--drill", v, -1, 1000, n)) return false;
-             options.drill = n;
-             return true;
-         }}},
-        {"--period", {true, [&](const std::string& v) {
-             int n = 0;
-             if (!positiveInt("--period", v, 1, 24 * 3600, n)) return false;
-             options.periodSeconds = n;
-             return true;
-         }}},
-        {"--theme", {true, [&](const std::string& v) {
-             int n = 0;
-             if (!positiveInt("--theme", v, 0, Resources::THEME_COUNT - 1, n)) return false;
-             options.theme = n;
-             return true;
-         }}},
-        {"--teams", {true, [&](const std::string& v) { return intPair("--teams", v, Resources::TEAM_PICTURE_COUNT, options.teams); }}},
-        {"--uniforms", {true, [&](const std::string& v) { return intPair("--uniforms", v, Resources::TEAM_PICTURE_COUNT, options.uniforms); }}},
+        {"--cpu",
+         {true,
+          [&](const std::string& v) {
+              int n = 0;
+              if (!positiveInt("--cpu", v, 1, 3, n)) return false;
+              options.cpuLevel = n;
+              return true;
+          }}},
+        {"--cpu-team",
+         {true,
+          [&](const std::string& v) {
+              cpuTeamGiven = true;
+              return positiveInt("--cpu-team", v, 1, 2, options.cpuTeam);
+          }}},
+        {"--cpu2",
+         {true,
+          [&](const std::string& v) {
+              int n = 0;
+              if (!positiveInt("--cpu2", v, 1, 3, n)) return false;
+              options.cpu2Level = n;
+              return true;
+          }}},
+        {"--dump-every",
+         {true,
+          [&](const std::string& v) {
+              int n = 0;
+              if (!positiveInt("--dump-every", v, 1, 100000000, n)) return false;
+              options.dumpEvery = n;
+              return true;
+          }}},
+        {"--mode",
+         {true,
+          [&](const std::string& v) {
+              static const std::map<std::string, int> modes = {
+                  {"pass-and-play", 3}, {"training", 2}, {"bluetooth", 4}, {"quick", 0}};
+              auto it = modes.find(v);
+              if (it == modes.end())
+                  return fail("option --mode needs pass-and-play, training, bluetooth or quick, not '" + v +
+                              "'");
+              options.mode = v;
+              options.gameMode = it->second;
+              modeGiven = true;
+              options.modeGiven = true;
+              return true;
+          }}},
+        {"--drill",
+         {true,
+          [&](const std::string& v) {
+              int n = 0;
+              if (!positiveInt("--drill", v, -1, 1000, n)) return false;
+              options.drill = n;
+              return true;
+          }}},
+        {"--period",
+         {true,
+          [&](const std::string& v) {
+              int n = 0;
+              if (!positiveInt("--period", v, 1, 24 * 3600, n)) return false;
+              options.periodSeconds = n;
+              return true;
+          }}},
+        {"--theme",
+         {true,
+          [&](const std::string& v) {
+              int n = 0;
+              if (!positiveInt("--theme", v, 0, Resources::THEME_COUNT - 1, n)) return false;
+              options.theme = n;
+              return true;
+          }}},
+        {"--teams",
+         {true,
+          [&](const std::string& v) {
+              return intPair("--teams", v, Resources::TEAM_PICTURE_COUNT, options.teams);
+          }}},
+        {"--uniforms",
+         {true,
+          [&](const std::string& v) {
+              return intPair("--uniforms", v, Resources::TEAM_PICTURE_COUNT, options.uniforms);
+          }}},
         {"--names", {true, [&](const std::string& v) { return textPair("--names", v, options.names); }}},
-        {"--pictures", {true, [&](const std::string& v) { return textPair("--pictures", v, options.pictures); }}},
-        {"--listen", {true, [&](const std::string& v) {
-             // PORT, or HOST:PORT to listen on one address only.
-             const size_t colon = v.rfind(':');
-             int port = 0;
-             const std::string portText = colon == std::string::npos ? v : v.substr(colon + 1);
-             if (colon == 0 || !parseInt(portText, port) || port < 0 || port > 65535)
-                 return fail("option --listen needs [HOST:]PORT with a port from 0 to 65535, not '" + v + "'");
-             if (colon != std::string::npos) options.listenHost = v.substr(0, colon);
-             options.listenPort = port;
-             return true;
-         }}},
-        {"--port-file", {true, [&](const std::string& v) {
-             if (v.empty()) return fail("option --port-file needs a file");
-             options.portFile = v;
-             return true;
-         }}},
-        {"--connect", {true, [&](const std::string& v) {
-             size_t colon = v.rfind(':');
-             int port = 0;
-             if (colon == std::string::npos || colon == 0 || !parseInt(v.substr(colon + 1), port) || port < 1 ||
-                 port > 65535)
-                 return fail("option --connect needs HOST:PORT with a port from 1 to 65535, not '" + v + "'");
-             options.connectHost = v.substr(0, colon);
-             options.connectPort = port;
-             return true;
-         }}},
-        {"--size", {true, [&](const std::string& v) {
-             std::string w, h;
-             int width = 0, height = 0;
-             if (!splitPair(v, 'x', w, h) || !parseInt(w, width) || !parseInt(h, height) || width < 16 ||
-                 height < 16 || width > 8192 || height > 8192)
-                 return fail("option --size needs WxH with each side from 16 to 8192, not '" + v + "'");
-             options.size = engine::Size(float(width), float(height));
-             return true;
-         }}},
-        {"--lang", {true, [&](const std::string& v) {
-             if (v == "en") {
-                 options.language = engine::LanguageType::ENGLISH;
-             } else if (v == "pt") {
-                 options.language = engine::LanguageType::PORTUGUESE;
-             } else {
-                 return fail("option --lang needs en or pt, not '" + v + "'");
-             }
-             options.languageGiven = true;
-             return true;
-         }}},
-        {"--seed", {true, [&](const std::string& v) {
-             uint64_t seed = 0;
-             if (!parseUint64(v, seed)) return fail("option --seed needs a whole number of 0 or more, not '" + v + "'");
-             options.seed = seed;
-             return true;
-         }}},
-        {"--assets", {true, [&](const std::string& v) {
-             if (v.empty()) return fail("option --assets needs a directory");
-             options.assets = v;
-             return true;
-         }}},
-        {"--frames", {true, [&](const std::string& v) {
-             int n = 0;
-             if (!positiveInt("--frames", v, 0, 100000000, n)) return false;
-             options.frames = n;
-             return true;
-         }}},
-        {"--script", {true, [&](const std::string& v) {
-             if (v.empty()) return fail("option --script needs a file");
-             options.script = v;
-             return true;
-         }}},
-        {"--screenshot", {true, [&](const std::string& v) {
-             if (v.empty()) return fail("option --screenshot needs a file");
-             options.screenshot = v;
-             return true;
-         }}},
-        {"--trace", {true, [&](const std::string& v) {
-             if (v.empty()) return fail("option --trace needs a file or -");
-             options.trace = v;
-             return true;
-         }}},
+        {"--pictures",
+         {true, [&](const std::string& v) { return textPair("--pictures", v, options.pictures); }}},
+        {"--listen",
+         {true,
+          [&](const std::string& v) {
+              // PORT, or HOST:PORT to listen on one address only.
+              const size_t colon = v.rfind(':');
+              int port = 0;
+              const std::string portText = colon == std::string::npos ? v : v.substr(colon + 1);
+              if (colon == 0 || !parseInt(portText, port) || port < 0 || port > 65535)
+                  return fail("option --listen needs [HOST:]PORT with a port from 0 to 65535, not '" + v +
+                              "'");
+              if (colon != std::string::npos) options.listenHost = v.substr(0, colon);
+              options.listenPort = port;
+              return true;
+          }}},
+        {"--port-file",
+         {true,
+          [&](const std::string& v) {
+              if (v.empty()) return fail("option --port-file needs a file");
+              options.portFile = v;
+              return true;
+          }}},
+        {"--connect",
+         {true,
+          [&](const std::string& v) {
+              size_t colon = v.rfind(':');
+              int port = 0;
+              if (colon == std::string::npos || colon == 0 || !parseInt(v.substr(colon + 1), port) ||
+                  port < 1 || port > 65535)
+                  return fail("option --connect needs HOST:PORT with a port from 1 to 65535, not '" + v +
+                              "'");
+              options.connectHost = v.substr(0, colon);
+              options.connectPort = port;
+              return true;
+          }}},
+        {"--size",
+         {true,
+          [&](const std::string& v) {
+              std::string w, h;
+              int width = 0, height = 0;
+              if (!splitPair(v, 'x', w, h) || !parseInt(w, width) || !parseInt(h, height) || width < 16 ||
+                  height < 16 || width > 8192 || height > 8192)
+                  return fail("option --size needs WxH with each side from 16 to 8192, not '" + v + "'");
+              options.size = engine::Size(float(width), float(height));
+              return true;
+          }}},
+        {"--lang",
+         {true,
+          [&](const std::string& v) {
+              if (v == "en") {
+                  options.language = engine::LanguageType::ENGLISH;
+              } else if (v == "pt") {
+                  options.language = engine::LanguageType::PORTUGUESE;
+              } else {
+                  return fail("option --lang needs en or pt, not '" + v + "'");
+              }
+              options.languageGiven = true;
+              return true;
+          }}},
+        {"--seed",
+         {true,
+          [&](const std::string& v) {
+              uint64_t seed = 0;
+              if (!parseUint64(v, seed))
+                  return fail("option --seed needs a whole number of 0 or more, not '" + v + "'");
+              options.seed = seed;
+              return true;
+          }}},
+        {"--assets",
+         {true,
+          [&](const std::string& v) {
+              if (v.empty()) return fail("option --assets needs a directory");
+              options.assets = v;
+              return true;
+          }}},
+        {"--frames",
+         {true,
+          [&](const std::string& v) {
+              int n = 0;
+              if (!positiveInt("--frames", v, 0, 100000000, n)) return false;
+              options.frames = n;
+              return true;
+          }}},
+        {"--script",
+         {true,
+          [&](const std::string& v) {
+              if (v.empty()) return fail("option --script needs a file");
+              options.script = v;
+              return true;
+          }}},
+        {"--screenshot",
+         {true,
+          [&](const std::string& v) {
+              if (v.empty()) return fail("option --screenshot needs a file");
+              options.screenshot = v;
+              return true;
+          }}},
+        {"--trace",
+         {true,
+          [&](const std::string& v) {
+              if (v.empty()) return fail("option --trace needs a file or -");
+              options.trace = v;
+              return true;
+          }}},
     };
 
     for (int i = 1; i < argc; ++i) {
@@ -373,16 +431,23 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     if (options.autoplay && options.menu) return fail("option --autoplay plays a match, not the menu");
     if (options.portFile && !options.listenPort) return fail("option --port-file needs --listen");
     if (options.autoplay && options.gameMode != 3 && options.gameMode != 2 && !linked)
-        return fail("option --autoplay plays a pass-and-play match or a training drill, or this side of a connected one (with "
-                    "--listen or --connect), not --mode " + options.mode + " alone");
+        return fail(
+            "option --autoplay plays a pass-and-play match or a training drill, or this side of a connected "
+            "one (with "
+            "--listen or --connect), not --mode " +
+            options.mode + " alone");
     if ((cpuTeamGiven || options.cpu2Level) && !options.cpuLevel)
-        return fail(std::string("option ") + (options.cpu2Level ? "--cpu2" : "--cpu-team") + " needs --cpu LEVEL");
+        return fail(std::string("option ") + (options.cpu2Level ? "--cpu2" : "--cpu-team") +
+                    " needs --cpu LEVEL");
     if (options.cpuLevel && options.gameMode != 3)
         return fail("option --cpu plays one side of a pass-and-play match, not --mode " + options.mode);
     if (options.cpu2Level && options.autoplay)
-        return fail("options --cpu2 and --autoplay exclude each other: the computer already plays both teams");
-    if (options.dumpEvery && !options.trace) return fail("option --dump-every needs --trace to write the dumps to");
+        return fail(
+            "options --cpu2 and --autoplay exclude each other: the computer already plays both teams");
+    if (options.dumpEvery && !options.trace)
+        return fail("option --dump-every needs --trace to write the dumps to");
     if (options.listenPort && options.connectHost)
-        return fail("options --listen and --connect exclude each other: one side listens, the other connects");
+        return fail(
+            "options --listen and --connect exclude each other: one side listens, the other connects");
     return true;
 }

@@ -16,7 +16,7 @@ struct Options {
     bool menu = false;       ///< show the start menu (a window without --mode does anyway)
     bool modeGiven = false;  ///< --mode was on the command line
     bool autoplay = false;  ///< the program plays both sides with touches (only its own in a connected match)
-    bool achievements = false;  ///< print the training medals and exit
+    bool achievements = false;     ///< print the training medals and exit
     std::optional<int> cpuLevel;   ///< a computer opponent at this level (1 to 3)
     int cpuTeam = 2;               ///< the team the computer opponent plays
     std::optional<int> cpu2Level;  ///< the other team also played by the computer, at this level
@@ -34,7 +34,7 @@ struct Options {
     std::optional<std::pair<std::string, std::string>> pictures;
 
     // Peer connection (the listening side is the server).
-    std::optional<int> listenPort;     ///< 0: any free port
+    std::optional<int> listenPort;          ///< 0: any free port
     std::optional<std::string> listenHost;  ///< the address to listen on; every address when not given
     std::optional<std::string> portFile;    ///< where to write the port listened on
     std::optional<std::string> connectHost;

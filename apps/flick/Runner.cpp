@@ -8,11 +8,11 @@
 
 #include "EmptyScene.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/node/Director.h"
+#include "engine/base/Random.h"
 #include "engine/cache/FileUtils.h"
+#include "engine/node/Director.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/Renderer.h"
-#include "engine/base/Random.h"
 #include "engine/render/WindowBackend.h"
 
 using namespace engine;
@@ -22,7 +22,9 @@ namespace {
 // The signal that asked the program to stop (SIGINT or SIGTERM), 0 while none has.
 volatile std::sig_atomic_t stopSignal = 0;
 
-void onStopSignal(int signal) { stopSignal = signal; }
+void onStopSignal(int signal) {
+    stopSignal = signal;
+}
 
 // Interrupt and terminate end the run at the next frame instead of killing it mid-write: the trace is
 // complete up to that frame and the window closes. Installed before the display opens, so that the
@@ -39,7 +41,8 @@ void catchStopSignals() {
 // The exit status of a run stopped by a signal (128 + its number), reported on standard error.
 int stoppedStatus(int frame) {
     const int signal = stopSignal;
-    std::cerr << "flick: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << " at frame " << frame << "\n";
+    std::cerr << "flick: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << " at frame " << frame
+              << "\n";
     return 128 + signal;
 }
 
@@ -131,10 +134,12 @@ int Runner::runHeadless() {
     if (next < events.size() && !quit_ && !failed_) {
         if (director->isEnded())
             std::cerr << "flick: the game ended the program at frame " << frame_ << "; script line "
-                      << events[next].line << " (frame " << events[next].frame << ") and later were not applied\n";
+                      << events[next].line << " (frame " << events[next].frame
+                      << ") and later were not applied\n";
         else
-            std::cerr << "flick: warning: script line " << events[next].line << " (frame " << events[next].frame
-                      << ") lies beyond the last frame " << frames - 1 << " and was not applied\n";
+            std::cerr << "flick: warning: script line " << events[next].line << " (frame "
+                      << events[next].frame << ") lies beyond the last frame " << frames - 1
+                      << " and was not applied\n";
     }
     if (options_.screenshot && !failed_) screenshot(*options_.screenshot);
     return failed_ ? 1 : exitStatus_;
@@ -144,8 +149,8 @@ int Runner::runWindow() {
     Director* director = Director::getInstance();
     if (!director->setBackend(std::make_unique<WindowBackend>(options_.size, "Flick", options_.fullscreen))) {
         const std::string& reason = director->getLastError();
-        std::cerr << "flick: " << reason << (reason.find("--headless") == std::string::npos ? " (try --headless)" : "")
-                  << "\n";
+        std::cerr << "flick: " << reason
+                  << (reason.find("--headless") == std::string::npos ? " (try --headless)" : "") << "\n";
         return 1;
     }
     if (auto* window = dynamic_cast<WindowBackend*>(director->getBackend()))
@@ -155,13 +160,15 @@ int Runner::runWindow() {
     if (!launch(*this, error)) {
         std::cerr << "flick: " << error << "\n";
         // A program started from a desktop menu has no terminal to show the message.
-        if (auto* window = dynamic_cast<WindowBackend*>(director->getBackend())) window->showError("Flick", error);
+        if (auto* window = dynamic_cast<WindowBackend*>(director->getBackend()))
+            window->showError("Flick", error);
         return 1;
     }
     // Director::run's loop with the per-frame hooks and the stop signals: one frame per animation interval.
     using clock = std::chrono::steady_clock;
     const auto interval = std::chrono::duration<double>(director->getAnimationInterval());
-    for (frame_ = 0; !director->isEnded() && !director->getBackend()->quitRequested() && !failed_ && !stopSignal;
+    for (frame_ = 0;
+         !director->isEnded() && !director->getBackend()->quitRequested() && !failed_ && !stopSignal;
          ++frame_) {
         const auto start = clock::now();
         director->mainLoop();

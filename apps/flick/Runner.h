@@ -11,7 +11,7 @@
 #include "engine/input/EventKeyboard.h"
 
 class Runner {
-public:
+  public:
     explicit Runner(const Options& options);
 
     /// Builds and runs the first scene; the default shows an empty dark-green field. Replace it to start
@@ -47,7 +47,7 @@ public:
     /// Records a failure: printed, and the run ends with status 1.
     void fail(const std::string& message);
 
-private:
+  private:
     bool applyPlatformOptions(std::string& error);
     int runHeadless();
     int runWindow();

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "GameSettings.h"
@@ -79,13 +79,14 @@ bool registerBuiltIns() {
     });
     Script::registerCommand("key", [](ScriptEvent& e, std::string& error) {
         static const std::map<std::string, engine::KeyCode> keys = {
-            {"back", engine::KeyCode::BACK},       {"backspace", engine::KeyCode::BACKSPACE},
-            {"enter", engine::KeyCode::ENTER},     {"up", engine::KeyCode::UP_ARROW},
-            {"down", engine::KeyCode::DOWN_ARROW}, {"left", engine::KeyCode::LEFT_ARROW},
+            {"back", engine::KeyCode::BACK},        {"backspace", engine::KeyCode::BACKSPACE},
+            {"enter", engine::KeyCode::ENTER},      {"up", engine::KeyCode::UP_ARROW},
+            {"down", engine::KeyCode::DOWN_ARROW},  {"left", engine::KeyCode::LEFT_ARROW},
             {"right", engine::KeyCode::RIGHT_ARROW}};
         auto it = e.args.size() == 1 ? keys.find(e.args[0]) : keys.end();
         if (it == keys.end()) {
-            error = "'key' needs back, backspace, enter, up, down, left or right, not " + Script::quote(e.rest);
+            error =
+                "'key' needs back, backspace, enter, up, down, left or right, not " + Script::quote(e.rest);
             return false;
         }
         engine::KeyCode key = it->second;
@@ -125,11 +126,17 @@ std::map<std::string, ScriptCommand>& Script::commands() {
     return table;
 }
 
-void Script::registerCommand(const std::string& name, const ScriptCommand& command) { commands()[name] = command; }
+void Script::registerCommand(const std::string& name, const ScriptCommand& command) {
+    commands()[name] = command;
+}
 
-void Script::setWindowSize(const engine::Size& size) { scriptWindow = size; }
+void Script::setWindowSize(const engine::Size& size) {
+    scriptWindow = size;
+}
 
-engine::Size Script::windowSize() { return scriptWindow; }
+engine::Size Script::windowSize() {
+    return scriptWindow;
+}
 
 std::string Script::quote(const std::string& text) {
     constexpr size_t MAX_CHARACTERS = 60;
@@ -161,7 +168,9 @@ std::string Script::quote(const std::string& text) {
     return out;
 }
 
-bool Script::hasCommand(const std::string& name) { return commandsWithBuiltIns().count(name) != 0; }
+bool Script::hasCommand(const std::string& name) {
+    return commandsWithBuiltIns().count(name) != 0;
+}
 
 std::map<std::string, ScriptCommand>& Script::commandsWithBuiltIns() {
     static bool builtIns = registerBuiltIns();
@@ -177,8 +186,8 @@ bool Script::load(const std::string& path, std::string& error) {
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = "cannot read script file '" + path + "': " +
-                (S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file");
+        error = "cannot read script file '" + path +
+                "': " + (S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file");
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -239,4 +248,6 @@ bool Script::parse(const std::string& text, const std::string& source, std::stri
     return true;
 }
 
-int Script::lastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
+int Script::lastFrame() const {
+    return events_.empty() ? -1 : events_.back().frame;
+}

@@ -27,7 +27,7 @@ struct ScriptEvent {
 using ScriptCommand = std::function<bool(ScriptEvent& event, std::string& error)>;
 
 class Script {
-public:
+  public:
     /// Adds (or replaces) the command for event `name`.
     static void registerCommand(const std::string& name, const ScriptCommand& command);
     static bool hasCommand(const std::string& name);
@@ -52,7 +52,7 @@ public:
     /// The last frame any event names, or -1 for an empty script.
     int lastFrame() const;
 
-private:
+  private:
     static std::map<std::string, ScriptCommand>& commands();
     /// The table with the built-in commands registered (the first use registers them).
     static std::map<std::string, ScriptCommand>& commandsWithBuiltIns();

@@ -536,8 +536,12 @@ MenuContent Shell::content(Page page) const {
                 std::vector<int> medals;
                 for (int theme = 0; theme < StoredSettings::THEMES; ++theme)
                     medals.push_back(std::clamp(bestMedal ? bestMedal(drill, theme) : 0, 0, 3));
-                MenuRow row{"drill" + std::to_string(drill), TrainingScreens::drillName(drill, options.language),
-                            "", Kind::ACTION, true, {}};
+                MenuRow row{"drill" + std::to_string(drill),
+                            TrainingScreens::drillName(drill, options.language),
+                            "",
+                            Kind::ACTION,
+                            true,
+                            {}};
                 row.medals = medals;
                 c.rows.push_back(row);
             }

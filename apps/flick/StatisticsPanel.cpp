@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "MedalPicture.h"
-#include "engine/node/Director.h"
-#include "engine/render/DrawNode.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/render/Label.h"
 #include "engine/input/Touch.h"
+#include "engine/node/Director.h"
+#include "engine/render/DrawNode.h"
+#include "engine/render/Label.h"
 
 using namespace engine;
 
@@ -23,7 +23,8 @@ const Color4B SOFT_TEXT(200, 210, 230, 255);
 
 /// The fill of a button, by what it does.
 Color4F buttonColour(const std::string& id) {
-    if (id == "resume" || id == "next" || id == "again" || id == "no") return Color4F(0.13f, 0.58f, 0.26f, 1.0f);
+    if (id == "resume" || id == "next" || id == "again" || id == "no")
+        return Color4F(0.13f, 0.58f, 0.26f, 1.0f);
     if (id == "restart" || id == "menu" || id == "howto") return Color4F(0.16f, 0.42f, 0.80f, 1.0f);
     return Color4F(0.78f, 0.18f, 0.16f, 1.0f);
 }
@@ -42,7 +43,8 @@ std::vector<Vec2> roundedRect(const Size& size, float radius) {
     for (int corner = 0; corner < 4; ++corner) {
         for (int i = 0; i <= STEPS; ++i) {
             const float a = QUARTER * (float(corner) + float(i) / STEPS);
-            points.emplace_back(centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a));
+            points.emplace_back(centres[corner].x + radius * std::cos(a),
+                                centres[corner].y + radius * std::sin(a));
         }
     }
     return points;
@@ -50,7 +52,8 @@ std::vector<Vec2> roundedRect(const Size& size, float radius) {
 
 Label* text(Node* parent, const std::string& string, const std::string& font, float size, const Vec2& at,
             const Color4B& colour) {
-    Label* label = Label::createWithTTF(string, font, size, Size::ZERO, TextHAlignment::CENTER, TextVAlignment::CENTER);
+    Label* label =
+        Label::createWithTTF(string, font, size, Size::ZERO, TextHAlignment::CENTER, TextVAlignment::CENTER);
     if (!label) return nullptr;
     label->setTextColor(colour);
     label->setPosition(at);
@@ -66,7 +69,8 @@ void fitWidth(Label* label, float width) {
 
 }  // namespace
 
-StatisticsPanel* StatisticsPanel::create(const Content& content, const Size& screen, const std::string& font) {
+StatisticsPanel* StatisticsPanel::create(const Content& content, const Size& screen,
+                                         const std::string& font) {
     auto* panel = new StatisticsPanel();
     if (!panel->init() || !panel->build(content, screen, font)) {
         delete panel;
@@ -144,7 +148,8 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
         for (const Row& row : content.rows) {
             y -= 0.07f * H;
             if (!text(this, row.label, font, 0.04f * H, Vec2(centre.x, y), SOFT_TEXT)) return false;
-            if (!text(this, std::to_string(row.first), font, 0.05f * H, Vec2(firstX, y), Color4B::WHITE)) return false;
+            if (!text(this, std::to_string(row.first), font, 0.05f * H, Vec2(firstX, y), Color4B::WHITE))
+                return false;
             if (!text(this, std::to_string(row.second), font, 0.05f * H, Vec2(secondX, y), Color4B::WHITE))
                 return false;
         }
@@ -154,7 +159,8 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
     const size_t count = content.buttons.size();
     if (count > 0) {
         const float gap = 0.03f * panelSize.width;
-        const float width = std::min(0.26f * panelSize.width, (panelSize.width - gap * float(count + 1)) / float(count));
+        const float width =
+            std::min(0.26f * panelSize.width, (panelSize.width - gap * float(count + 1)) / float(count));
         const Size size(width, 0.1f * H);
         const float rowWidth = width * float(count) + gap * float(count - 1);
         float x = centre.x - 0.5f * rowWidth + 0.5f * width;
@@ -163,13 +169,15 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
             Node* node = Node::create();
             node->setPosition(x, by);
             DrawNode* shape = DrawNode::create();
-            shape->drawPolygon(roundedRect(size, 0.3f * size.height), buttonColour(id), 2.0f, Color4F(1, 1, 1, 0.8f));
+            shape->drawPolygon(roundedRect(size, 0.3f * size.height), buttonColour(id), 2.0f,
+                               Color4F(1, 1, 1, 0.8f));
             node->addChild(shape);
             Label* caption = text(node, label, font, 0.045f * H, Vec2::ZERO, Color4B::WHITE);
             if (!caption) return false;
             fitWidth(caption, 0.9f * width);
             addChild(node);
-            buttons_.push_back({id, Rect(x - 0.5f * width, by - 0.5f * size.height, width, size.height), node});
+            buttons_.push_back(
+                {id, Rect(x - 0.5f * width, by - 0.5f * size.height, width, size.height), node});
             x += width + gap;
         }
     }
@@ -217,7 +225,9 @@ nlohmann::ordered_json StatisticsPanel::describe() const {
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
     for (const ButtonNode& b : buttons_) {
         // Centre and size in screen points: what a script presses.
-        buttons[b.id] = {{"x", b.rect.getMidX()}, {"y", b.rect.getMidY()}, {"width", b.rect.size.width},
+        buttons[b.id] = {{"x", b.rect.getMidX()},
+                         {"y", b.rect.getMidY()},
+                         {"width", b.rect.size.width},
                          {"height", b.rect.size.height}};
     }
     out["buttons"] = buttons;

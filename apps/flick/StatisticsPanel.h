@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/node/Node.h"
 #include "engine/base/Types.h"
+#include "engine/node/Node.h"
 
 namespace engine {
 class Event;
@@ -29,8 +29,8 @@ class StatisticsPanel : public engine::Node {
     /// What the panel shows. Buttons are named by `id` (what a press reports) and labelled by `text`.
     struct Content {
         std::string title;
-        std::string subtitle;                 ///< a line under the title; may be empty
-        std::vector<std::string> sideNames;   ///< the two column headings; empty for no table
+        std::string subtitle;                ///< a line under the title; may be empty
+        std::vector<std::string> sideNames;  ///< the two column headings; empty for no table
         std::vector<Row> rows;
         std::vector<std::pair<std::string, std::string>> buttons;  ///< (id, text), left to right
         std::vector<std::string> lines;  ///< lines of text under the subtitle (a drill's description)
@@ -39,7 +39,8 @@ class StatisticsPanel : public engine::Node {
     };
 
     /// A panel filling `screen` (points, the visible size). Null when a font cannot be opened.
-    static StatisticsPanel* create(const Content& content, const engine::Size& screen, const std::string& font);
+    static StatisticsPanel* create(const Content& content, const engine::Size& screen,
+                                   const std::string& font);
 
     /// Called with a button's id when it is pressed.
     std::function<void(const std::string& id)> onButton;

@@ -27,7 +27,8 @@ bool Trace::open(const std::string& path, std::string& error) {
 }
 
 void Trace::fail(int error) {
-    if (error_.empty()) error_ = "cannot write the trace to " + where_ + ": " + std::strerror(error ? error : EIO);
+    if (error_.empty())
+        error_ = "cannot write the trace to " + where_ + ": " + std::strerror(error ? error : EIO);
 }
 
 void Trace::write(uint64_t frame, const nlohmann::ordered_json& fields) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/HostBridge.h"
 #include "engine/base/Types.h"
+#include "host/HostBridge.h"
 
 class GameApplication;
 class PassAndPlayLayer;
@@ -52,9 +52,10 @@ class BenchHost : public HostBridge {
 
 class BenchMatch {
   public:
-    /// Opens a headless director of `size` (1280x720 by default) and runs a match with periods of `periodSeconds`, until the
-    /// first period has begun.
-    explicit BenchMatch(int periodSeconds = 600, uint64_t seed = 7, engine::Size size = engine::Size(1280, 720));
+    /// Opens a headless director of `size` (1280x720 by default) and runs a match with periods of
+    /// `periodSeconds`, until the first period has begun.
+    explicit BenchMatch(int periodSeconds = 600, uint64_t seed = 7,
+                        engine::Size size = engine::Size(1280, 720));
     ~BenchMatch();
     BenchMatch(const BenchMatch&) = delete;
     BenchMatch& operator=(const BenchMatch&) = delete;

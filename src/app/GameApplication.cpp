@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "host/HostBridge.h"
 #include "app/InitialScene.h"
 #include "connected/BluetoothLayer.h"
 #include "connected/QuickGameLayer.h"
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
+#include "host/HostBridge.h"
 #include "scenes/PassAndPlayLayer.h"
 #include "training/LevelFive.h"
 #include "training/LevelFour.h"
@@ -58,7 +58,9 @@ bool GameApplication::onLaunchFinished() {
 
 void GameApplication::onEnterBackground() {}
 
-void GameApplication::onEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void GameApplication::onEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+}
 
 engine::LanguageType GameApplication::getCurrentLanguage() {
     return engine::Director::getInstance()->getCurrentLanguage();

@@ -4,8 +4,8 @@
 
 #include "app/GameApplication.h"
 #include "app/InitialScene.h"
-#include "engine/node/Director.h"
 #include "engine/base/Log.h"
+#include "engine/node/Director.h"
 
 namespace {
 

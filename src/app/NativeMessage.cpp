@@ -3,12 +3,12 @@
 #include <memory>
 #include <utility>
 
-#include "host/Command.h"
-#include "config/GameEvents.h"
-#include "host/MessageHandler.h"
 #include "app/NativeEntries.h"
-#include "engine/node/Director.h"
+#include "config/GameEvents.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/node/Director.h"
+#include "host/Command.h"
+#include "host/MessageHandler.h"
 
 namespace {
 

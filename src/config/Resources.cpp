@@ -39,17 +39,17 @@ std::vector<AssetNeed> assetsNeededBy(const GameProperties& record) {
     // Every game scene: the fonts of the HUD and banners, the sounds, the pitch and the HUD band.
     needs.push_back({FONT_IMPACT, AssetKind::FONT});
     needs.push_back({FONT_EDOSZ, AssetKind::FONT});
-    for (const std::string& sound : {SOUND_BACKGROUND_MUSIC, SOUND_GOAL, SOUND_OWN_GOAL, SOUND_WHISTLE,
-                                     SOUND_WHISTLE_END_GAME, SOUND_FIELD_PIECE_RELEASE, SOUND_FIELD_PIECE_HIT,
-                                     SOUND_BALL_KICK_1, SOUND_BALL_KICK_2, SOUND_BALL_KICK_3, SOUND_BALL_HIT_GOAL_1,
-                                     SOUND_BALL_HIT_GOAL_2})
+    for (const std::string& sound :
+         {SOUND_BACKGROUND_MUSIC, SOUND_GOAL, SOUND_OWN_GOAL, SOUND_WHISTLE, SOUND_WHISTLE_END_GAME,
+          SOUND_FIELD_PIECE_RELEASE, SOUND_FIELD_PIECE_HIT, SOUND_BALL_KICK_1, SOUND_BALL_KICK_2,
+          SOUND_BALL_KICK_3, SOUND_BALL_HIT_GOAL_1, SOUND_BALL_HIT_GOAL_2})
         needs.push_back({sound, AssetKind::SOUND});
     pictures({FIELD_WALL_BOTTOM, FIELD_WALL_BOTTOM_LEFT, FIELD_WALL_BOTTOM_LEFT_CORNER, FIELD_WALL_LOGO, GOAL,
               getFieldBackground(record.theme)});
     if (record.theme == 2) pictures({FIELD_BACKGROUND_BORDER_THEME_2});
     pictures({HUD_BACKGROUND, HUD_BACKGROUND_SHADOW, HUD_BUTTON_STATISTICS, HUD_BUTTON_STATISTICS_CLICKED,
-              HUD_BUTTON_SOUND_ON, HUD_BUTTON_SOUND_ON_CLICKED, HUD_BUTTON_SOUND_OFF, HUD_BUTTON_SOUND_OFF_CLICKED,
-              HUD_DEFAULT_PICTURE});
+              HUD_BUTTON_SOUND_ON, HUD_BUTTON_SOUND_ON_CLICKED, HUD_BUTTON_SOUND_OFF,
+              HUD_BUTTON_SOUND_OFF_CLICKED, HUD_DEFAULT_PICTURE});
     // Discs, goalkeepers and ball, with the numbered pictures of both sides.
     pictures({FIELD_PIECE_SHADOW, FIELD_PIECE_REFLECTION, FIELD_PIECE_PULL_CIRCLE, FIELD_PIECE_SELECTION_RING,
               FIELD_PIECE_PULL_ARROW, GOAL_KEEPER_SHADOW, BALL, BALL_SHADOW});
@@ -57,7 +57,8 @@ std::vector<AssetNeed> assetsNeededBy(const GameProperties& record) {
     for (int uniform : {record.firstUniformId, record.secondUniformId})
         pictures({getFieldPieceUniform(uniform), getGoalKeeper(uniform)});
     pictures({MESSAGE_BLUE_G, MESSAGE_BLUE_O, MESSAGE_BLUE_A, MESSAGE_BLUE_L, MESSAGE_BLUE_EXCLAMATION,
-              MESSAGE_YELLOW_G, MESSAGE_YELLOW_O, MESSAGE_YELLOW_A, MESSAGE_YELLOW_L, MESSAGE_YELLOW_EXCLAMATION});
+              MESSAGE_YELLOW_G, MESSAGE_YELLOW_O, MESSAGE_YELLOW_A, MESSAGE_YELLOW_L,
+              MESSAGE_YELLOW_EXCLAMATION});
 
     if (record.gameMode == GAME_MODE_TRAINING) {
         // Training drills: their HUD (scoreboard, player plate and frame, reset) and floating buttons.

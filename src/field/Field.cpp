@@ -7,8 +7,8 @@
 #include "config/GameValues.h"
 #include "config/Layout.h"
 #include "config/Resources.h"
-#include "engine/render/DrawNode.h"
 #include "engine/node/Node.h"
+#include "engine/render/DrawNode.h"
 #include "engine/render/Sprite.h"
 #include "field/DrawerUtil.h"
 

@@ -4,7 +4,7 @@ namespace {
 
 // Stands in when no host is attached: every call does nothing, and there is no settings record.
 class SilentHostBridge final : public HostBridge {
-public:
+  public:
     std::unique_ptr<GameProperties> loadGameProperties() override { return nullptr; }
     void sendMessage(int, const std::string&) override {}
     void keyBackClicked() override {}
@@ -19,6 +19,10 @@ HostBridge* installedBridge = &silentBridge;
 
 }  // namespace
 
-void setHostBridge(HostBridge* bridge) { installedBridge = bridge ? bridge : &silentBridge; }
+void setHostBridge(HostBridge* bridge) {
+    installedBridge = bridge ? bridge : &silentBridge;
+}
 
-HostBridge& hostBridge() { return *installedBridge; }
+HostBridge& hostBridge() {
+    return *installedBridge;
+}

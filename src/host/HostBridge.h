@@ -8,7 +8,7 @@
 #include "config/GameProperties.h"
 
 class HostBridge {
-public:
+  public:
     virtual ~HostBridge() = default;
 
     /// Reads the host's current settings record into a new record of the class its gameMode names:

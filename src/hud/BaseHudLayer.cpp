@@ -4,14 +4,14 @@
 #include <cstdio>
 
 #include "config/Layout.h"
-#include "host/HostBridge.h"
-#include "host/MessageHandler.h"
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/Button.h"
 #include "engine/node/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "host/HostBridge.h"
+#include "host/MessageHandler.h"
 
 void BaseHudLayer::draw(const engine::Rect& rect, int mode) {
     hudRect = rect;

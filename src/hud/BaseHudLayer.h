@@ -3,8 +3,8 @@
 // switch, and the period clock (icon and minutes:seconds text). Match and training HUDs fill the middle.
 #include <string>
 
-#include "engine/node/Layer.h"
 #include "engine/base/Types.h"
+#include "engine/node/Layer.h"
 
 namespace engine {
 class Button;

@@ -49,7 +49,6 @@ class BallSprite : public BaseEntity {
     /// The match layer the ball was created for; null in training scenes.
     MatchLayer* getMatchLayer() const { return matchLayer; }
 
-
     b2CircleShape circle;                                    ///< radius in metres
     engine::Sprite* shadow = nullptr;                        ///< child of the layer; borrowed
     MatchLayer* matchLayer = nullptr;                        ///< given at creation; borrowed

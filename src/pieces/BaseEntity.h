@@ -6,8 +6,8 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/render/Sprite.h"
 #include "engine/base/Types.h"
+#include "engine/render/Sprite.h"
 
 class Field;
 

@@ -6,19 +6,19 @@
 #include <cstdio>
 
 #include "config/GameValues.h"
-#include "host/PeerProtocol.h"
-#include "host/MessageHandler.h"
 #include "config/Resources.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/render/DrawNode.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateBy.h"
-#include "engine/render/Sprite.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
+#include "engine/render/DrawNode.h"
+#include "engine/render/Sprite.h"
 #include "field/Field.h"
 #include "framework/MessageDispatcher.h"
+#include "host/MessageHandler.h"
+#include "host/PeerProtocol.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/BallSprite.h"
 #include "rules/RulesSupport.h"
@@ -365,7 +365,8 @@ bool FieldPiece::onTouchBegan(engine::Touch* touch, engine::Event*) {
         team->kicker = this;
         if (isConnectedMode(layer)) {
             MessageHandler::getInstance().sendMessageToAndroid(
-                CODE_KICKER_SELECTED, PeerProtocol::kickerSelectedText(SoccerTeam::playerToInt(myTeamId()), index));
+                CODE_KICKER_SELECTED,
+                PeerProtocol::kickerSelectedText(SoccerTeam::playerToInt(myTeamId()), index));
             if (team->dispatcher) team->dispatcher->BroadCastMessage(Telegram::KICKER_SELECTED);
         }
         return true;

@@ -4,11 +4,11 @@
 
 #include "config/Layout.h"
 #include "config/Resources.h"
-#include "engine/node/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/render/Sprite.h"
 #include "engine/input/Touch.h"
+#include "engine/node/Director.h"
+#include "engine/render/Sprite.h"
 #include "field/Field.h"
 
 Joystick* Joystick::create() {

@@ -1,8 +1,8 @@
 #pragma once
 // The on-screen joystick that steers a goalkeeper while a shot or foul kick is defended: a background
 // circle and a thumb. Its deflection, each component in −1 … 1, is read by the goalkeeper every frame.
-#include "engine/node/Layer.h"
 #include "engine/base/Types.h"
+#include "engine/node/Layer.h"
 
 class Field;
 

@@ -85,7 +85,6 @@ class SoccerTeam : public engine::Node {
 
     StateMachine<SoccerTeam>* getFSM() const { return stateMachine.get(); }
 
-
     Field* field = nullptr;  ///< the pitch; not owned
     int moves = 0;           ///< moves used in the current turn
     int goals = 0;

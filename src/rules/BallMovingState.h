@@ -19,8 +19,8 @@ class BallMovingState : public State<BallSprite> {
 
     /// Clears the three flags.
     void Enter(BallSprite* ball) override;
-    /// At rest: GOAL_KICK, else a goal (halt, GOAL_PAUSE_SECONDS of pause, sound, animation, GOAL), else an own goal
-    /// while a team plays or kicks; then BallStoppedState. Moving: sets a flag from the goal mouths.
+    /// At rest: GOAL_KICK, else a goal (halt, GOAL_PAUSE_SECONDS of pause, sound, animation, GOAL), else an
+    /// own goal while a team plays or kicks; then BallStoppedState. Moving: sets a flag from the goal mouths.
     void Execute(BallSprite* ball) override;
     void Exit(BallSprite* ball) override;
     /// GOAL and OWN_GOAL put the ball on the centre spot, GOAL_KICK on its goal-kick spot.

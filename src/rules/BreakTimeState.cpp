@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "animations/SchedulerAnimation.h"
-#include "host/MessageHandler.h"
 #include "engine/input/MenuItemImage.h"
+#include "host/MessageHandler.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/FirstPeriodState.h"
 #include "rules/RulesSupport.h"

@@ -6,16 +6,16 @@
 #include <string>
 
 #include "config/GameProperties.h"
-#include "host/MessageHandler.h"
-#include "engine/node/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
+#include "engine/node/Director.h"
 #include "field/Field.h"
+#include "host/MessageHandler.h"
+#include "host/PeerProtocol.h"
 #include "pieces/BallSprite.h"
 #include "pieces/GoalKeeper.h"
 #include "pieces/SoccerTeam.h"
-#include "host/PeerProtocol.h"
 #include "rules/ConnectedStateNames.h"
 #include "rules/RulesSupport.h"
 #include "rules/TeamGKPreparingState.h"
@@ -128,7 +128,8 @@ void FloatingMenu::onTouchEnded(engine::Touch*, engine::Event*) {
                                            ? match->team1
                                            : match->team2;
                     MessageHandler::getInstance().sendMessageToAndroid(
-                        PeerProtocol::CMD_KICK, PeerProtocol::formatInt(SoccerTeam::playerToInt(team->player)));
+                        PeerProtocol::CMD_KICK,
+                        PeerProtocol::formatInt(SoccerTeam::playerToInt(team->player)));
                     if (dispatcher) dispatcher->BroadCastMessage(Telegram::KICK);
                 } else if (type == Telegram::GOALKEEPER_READY) {
                     SoccerTeam* team = nullptr;

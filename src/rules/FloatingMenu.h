@@ -2,8 +2,8 @@
 // One on-screen action button (kick, confirm, help) that can be tapped or dragged around. A tap
 // announces its telegram kind as the game mode requires; a drag of more than a third of its width moves
 // it instead.
-#include "engine/input/Menu.h"
 #include "engine/base/Types.h"
+#include "engine/input/Menu.h"
 #include "framework/MessageDispatcher.h"
 #include "framework/Telegram.h"
 

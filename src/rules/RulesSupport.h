@@ -94,8 +94,8 @@ bool runsPeriodClock(const MatchLayer* match);
 /// period waiting to end) show as 0:00.
 void showPeriodTime(MatchLayer* match, int remaining);
 /// A period whose time is up ends only between turns of play: a team plays and nothing moves. In a
-/// match between two devices only the device whose own team plays ends it, and not during a goal pause. Teams not configured are
-/// taken from the match.
+/// match between two devices only the device whose own team plays ends it, and not during a goal pause. Teams
+/// not configured are taken from the match.
 bool periodMayEnd(MatchLayer* match, SoccerTeam* team1, SoccerTeam* team2);
 
 /// One frame of a period state's Execute: in the modes with a period clock and while it is not paused,

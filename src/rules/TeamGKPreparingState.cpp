@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "config/GameValues.h"
-#include "engine/render/DrawNode.h"
 #include "engine/input/MenuItemImage.h"
+#include "engine/render/DrawNode.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/GoalKeeper.h"
 #include "pieces/Joystick.h"

@@ -2,17 +2,17 @@
 
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
-#include "host/HostBridge.h"
 #include "config/GamePropertiesHolder.h"
 #include "config/Layout.h"
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/node/Director.h"
-#include "engine/render/BakedNode.h"
-#include "engine/node/Scheduler.h"
-#include "engine/render/DrawNode.h"
-#include "engine/input/MenuItem.h"
 #include "engine/base/Random.h"
+#include "engine/input/MenuItem.h"
+#include "engine/node/Director.h"
+#include "engine/node/Scheduler.h"
+#include "engine/render/BakedNode.h"
+#include "engine/render/DrawNode.h"
+#include "host/HostBridge.h"
 #include "pieces/FieldEntity.h"
 #include "rules/FloatingMenu.h"
 #include "scenes/GameSnapshot.h"
@@ -86,7 +86,9 @@ void BaseLayer::onKeyReleased(engine::KeyCode keyCode, engine::Event*) {
     if (keyCode == engine::KeyCode::BACK || keyCode == engine::KeyCode::BACKSPACE) onKeyBackClicked();
 }
 
-void BaseLayer::pauseGame() { paused = true; }
+void BaseLayer::pauseGame() {
+    paused = true;
+}
 
 void BaseLayer::playQueuedAnimationsIfHalted() {
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
@@ -94,11 +96,17 @@ void BaseLayer::playQueuedAnimationsIfHalted() {
     if (animationScheduler) animationScheduler->execute(animationDrawer.get());
 }
 
-void BaseLayer::unPauseGame() { paused = false; }
+void BaseLayer::unPauseGame() {
+    paused = false;
+}
 
-void BaseLayer::onFinishedDelayToStartGame(float) { startDelayElapsed = true; }
+void BaseLayer::onFinishedDelayToStartGame(float) {
+    startDelayElapsed = true;
+}
 
-void BaseLayer::initPhysics() { world = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f)); }
+void BaseLayer::initPhysics() {
+    world = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
+}
 
 void BaseLayer::addField(int theme, Field::MarkType mark) {
     // Everything below the HUD band.
@@ -116,9 +124,9 @@ void BaseLayer::addButton(engine::MenuItem* item, FloatingMenu* menu, int tag) {
     item->setTag(tag);
     // A quarter of the screen high, whatever the picture's size.
     const float pictureHeight = item->getContentSize().height;
-    const float scale =
-        pictureHeight > 0.0f ? winSize.height * Layout::HEIGHT_RATIO__DEVICE_TO_FLOATING_BUTTON / pictureHeight
-                             : 1.0f;
+    const float scale = pictureHeight > 0.0f
+                            ? winSize.height * Layout::HEIGHT_RATIO__DEVICE_TO_FLOATING_BUTTON / pictureHeight
+                            : 1.0f;
     item->setScale(scale);
     item->setLocalZOrder(FLOATING_BUTTON_Z);
     // Bottom-right corner of the screen (the menu spans the screen from the origin).
@@ -150,13 +158,17 @@ void BaseLayer::updateFSM(float) {
     if (stateMachine) stateMachine->Update();
 }
 
-void BaseLayer::breakTime(float) { ++breakSeconds; }
+void BaseLayer::breakTime(float) {
+    ++breakSeconds;
+}
 
 bool BaseLayer::HandleMessage(const Telegram& telegram) {
     return stateMachine ? stateMachine->HandleMessage(telegram) : false;
 }
 
-void BaseLayer::onKeyBackClicked() { hostBridge().keyBackClicked(); }
+void BaseLayer::onKeyBackClicked() {
+    hostBridge().keyBackClicked();
+}
 
 void BaseLayer::fillSnapshot(GameSnapshot& out) const {
     const State<BaseLayer>* state = stateMachine ? stateMachine->getCurrentState() : nullptr;

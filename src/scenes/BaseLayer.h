@@ -8,8 +8,8 @@
 
 #include <box2d/box2d.h>
 #include "engine/base/ReusedQueue.h"
-#include "engine/node/Layer.h"
 #include "engine/base/Types.h"
+#include "engine/node/Layer.h"
 #include "field/Field.h"
 #include "framework/EntityManager.h"
 #include "framework/MessageDispatcher.h"
@@ -104,11 +104,11 @@ class BaseLayer : public engine::Layer {
     b2World* getWorld() const { return world.get(); }
     MessageDispatcher* getDispatcher() const { return messageDispatcher.get(); }
 
-    std::unique_ptr<b2World> world;          ///< gravity (0, 0)
-    b2Body* groundBody = nullptr;            ///< static; walls and goal posts; user data fieldEntity
+    std::unique_ptr<b2World> world;               ///< gravity (0, 0)
+    b2Body* groundBody = nullptr;                 ///< static; walls and goal posts; user data fieldEntity
     GamePropertiesHolder* application = nullptr;  ///< the application object, for gameProperties; not owned
-    bool matchEnded = false;                 ///< the second period has ended
-    bool moveStarted = false;                ///< a local move has started (connected loop reads it)
+    bool matchEnded = false;                      ///< the second period has ended
+    bool moveStarted = false;                     ///< a local move has started (connected loop reads it)
     std::unique_ptr<AnimationDrawer> animationDrawer;
     engine::Rect hudRect;  ///< the top 15 % of the window, screen points
     std::unique_ptr<Field> field;

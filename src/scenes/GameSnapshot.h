@@ -61,7 +61,7 @@ struct MatchHudSnapshot {
     bool sidesSwapped = false;  ///< the second side stands on the left (second period)
     std::string leftName;
     std::string rightName;
-    std::string leftPicture;   ///< file of the player picture shown on each side
+    std::string leftPicture;  ///< file of the player picture shown on each side
     std::string rightPicture;
     bool leftTurnTimerVisible = false;
     bool rightTurnTimerVisible = false;
@@ -111,10 +111,10 @@ struct ConnectedSnapshot {
     bool goalKickPending = false;
     bool goalPending = false;
     bool ownGoalPending = false;
-    int rejectedCommands = 0;            ///< peer commands refused as malformed
-    int snaps = 0;                       ///< position corrections (330) applied
+    int rejectedCommands = 0;             ///< peer commands refused as malformed
+    int snaps = 0;                        ///< position corrections (330) applied
     float lastSnapMaxErrorMetres = 0.0f;  ///< largest body error before the last of them
-    std::optional<bool> readyReceived;     ///< the Bluetooth layer's handshake and pause flags
+    std::optional<bool> readyReceived;    ///< the Bluetooth layer's handshake and pause flags
     std::optional<bool> pauseReceived;
     std::optional<bool> waitingForResume;
 };
@@ -126,9 +126,9 @@ struct GameSnapshot {
     bool matchEnded = false;
     int breakSeconds = 0;
     int theme = 0;
-    std::optional<MatchSnapshot> match;        ///< a match layer
-    std::optional<bool> pausedByUser;          ///< the pass-and-play layer
-    std::optional<TrainingSnapshot> training;  ///< a training drill
+    std::optional<MatchSnapshot> match;          ///< a match layer
+    std::optional<bool> pausedByUser;            ///< the pass-and-play layer
+    std::optional<TrainingSnapshot> training;    ///< a training drill
     std::optional<ConnectedSnapshot> connected;  ///< a match between two devices
 };
 

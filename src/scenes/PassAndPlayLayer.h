@@ -20,7 +20,6 @@ class PassAndPlayLayer : public MatchLayer {
     /// A new scene holding an initialised layer; null when init fails.
     static engine::Scene* scene();
 
-
     /// Contact listener, PreMatchState, and the PAUSE, RESUME and RESTART event listeners.
     bool init() override;
     void onMenuButtonClick(int) override {}

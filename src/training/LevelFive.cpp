@@ -6,7 +6,6 @@
 #include "config/GameValues.h"
 #include "config/Layout.h"
 #include "config/Resources.h"
-#include "scenes/GameSnapshot.h"
 #include "engine/input/MenuItemImage.h"
 #include "engine/node/Scene.h"
 #include "engine/render/DrawNode.h"
@@ -16,6 +15,7 @@
 #include "pieces/FieldPiece.h"
 #include "pieces/GoalKeeper.h"
 #include "rules/FloatingMenu.h"
+#include "scenes/GameSnapshot.h"
 
 namespace {
 constexpr int PIECE_Z = 100;

@@ -5,7 +5,6 @@
 #include "animations/AnimationDrawer.h"
 #include "config/GameValues.h"
 #include "config/Resources.h"
-#include "scenes/GameSnapshot.h"
 #include "engine/base/Random.h"
 #include "engine/input/MenuItemImage.h"
 #include "engine/node/Scene.h"
@@ -16,6 +15,7 @@
 #include "pieces/GoalKeeper.h"
 #include "pieces/Joystick.h"
 #include "rules/FloatingMenu.h"
+#include "scenes/GameSnapshot.h"
 
 namespace {
 constexpr int PIECE_Z = 100;

@@ -1,8 +1,8 @@
 #include "training/LevelOne.h"
 
-#include "scenes/GameSnapshot.h"
 #include "engine/node/Scene.h"
 #include "pieces/FieldPiece.h"
+#include "scenes/GameSnapshot.h"
 
 namespace {
 /// Above the target overlays and the goalkeeper areas.

@@ -2,11 +2,11 @@
 
 #include "animations/AnimationDrawer.h"
 #include "config/GameValues.h"
-#include "scenes/GameSnapshot.h"
 #include "engine/node/Scene.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/GoalKeeper.h"
+#include "scenes/GameSnapshot.h"
 
 namespace {
 constexpr int PIECE_Z = 100;

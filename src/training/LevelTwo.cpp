@@ -1,10 +1,10 @@
 #include "training/LevelTwo.h"
 
 #include "config/Layout.h"
-#include "scenes/GameSnapshot.h"
 #include "engine/node/Scene.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
+#include "scenes/GameSnapshot.h"
 
 namespace {
 constexpr int PIECE_Z = 100;

@@ -43,7 +43,6 @@ class TrainingHudLayer : public BaseHudLayer {
     /// success).
     std::string slotText(int index) const;
 
-
     engine::Sprite* scoreboard = nullptr;           ///< child
     engine::Sprite* pictureFrame = nullptr;         ///< child
     std::array<engine::Sprite*, 5> successMarks{};  ///< children, hidden until set

@@ -114,7 +114,8 @@ TEST(SyncQueue, FullQueueDropsTheOldestAndWarnsOnce) {
     testing::internal::CaptureStderr();
     for (int code = 8; code <= 12; ++code) queue.push(makeCommand(code));
     log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("oldest are dropped"), std::string::npos) << "a new overflow after clear() warns again";
+    EXPECT_NE(log.find("oldest are dropped"), std::string::npos)
+        << "a new overflow after clear() warns again";
     EXPECT_EQ(queue.pop()->code, 10);
 
     // Lowering the capacity drops what no longer fits, oldest first.

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/NativeEntries.h"
 #include "config/GameEvents.h"
 #include "config/GlobalResources.h"
-#include "host/MessageHandler.h"
-#include "app/NativeEntries.h"
-#include "engine/node/Director.h"
 #include "engine/input/EventCustom.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/render/HeadlessBackend.h"
+#include "engine/node/Director.h"
 #include "engine/node/Scene.h"
+#include "engine/render/HeadlessBackend.h"
+#include "host/MessageHandler.h"
 
 namespace {
 

@@ -40,12 +40,15 @@ TEST(Resources, AssetsEachModeNeedsExistAndFollowTheRecord) {
         std::vector<std::string> notNamed;
     };
     const Case cases[] = {
-        {GAME_MODE_PASS_AND_PLAY, 2,
+        {GAME_MODE_PASS_AND_PLAY,
+         2,
          {"sprites/field/backgrounds/bg_2.png", Resources::FIELD_BACKGROUND_BORDER_THEME_2,
           "sprites/pieces/goal_keepers/gk_11.png", "sprites/pieces/field_pieces/coats/coat_7.png",
           Resources::JOYSTICK_STICK, Resources::BALL, Resources::FONT_EDOSZ},
          {Resources::HUD_TRAINING_SCOREBOARD, "sprites/pieces/goal_keepers/gk_1.png"}},
-        {GAME_MODE_BLUETOOTH, 0, {"sprites/field/backgrounds/bg_0.png", Resources::FLOATING_BUTTON_KICK},
+        {GAME_MODE_BLUETOOTH,
+         0,
+         {"sprites/field/backgrounds/bg_0.png", Resources::FLOATING_BUTTON_KICK},
          {Resources::FIELD_BACKGROUND_BORDER_THEME_2}},
         {GAME_MODE_TRAINING, 1, {Resources::HUD_TRAINING_SCOREBOARD, Resources::HUD_BUTTON_RESET}, {}},
     };

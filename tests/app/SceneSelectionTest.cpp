@@ -1,23 +1,23 @@
 // Launch and scene choice: the application runs the empty start scene, which reads the host's record and
 // pushes the scene its game mode names; the host's pop (code 120) leaves the start scene idle, and a
 // reload reads the record again.
-#include <typeinfo>
 #include <gtest/gtest.h>
+#include <typeinfo>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "support/RecordingHost.h"
 #include "app/GameApplication.h"
 #include "app/InitialScene.h"
 #include "app/NativeEntries.h"
-#include "engine/node/Director.h"
-#include "engine/render/HeadlessBackend.h"
-#include "engine/node/Scene.h"
 #include "connected/BluetoothLayer.h"
 #include "connected/QuickGameLayer.h"
+#include "engine/node/Director.h"
+#include "engine/node/Scene.h"
+#include "engine/render/HeadlessBackend.h"
 #include "scenes/PassAndPlayLayer.h"
+#include "support/RecordingHost.h"
 #include "training/LevelFive.h"
 #include "training/LevelFour.h"
 #include "training/LevelOne.h"
@@ -88,7 +88,8 @@ TEST_F(LaunchTest, EachModeSelectsItsRowOfTheSceneTable) {
         {2, 4, "level5"},      {2, 5, "training"},    {2, -1, "training"},
     };
     for (const ModeCase& c : cases) {
-        SCOPED_TRACE("gameMode " + std::to_string(c.gameMode) + " trainingId " + std::to_string(c.trainingId));
+        SCOPED_TRACE("gameMode " + std::to_string(c.gameMode) + " trainingId " +
+                     std::to_string(c.trainingId));
         if (c.gameMode == GAME_MODE_TRAINING) {
             host.giveTraining(c.trainingId);
         } else if (c.gameMode == GAME_MODE_QUICK_GAME || c.gameMode == GAME_MODE_BLUETOOTH) {
@@ -139,14 +140,20 @@ TEST_F(LaunchTest, ANullRecordKeepsThePreviousOneOrStartsADefaultMatch) {
 TEST_F(LaunchTest, EveryModeStartsAGameLayerThatThisBuildHas) {
     // Quick game and Bluetooth play their connected layers, the other match modes the pass-and-play match;
     // training ids 0 to 4 start drills one to five and any other id the bare training scene.
-    const ModeCase cases[] = {{3, 0, "PassAndPlayLayer"},      {1, 0, "PassAndPlayLayer"},
-                              {0, 0, "QuickGameLayer"},        {4, 0, "BluetoothLayer"},
-                              {2, 0, "LevelOne"},              {2, 1, "LevelTwo"},
-                              {2, 2, "LevelThree"},            {2, 3, "LevelFour"},
-                              {2, 4, "LevelFive"},             {2, 5, "TrainingGameLayerScene"},
+    const ModeCase cases[] = {{3, 0, "PassAndPlayLayer"},
+                              {1, 0, "PassAndPlayLayer"},
+                              {0, 0, "QuickGameLayer"},
+                              {4, 0, "BluetoothLayer"},
+                              {2, 0, "LevelOne"},
+                              {2, 1, "LevelTwo"},
+                              {2, 2, "LevelThree"},
+                              {2, 3, "LevelFour"},
+                              {2, 4, "LevelFive"},
+                              {2, 5, "TrainingGameLayerScene"},
                               {2, -1, "TrainingGameLayerScene"}};
     for (const ModeCase& c : cases) {
-        SCOPED_TRACE("gameMode " + std::to_string(c.gameMode) + " trainingId " + std::to_string(c.trainingId));
+        SCOPED_TRACE("gameMode " + std::to_string(c.gameMode) + " trainingId " +
+                     std::to_string(c.trainingId));
         if (c.gameMode == GAME_MODE_TRAINING) {
             host.giveTraining(c.trainingId);
         } else {

@@ -7,9 +7,9 @@
 #include "config/GameEvents.h"
 #include "config/GameValues.h"
 #include "connected/BluetoothLayer.h"
-#include "hud/MatchHudLayer.h"
 #include "engine/base/Clock.h"
 #include "host/PeerProtocol.h"
+#include "hud/MatchHudLayer.h"
 #include "pieces/SoccerTeam.h"
 
 namespace {

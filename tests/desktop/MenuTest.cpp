@@ -137,19 +137,28 @@ TEST_F(HeadlessFixture, RowTextsKeepClearOfMedalMarksAndValues) {
     engine::Scene* scene = engine::Scene::create();
     runScene(scene);
     const std::string longPath(60, 'p');
-    for (const engine::Size size : {engine::Size(1280, 720), engine::Size(800, 600), engine::Size(1920, 1080)})
+    for (const engine::Size size :
+         {engine::Size(1280, 720), engine::Size(800, 600), engine::Size(1920, 1080)})
         for (const auto language : {engine::LanguageType::ENGLISH, engine::LanguageType::PORTUGUESE}) {
             MenuContent content;
             content.title = "TRAINING";
             content.lines = {"A line of text above the rows"};
             for (int drill = 0; drill < 5; ++drill) {
-                MenuRow row{"d" + std::to_string(drill), TrainingScreens::drillName(drill, language), "",
-                            MenuRow::Kind::ACTION, true, {}};
+                MenuRow row{"d" + std::to_string(drill),
+                            TrainingScreens::drillName(drill, language),
+                            "",
+                            MenuRow::Kind::ACTION,
+                            true,
+                            {}};
                 row.medals = {3, 0, drill % 3 + 1};
                 content.rows.push_back(row);
             }
-            content.rows.push_back({"v", "A row label long enough to reach its value", "/home/player/" + longPath,
-                                    MenuRow::Kind::TEXT, true, {}});
+            content.rows.push_back({"v",
+                                    "A row label long enough to reach its value",
+                                    "/home/player/" + longPath,
+                                    MenuRow::Kind::TEXT,
+                                    true,
+                                    {}});
             MenuPage* page = MenuPage::create(content, size, testFont());
             ASSERT_NE(page, nullptr);
             scene->addChild(page);

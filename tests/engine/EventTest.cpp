@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/node/Director.h"
 #include "engine/input/EventCustom.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerCustom.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
+#include "engine/node/Director.h"
 #include "engine/node/Layer.h"
 #include "engine/node/Node.h"
 #include "engine/node/Scene.h"
-#include "engine/input/Touch.h"
 #include "support/HeadlessFixture.h"
 
 using namespace engine;

@@ -3,9 +3,9 @@
 // where the new drawing's extent covers the old one.
 #include <gtest/gtest.h>
 
+#include "engine/node/Scene.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/DrawNode.h"
-#include "engine/node/Scene.h"
 #include "support/HeadlessFixture.h"
 
 using namespace engine;

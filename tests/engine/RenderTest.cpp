@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/ClippingNode.h"
 #include "engine/node/Director.h"
+#include "engine/node/Scene.h"
+#include "engine/render/ClippingNode.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
-#include "engine/node/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "support/HeadlessFixture.h"

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/node/Director.h"
 #include "engine/node/Node.h"
-#include "engine/base/Ref.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Scheduler.h"
 #include "support/HeadlessFixture.h"

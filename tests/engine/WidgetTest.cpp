@@ -7,11 +7,11 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/Button.h"
-#include "engine/node/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Menu.h"
 #include "engine/input/MenuItemImage.h"
+#include "engine/node/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/render/Texture2D.h"
 #include "support/HeadlessFixture.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "config/Resources.h"
-#include "engine/node/Director.h"
-#include "engine/render/DrawNode.h"
 #include "engine/cache/FileUtils.h"
-#include "engine/render/HeadlessBackend.h"
+#include "engine/node/Director.h"
 #include "engine/node/Scene.h"
+#include "engine/render/DrawNode.h"
+#include "engine/render/HeadlessBackend.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "field/DrawerUtil.h"

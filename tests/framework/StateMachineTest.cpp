@@ -163,7 +163,8 @@ TEST(StateMachine, EmptyMachineIgnoresUpdatesMessagesAndChanges) {
     machine.ChangeState(std::make_unique<Waiting>("waiting"));
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(machine.ChangeState(std::make_unique<Waiting>("waiting")), "ChangeState before SetInitialState");
+    EXPECT_DEATH(machine.ChangeState(std::make_unique<Waiting>("waiting")),
+                 "ChangeState before SetInitialState");
 #endif
     EXPECT_EQ(machine.getCurrentState(), nullptr);
     EXPECT_TRUE(owner.log.empty());

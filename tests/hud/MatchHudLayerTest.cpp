@@ -9,15 +9,15 @@
 
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/cache/TextureCache.h"
 #include "engine/input/Button.h"
-#include "engine/render/ClippingNode.h"
 #include "engine/node/Director.h"
+#include "engine/node/Scene.h"
+#include "engine/render/ClippingNode.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
-#include "engine/node/Scene.h"
 #include "engine/render/Sprite.h"
-#include "engine/cache/TextureCache.h"
 #include "hud/MatchHudLayer.h"
 #include "support/HeadlessFixture.h"
 #include "support/RecordingHost.h"
@@ -157,8 +157,8 @@ TEST_F(MatchHudLayerTest, LongNamesShrinkToFitTheirBoxAndStayDistinct) {
         scene->addChild(layer);
         const float normalSize = layer->leftNameLabel->getFontSize();
         for (const Case& c : names) {
-            SCOPED_TRACE(std::string(c.left) + " / " + c.right + " in a band " + std::to_string(int(b.size.width)) +
-                         " wide");
+            SCOPED_TRACE(std::string(c.left) + " / " + c.right + " in a band " +
+                         std::to_string(int(b.size.width)) + " wide");
             layer->setPlayerName(c.left, Field::LEFT);
             layer->setPlayerName(c.right, Field::RIGHT);
             for (engine::Label* label : {layer->leftNameLabel, layer->rightNameLabel}) {

@@ -10,18 +10,15 @@
 #include <memory>
 #include <string>
 
-
-#include "hud/MatchHudLayer.h"
-#include "support/MatchHarness.h"
 #include "app/GameApplication.h"
-#include "scenes/GameSnapshot.h"
 #include "config/GameValues.h"
+#include "engine/input/Touch.h"
 #include "engine/node/Director.h"
+#include "engine/node/Scene.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/HeadlessBackend.h"
-#include "engine/node/Scene.h"
 #include "engine/render/Sprite.h"
-#include "engine/input/Touch.h"
+#include "hud/MatchHudLayer.h"
 #include "pieces/BluetoothButtonSprite.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/GoalKeeper.h"
@@ -31,7 +28,9 @@
 #include "rules/TeamKickState.h"
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
+#include "scenes/GameSnapshot.h"
 #include "support/HeadlessFixture.h"
+#include "support/MatchHarness.h"
 #include "support/RecordingHost.h"
 
 using engine::Vec2;
@@ -356,7 +355,8 @@ TEST_F(FlickControlTest, ATeamDimmedThroughTheNodeInterfaceDimsItsPieces) {
     };
     const Case cases[] = {
         {"setOpacity(int)", [](SoccerTeam* team, int value) { team->setOpacity(value); }},
-        {"engine::Node::setOpacity", [](SoccerTeam* team, int value) {
+        {"engine::Node::setOpacity",
+         [](SoccerTeam* team, int value) {
              static_cast<engine::Node*>(team)->setOpacity(static_cast<uint8_t>(value));
          }},
     };

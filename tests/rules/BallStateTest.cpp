@@ -14,11 +14,11 @@
 #include "rules/BallStoppedState.h"
 #include "rules/FaultKickState.h"
 #include "rules/FirstPeriodState.h"
-#include "support/MatchHarness.h"
 #include "rules/SecondPeriodState.h"
 #include "rules/TeamKickState.h"
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
+#include "support/MatchHarness.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "config/Resources.h"
-#include "engine/node/Director.h"
 #include "engine/input/MenuItemImage.h"
-#include "engine/node/Scene.h"
 #include "engine/input/Touch.h"
+#include "engine/node/Director.h"
+#include "engine/node/Scene.h"
 #include "pieces/GoalKeeper.h"
 #include "rules/FloatingMenu.h"
-#include "support/MatchHarness.h"
 #include "rules/SelectKickPlayerState.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
 #include "scenes/BaseLayer.h"
+#include "support/MatchHarness.h"
 
 namespace {
 

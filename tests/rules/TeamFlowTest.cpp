@@ -6,8 +6,8 @@
 
 #include "config/GameValues.h"
 #include "engine/base/Clock.h"
-#include "engine/render/DrawNode.h"
 #include "engine/input/MenuItemImage.h"
+#include "engine/render/DrawNode.h"
 #include "engine/render/ProgressTimer.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/FieldPiece.h"
@@ -15,13 +15,13 @@
 #include "pieces/Joystick.h"
 #include "rules/BallStoppedState.h"
 #include "rules/FaultKickState.h"
-#include "support/MatchHarness.h"
 #include "rules/SelectKickPlayerState.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamKickState.h"
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamState.h"
 #include "rules/TeamWaitingState.h"
+#include "support/MatchHarness.h"
 
 namespace {
 
@@ -112,7 +112,8 @@ TEST_F(TeamFlow, UpdateTurnTimeShowsTheBarOnTheSideTheTeamDefendsNow) {
         state.updateTurnTime(team, c.durationMillis);
         EXPECT_EQ(hud->leftTurnTimer->isVisible(), c.leftShown);
         EXPECT_EQ(hud->rightTurnTimer->isVisible(), !c.leftShown);
-        EXPECT_FLOAT_EQ((c.leftShown ? hud->leftTurnTimer : hud->rightTurnTimer)->getPercentage(), c.percentage);
+        EXPECT_FLOAT_EQ((c.leftShown ? hud->leftTurnTimer : hud->rightTurnTimer)->getPercentage(),
+                        c.percentage);
     }
 }
 

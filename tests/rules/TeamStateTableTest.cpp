@@ -13,13 +13,13 @@
 #include "hud/MatchHudLayer.h"
 #include "pieces/FieldPiece.h"
 #include "rules/FaultKickState.h"
-#include "support/MatchHarness.h"
 #include "rules/SecondPeriodState.h"
 #include "rules/SelectKickPlayerState.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamKickState.h"
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
+#include "support/MatchHarness.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "rules/FaultKickState.h"
-#include "support/MatchHarness.h"
 #include "rules/SelectKickPlayerState.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamKickState.h"
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
 #include "rules/Turns.h"
+#include "support/MatchHarness.h"
 
 namespace {
 

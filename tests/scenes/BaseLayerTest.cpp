@@ -6,15 +6,15 @@
 #include <set>
 #include <vector>
 
-#include "support/RecordingHost.h"
 #include "app/GameApplication.h"
+#include "engine/base/Random.h"
 #include "engine/node/Director.h"
+#include "engine/node/Scene.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/HeadlessBackend.h"
-#include "engine/base/Random.h"
-#include "engine/node/Scene.h"
 #include "pieces/FieldEntity.h"
 #include "scenes/PitchLayer.h"
+#include "support/RecordingHost.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/Random.h"
-#include "pieces/FieldPiece.h"
-#include "support/MatchHarness.h"
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Random.h"
 #include "pieces/BaseEntity.h"
+#include "pieces/FieldPiece.h"
 #include "scenes/ContactListener.h"
 #include "support/HeadlessFixture.h"
+#include "support/MatchHarness.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // on screen that what it shows is there.
 #include <string>
 
-#include "support/MatchHarness.h"
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
 #include "config/GlobalResources.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
 #include "hud/MatchHudLayer.h"
+#include "support/MatchHarness.h"
 
 namespace {
 

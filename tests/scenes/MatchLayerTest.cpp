@@ -6,13 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "support/MatchHarness.h"
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
 #include "config/GlobalResources.h"
+#include "engine/input/MenuItemImage.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
-#include "engine/input/MenuItemImage.h"
 #include "engine/render/ProgressTimer.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/GoalKeeper.h"
@@ -20,6 +19,7 @@
 #include "rules/SecondPeriodState.h"
 #include "rules/TeamPlayingState.h"
 #include "scenes/GameSnapshot.h"
+#include "support/MatchHarness.h"
 
 using engine::Vec2;
 

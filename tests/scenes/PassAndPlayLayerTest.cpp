@@ -5,27 +5,27 @@
 #include <string>
 #include <vector>
 
-#include "support/MatchHarness.h"
 #include "animations/AnimationDrawer.h"
-#include "config/GlobalResources.h"
 #include "app/NativeEntries.h"
+#include "config/GlobalResources.h"
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/render/Label.h"
+#include "engine/base/Random.h"
 #include "engine/input/MenuItemImage.h"
+#include "engine/render/Label.h"
+#include "framework/Telegram.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/FieldEntity.h"
 #include "pieces/GoalKeeper.h"
-#include "engine/base/Random.h"
 #include "rules/BallMovingState.h"
 #include "rules/BreakTimeState.h"
 #include "rules/FirstPeriodState.h"
 #include "rules/SecondPeriodState.h"
-#include "framework/Telegram.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
 #include "scenes/BaseLayer.h"
+#include "support/MatchHarness.h"
 
 using engine::Vec2;
 

@@ -9,10 +9,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
-#include "engine/node/Director.h"
 #include "engine/input/EventKeyboard.h"
-#include "engine/render/HeadlessBackend.h"
+#include "engine/node/Director.h"
 #include "engine/node/Scene.h"
+#include "engine/render/HeadlessBackend.h"
 
 using namespace engine;
 

@@ -1,8 +1,12 @@
 #include "RecordingHost.h"
 
-RecordingHost::RecordingHost() { setHostBridge(this); }
+RecordingHost::RecordingHost() {
+    setHostBridge(this);
+}
 
-RecordingHost::~RecordingHost() { setHostBridge(nullptr); }
+RecordingHost::~RecordingHost() {
+    setHostBridge(nullptr);
+}
 
 void RecordingHost::giveMatch(int gameMode, int theme) {
     record = [gameMode, theme]() -> std::unique_ptr<GameProperties> {

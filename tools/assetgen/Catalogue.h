@@ -12,8 +12,8 @@ namespace assetgen {
 enum class AssetKind { PICTURE, EFFECT, MUSIC, FONT };
 
 struct AssetEntry {
-  std::string path;
-  AssetKind kind;
+    std::string path;
+    AssetKind kind;
 };
 
 // Numbered pictures exist for 0 .. count - 1.

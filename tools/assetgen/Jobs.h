@@ -8,16 +8,16 @@
 namespace assetgen {
 
 struct Context {
-  std::string outDir;
-  std::string impactFont;   // bold condensed sans, copied as fonts/Impact.ttf and used for HUD lettering
-  std::string displayFont;  // display face, copied as fonts/EDOSZ.ttf
-  std::string letterFont;   // heavy face for the goal lettering
-  std::string out(const std::string& relative) const { return outDir + "/" + relative; }
+    std::string outDir;
+    std::string impactFont;   // bold condensed sans, copied as fonts/Impact.ttf and used for HUD lettering
+    std::string displayFont;  // display face, copied as fonts/EDOSZ.ttf
+    std::string letterFont;   // heavy face for the goal lettering
+    std::string out(const std::string& relative) const { return outDir + "/" + relative; }
 };
 
 struct Job {
-  std::string path;  // relative to the asset root
-  std::function<void(const Context&, const std::string& fullPath)> run;
+    std::string path;  // relative to the asset root
+    std::function<void(const Context&, const std::string& fullPath)> run;
 };
 
 void addFieldJobs(std::vector<Job>& jobs);

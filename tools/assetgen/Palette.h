@@ -7,9 +7,9 @@
 namespace assetgen {
 
 struct TeamColours {
-  Rgba primary;
-  Rgba secondary;
-  Rgba trim;  // thin details, emblem
+    Rgba primary;
+    Rgba secondary;
+    Rgba trim;  // thin details, emblem
 };
 
 // n in 0 .. TEAM_PICTURE_COUNT - 1 (other numbers wrap).

@@ -12,34 +12,36 @@ namespace assetgen {
 
 using Samples = std::vector<float>;
 
-inline size_t frames(double seconds) { return static_cast<size_t>(seconds * SAMPLE_RATE + 0.5); }
+inline size_t frames(double seconds) {
+    return static_cast<size_t>(seconds * SAMPLE_RATE + 0.5);
+}
 
 class Noise {
- public:
-  explicit Noise(uint32_t seed) : rng_(seed), dist_(-1.0f, 1.0f) {}
-  float white() { return dist_(rng_); }
-  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+  public:
+    explicit Noise(uint32_t seed) : rng_(seed), dist_(-1.0f, 1.0f) {}
+    float white() { return dist_(rng_); }
+    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
 
- private:
-  std::mt19937 rng_;
-  std::uniform_real_distribution<float> dist_;
+  private:
+    std::mt19937 rng_;
+    std::uniform_real_distribution<float> dist_;
 };
 
 // Second-order filter after the Audio EQ Cookbook; frequencies in Hz.
 class Biquad {
- public:
-  static Biquad lowPass(double freq, double q = 0.707);
-  static Biquad highPass(double freq, double q = 0.707);
-  static Biquad bandPass(double freq, double q);
-  float process(float x);
-  // Re-tunes without clearing the state, for sweeps.
-  void setBandPass(double freq, double q);
-  void setLowPass(double freq, double q = 0.707);
+  public:
+    static Biquad lowPass(double freq, double q = 0.707);
+    static Biquad highPass(double freq, double q = 0.707);
+    static Biquad bandPass(double freq, double q);
+    float process(float x);
+    // Re-tunes without clearing the state, for sweeps.
+    void setBandPass(double freq, double q);
+    void setLowPass(double freq, double q = 0.707);
 
- private:
-  void set(double b0, double b1, double b2, double a0, double a1, double a2);
-  double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
-  double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+  private:
+    void set(double b0, double b1, double b2, double a0, double a1, double a2);
+    double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
+    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
 // Band-limited-enough sawtooth (polyBLEP) at phase p in [0, 1) with phase step dt.

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "engine/node/Director.h"
 #include "engine/cache/FileUtils.h"
+#include "engine/node/Director.h"
 
 namespace engine {
 
@@ -39,7 +39,8 @@ struct AudioEngine::Impl {
     std::string musicPath;
     bool musicPlaying = false;
     bool musicPaused = false;
-    unsigned int ownerOf[CHANNELS] = {};  // channel -> effect id playing on it (0: none); no allocation per play
+    unsigned int ownerOf[CHANNELS] =
+        {};  // channel -> effect id playing on it (0: none); no allocation per play
     float gainOf[CHANNELS] = {};
 
     Mix_Chunk* chunk(const std::string& path) {
@@ -156,8 +157,8 @@ void AudioEngine::PlayLog::clear() {
     total_ = 0;
 }
 
-void AudioEngine::PlayLog::add(const std::string& path, Kind kind, bool loop, float pitch, float pan, float gain,
-                               int id) {
+void AudioEngine::PlayLog::add(const std::string& path, Kind kind, bool loop, float pitch, float pan,
+                               float gain, int id) {
     if (ring_.empty()) {
         ring_.resize(CAPACITY);
         for (PlayRecord& record : ring_) record.path.reserve(96);
@@ -299,7 +300,8 @@ void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
     if (!impl_->open) return;
     for (int c = 0; c < CHANNELS; ++c)
-        Mix_Volume(c, mixVolume(masterEffects_ * effectsVolume_ * (impl_->ownerOf[c] ? impl_->gainOf[c] : 1.0f)));
+        Mix_Volume(
+            c, mixVolume(masterEffects_ * effectsVolume_ * (impl_->ownerOf[c] ? impl_->gainOf[c] : 1.0f)));
 }
 
 }  // namespace engine

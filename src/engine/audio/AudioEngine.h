@@ -2,9 +2,9 @@
 // Plays sound effects and one looped background music on SDL_mixer (MP3 and OGG). When no audio device
 // can be opened, or while muted, it runs silently, but it always keeps a log of what was asked to play
 // (path, kind, loop, pitch, pan, gain), which tests read: the most recent requests in a ring of fixed
-// size (playing allocates nothing once the ring is full), and an observer that hears every request. Headless runs play into SDL's silent output
-// unless the environment variable SDL_AUDIODRIVER names a real one. Volumes are 0..1. Pitch is recorded;
-// SDL_mixer plays every effect at its own pitch.
+// size (playing allocates nothing once the ring is full), and an observer that hears every request. Headless
+// runs play into SDL's silent output unless the environment variable SDL_AUDIODRIVER names a real one.
+// Volumes are 0..1. Pitch is recorded; SDL_mixer plays every effect at its own pitch.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/render/Sprite.h"
 #include "engine/input/Touch.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 

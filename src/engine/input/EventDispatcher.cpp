@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "engine/node/Director.h"
 #include "engine/input/EventCustom.h"
 #include "engine/input/EventKeyboard.h"
 #include "engine/input/EventListenerCustom.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/EventTouch.h"
+#include "engine/input/Touch.h"
+#include "engine/node/Director.h"
 #include "engine/node/Node.h"
 #include "engine/node/Scene.h"
-#include "engine/input/Touch.h"
 
 namespace engine {
 
@@ -167,7 +167,8 @@ EventDispatcher::Scratch& EventDispatcher::scratch(Scratch& local) {
     return dispatching_ >= 1 && dispatching_ <= SCRATCH_LEVELS ? scratch_[dispatching_ - 1] : local;
 }
 
-void EventDispatcher::orderedListeners(int type, std::vector<EventListener*>& out, std::vector<Node*>& order) {
+void EventDispatcher::orderedListeners(int type, std::vector<EventListener*>& out,
+                                       std::vector<Node*>& order) {
     // Fixed priorities below 0, then scene-graph listeners front to back, then fixed priorities from 0;
     // equal priorities in the order they were added. Sorted in place by insertion (a handful of
     // listeners), which needs no buffer.
@@ -183,8 +184,10 @@ void EventDispatcher::orderedListeners(int type, std::vector<EventListener*>& ou
     bool anyGraph = false;
     for (EventListener* listener : listeners_) {
         if (listener->removed_ || int(listener->getType()) != type) continue;
-        if (listener->node_) anyGraph = true;
-        else if (listener->fixedPriority_ < 0) out.push_back(listener);
+        if (listener->node_)
+            anyGraph = true;
+        else if (listener->fixedPriority_ < 0)
+            out.push_back(listener);
     }
     sortRange(0);
     if (anyGraph) {
@@ -207,7 +210,6 @@ void EventDispatcher::orderedListeners(int type, std::vector<EventListener*>& ou
     sortRange(afterFrom);
     for (EventListener* listener : out) listener->retain();
 }
-
 
 void EventDispatcher::sweep() {
     if (dispatching_ > 0) return;

@@ -1,10 +1,10 @@
 #include "engine/input/Menu.h"
 
-#include "engine/node/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/MenuItem.h"
 #include "engine/input/Touch.h"
+#include "engine/node/Director.h"
 
 namespace engine {
 

@@ -6,15 +6,15 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/render/Backend.h"
 #include "engine/base/Clock.h"
+#include "engine/cache/SpriteFrameCache.h"
+#include "engine/cache/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/render/Renderer.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Scheduler.h"
-#include "engine/cache/SpriteFrameCache.h"
+#include "engine/render/Backend.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/StatsOverlay.h"
-#include "engine/cache/TextureCache.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/node/Layer.h"
 
-#include "engine/node/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
+#include "engine/node/Director.h"
 
 namespace engine {
 

@@ -5,12 +5,12 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
-#include "engine/node/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/render/Renderer.h"
+#include "engine/input/Touch.h"
+#include "engine/node/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Scheduler.h"
-#include "engine/input/Touch.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 

@@ -53,9 +53,9 @@ void DrawNode::dropPicture() {
 }
 
 bool DrawNode::Look::operator==(const Look& o) const {
-    return version == o.version && generation == o.generation && tint == o.tint && transform.a == o.transform.a &&
-           transform.b == o.transform.b && transform.c == o.transform.c && transform.d == o.transform.d &&
-           transform.tx == o.transform.tx && transform.ty == o.transform.ty;
+    return version == o.version && generation == o.generation && tint == o.tint &&
+           transform.a == o.transform.a && transform.b == o.transform.b && transform.c == o.transform.c &&
+           transform.d == o.transform.d && transform.tx == o.transform.tx && transform.ty == o.transform.ty;
 }
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
@@ -257,7 +257,8 @@ void DrawNode::drawPicture(Renderer& renderer) {
     const Rect& a = pictureArea_;
     const Vec2 corners[4] = {Vec2(a.getMinX(), a.getMinY()), Vec2(a.getMaxX(), a.getMinY()),
                              Vec2(a.getMaxX(), a.getMaxY()), Vec2(a.getMinX(), a.getMaxY())};
-    renderer.drawTexturedQuad(picture_, Rect(Vec2::ZERO, picture_->getContentSize()), corners, Color4B::WHITE);
+    renderer.drawTexturedQuad(picture_, Rect(Vec2::ZERO, picture_->getContentSize()), corners,
+                              Color4B::WHITE);
 }
 
 }  // namespace engine

@@ -91,9 +91,9 @@ class DrawNode : public Node {
     };
     void dropPicture();
     void drawPicture(Renderer& renderer);
-    uint64_t version_ = 1;  // changes with every shape added or cleared
-    Look lastDrawn_;        // the last drawing made from the shapes
-    Look baked_;            // the drawing picture_ shows
+    uint64_t version_ = 1;          // changes with every shape added or cleared
+    Look lastDrawn_;                // the last drawing made from the shapes
+    Look baked_;                    // the drawing picture_ shows
     Texture2D* picture_ = nullptr;  // retained
     Rect pictureArea_;              // screen points
     float lineWidth_ = 2.0f;

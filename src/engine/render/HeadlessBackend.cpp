@@ -8,9 +8,9 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventKeyboard.h"
 #include "engine/input/EventTouch.h"
+#include "engine/input/Touch.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
-#include "engine/input/Touch.h"
 
 namespace engine {
 

@@ -3,12 +3,12 @@
 // fixed frames on the manual clock, and input injected by the program or the tests. Injected events are
 // queued and delivered, in order, at the start of the next frame's input step. The touch is the single
 // touch id 0; coordinates are screen points with the origin at the bottom-left, y up.
+#include <memory>
 #include <string>
 #include <vector>
-#include <memory>
 
-#include "engine/render/Backend.h"
 #include "engine/input/EventKeyboard.h"
+#include "engine/render/Backend.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -65,8 +65,8 @@ class HeadlessBackend : public Backend {
     SDL_Surface* surface_ = nullptr;       // owned
     SDL_Renderer* sdlRenderer_ = nullptr;  // owned
     std::unique_ptr<Renderer> renderer_;
-    std::vector<Input> inputs_;  // delivered in order at the next frame, then cleared (capacity kept)
-    Touch* touch_ = nullptr;     // retained while down
+    std::vector<Input> inputs_;    // delivered in order at the next frame, then cleared (capacity kept)
+    Touch* touch_ = nullptr;       // retained while down
     Touch* spareTouch_ = nullptr;  // retained; a finished touch nobody else holds, reused for the next
     bool touchDown_ = false;
 };

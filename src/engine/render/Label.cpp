@@ -299,7 +299,8 @@ void Label::renderPicture() {
     int outline = outlineFont ? outlineSize_ : 0;
     int lineSkip = TTF_FontLineSkip(font);
     int spacing = int(std::lround(lineSpacing_));
-    int canvasW = int(std::lround(getContentSize().width)), canvasH = int(std::lround(getContentSize().height));
+    int canvasW = int(std::lround(getContentSize().width)),
+        canvasH = int(std::lround(getContentSize().height));
     const int naturalH = naturalHeight_;
     const std::vector<std::string>& lines = lines_;
     const int n = int(lines.size());

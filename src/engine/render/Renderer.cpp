@@ -217,7 +217,8 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
         // Whole pixels: an unscaled picture then takes the software renderer's plain blit.
         int left = int(std::lround(minX));
         int top = int(std::lround(float(impl_->height) - maxY));
-        SDL_Rect dest{left, top, int(std::lround(maxX)) - left, int(std::lround(float(impl_->height) - minY)) - top};
+        SDL_Rect dest{left, top, int(std::lround(maxX)) - left,
+                      int(std::lround(float(impl_->height) - minY)) - top};
         // With the shortcuts a picture keeps one drawn size wherever it stands (rounding both edges
         // would make it a pixel wider or narrower as it moves, and each size would need its own copy).
         if (shortcuts) {
@@ -245,7 +246,8 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
             }
         }
         // An opaque picture drawn fully opaque overwrites: the same pixels, without blending each one.
-        const bool overwrite = shortcuts && blend == BlendMode::ALPHA && color.a == 255 && texture->isOpaque();
+        const bool overwrite =
+            shortcuts && blend == BlendMode::ALPHA && color.a == 255 && texture->isOpaque();
         SDL_SetTextureBlendMode(drawn, overwrite ? SDL_BLENDMODE_NONE : toSDL(blend));
         SDL_SetTextureColorMod(drawn, modulation.r, modulation.g, modulation.b);
         SDL_SetTextureAlphaMod(drawn, modulation.a);
@@ -334,7 +336,8 @@ Texture2D* Renderer::endLayerAsTexture(Rect& area) {
     const Bounds& b = layer.bounds;
     // Only pixels whose centres lie inside what was drawn are drawn (no smoothing), so the area ends at
     // them and opaque content stays opaque to its edges.
-    const int x0 = std::max(0, int(std::floor(b.minX + 0.5f))), y0 = std::max(0, int(std::floor(b.minY + 0.5f)));
+    const int x0 = std::max(0, int(std::floor(b.minX + 0.5f))),
+              y0 = std::max(0, int(std::floor(b.minY + 0.5f)));
     const int x1 = std::min(impl_->width, int(std::floor(b.maxX + 0.5f)));
     const int y1 = std::min(impl_->height, int(std::floor(b.maxY + 0.5f)));
     if (!b.empty() && x1 > x0 && y1 > y0) {
@@ -346,7 +349,8 @@ Texture2D* Renderer::endLayerAsTexture(Rect& area) {
             // Blending onto an opaque pixel may leave its alpha a few units short of opaque (integer
             // rounding); content that is nowhere clearly translucent is opaque, and copied as such.
             bool nearlyOpaque = true;
-            for (size_t i = 0; i < count && nearlyOpaque; ++i) nearlyOpaque = pixels[i * 4 + 3] >= NEARLY_OPAQUE;
+            for (size_t i = 0; i < count && nearlyOpaque; ++i)
+                nearlyOpaque = pixels[i * 4 + 3] >= NEARLY_OPAQUE;
             if (nearlyOpaque)
                 for (size_t i = 0; i < count; ++i) pixels[i * 4 + 3] = 255;
             for (size_t i = 0; i < count; ++i) {

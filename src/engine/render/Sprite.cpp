@@ -1,11 +1,11 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/cache/SpriteFrameCache.h"
+#include "engine/cache/TextureCache.h"
 #include "engine/node/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
-#include "engine/cache/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
-#include "engine/cache/TextureCache.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/render/SpriteFrame.h"
 
+#include "engine/cache/TextureCache.h"
 #include "engine/node/Director.h"
 #include "engine/render/Texture2D.h"
-#include "engine/cache/TextureCache.h"
 
 namespace engine {
 

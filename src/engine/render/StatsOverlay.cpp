@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "engine/cache/FileUtils.h"
-#include "engine/render/Label.h"
 #include "engine/node/Node.h"
+#include "engine/render/Label.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <SDL_image.h>
 
 #include <cstring>
-#include <vector>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 
@@ -133,15 +133,17 @@ void Texture2D::dropCopies() {
     for (ScaledCopy& miss : misses_) miss = ScaledCopy{};
 }
 
-SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], int width, int height, int flip,
-                                      const Color4B& tint) {
-    if (!scaledCopiesEnabled || width <= 0 || height <= 0 || long(width) * height > MAX_COPY_PIXELS) return nullptr;
+SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], int width, int height,
+                                      int flip, const Color4B& tint) {
+    if (!scaledCopiesEnabled || width <= 0 || height <= 0 || long(width) * height > MAX_COPY_PIXELS)
+        return nullptr;
     SDL_Texture* original = getSDLTexture(renderer);
     if (!original) return nullptr;
     ++useCount_;
     auto same = [&](const ScaledCopy& c) {
-        return c.width == width && c.height == height && c.flip == flip && c.tint == tint && c.source[0] == source[0] &&
-               c.source[1] == source[1] && c.source[2] == source[2] && c.source[3] == source[3];
+        return c.width == width && c.height == height && c.flip == flip && c.tint == tint &&
+               c.source[0] == source[0] && c.source[1] == source[1] && c.source[2] == source[2] &&
+               c.source[3] == source[3];
     };
     for (ScaledCopy& copy : copies_) {
         if (copy.texture && same(copy)) {
@@ -170,18 +172,21 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
     SDL_Rect fromRect{source[0], source[1], source[2], source[3]};
     SDL_Texture* mirrored = nullptr;
     if (flip != 0) {
-        if (fromRect.x < 0 || fromRect.y < 0 || fromRect.x + fromRect.w > width_ || fromRect.y + fromRect.h > height_)
+        if (fromRect.x < 0 || fromRect.y < 0 || fromRect.x + fromRect.w > width_ ||
+            fromRect.y + fromRect.h > height_)
             return nullptr;
         std::vector<uint8_t> pixels(size_t(fromRect.w) * size_t(fromRect.h) * 4);
         for (int y = 0; y < fromRect.h; ++y) {
             const int sy = (flip & SDL_FLIP_VERTICAL) ? fromRect.y + fromRect.h - 1 - y : fromRect.y + y;
             const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(sy) * surface_->pitch;
             for (int x = 0; x < fromRect.w; ++x) {
-                const int sx = (flip & SDL_FLIP_HORIZONTAL) ? fromRect.x + fromRect.w - 1 - x : fromRect.x + x;
+                const int sx =
+                    (flip & SDL_FLIP_HORIZONTAL) ? fromRect.x + fromRect.w - 1 - x : fromRect.x + x;
                 std::memcpy(&pixels[(size_t(y) * fromRect.w + x) * 4], row + size_t(sx) * 4, 4);
             }
         }
-        mirrored = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, fromRect.w, fromRect.h);
+        mirrored =
+            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, fromRect.w, fromRect.h);
         if (!mirrored || SDL_UpdateTexture(mirrored, nullptr, pixels.data(), fromRect.w * 4) != 0) {
             if (mirrored) SDL_DestroyTexture(mirrored);
             return nullptr;
@@ -226,7 +231,8 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
         if (copy.lastUsed < slot->lastUsed) slot = &copy;
     }
     if (slot->texture) SDL_DestroyTexture(slot->texture);
-    *slot = ScaledCopy{{source[0], source[1], source[2], source[3]}, width, height, flip, tint, made, useCount_};
+    *slot =
+        ScaledCopy{{source[0], source[1], source[2], source[3]}, width, height, flip, tint, made, useCount_};
     return made;
 }
 

@@ -51,8 +51,8 @@ class Texture2D : public Ref {
     /// The part `source` (pixels) of the picture scaled to `width` x `height` pixels, mirrored as `flip`
     /// (SDL_RendererFlip bits) and tinted by `tint` (colour and opacity multiplied in) on `renderer`, for
     /// drawing as a plain copy. A size asked for again soon
-    /// after it was first asked for is made once and kept (a few sizes per picture, the least recently used dropped);
-    /// null when there is no such copy yet (the caller then scales while drawing).
+    /// after it was first asked for is made once and kept (a few sizes per picture, the least recently used
+    /// dropped); null when there is no such copy yet (the caller then scales while drawing).
     SDL_Texture* getScaledCopy(Renderer& renderer, const int source[4], int width, int height, int flip,
                                const Color4B& tint = Color4B::WHITE);
     /// Whether scaled copies are kept at all (on by default; off draws every scaled picture by scaling

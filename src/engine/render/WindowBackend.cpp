@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/node/Application.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventKeyboard.h"
 #include "engine/input/EventTouch.h"
-#include "engine/render/Renderer.h"
 #include "engine/input/Touch.h"
+#include "engine/node/Application.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -131,7 +131,9 @@ void WindowBackend::updateView() {
     SDL_RenderSetViewport(sdlRenderer_, &viewport);
 }
 
-Vec2 WindowBackend::toPoint(int x, int y) const { return currentView().toPoint(Vec2(float(x), float(y))); }
+Vec2 WindowBackend::toPoint(int x, int y) const {
+    return currentView().toPoint(Vec2(float(x), float(y)));
+}
 
 void WindowBackend::setFullscreen(bool fullscreen) {
     fullscreen_ = fullscreen;
@@ -158,7 +160,8 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED)
                     updateView();
                 if (Application* app = Application::getInstance()) {
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) app->applicationDidEnterBackground();
@@ -212,9 +215,9 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
                 }
                 if (altEnter) break;
                 // Held arrows and Backspace repeat (menus, text fields); other keys do not.
-                if (e.key.repeat && !(e.type == SDL_KEYDOWN && (keyFor(e.key.keysym.sym) == KeyCode::BACKSPACE ||
-                                                                 e.key.keysym.sym == SDLK_UP ||
-                                                                 e.key.keysym.sym == SDLK_DOWN)))
+                if (e.key.repeat && !(e.type == SDL_KEYDOWN &&
+                                      (keyFor(e.key.keysym.sym) == KeyCode::BACKSPACE ||
+                                       e.key.keysym.sym == SDLK_UP || e.key.keysym.sym == SDLK_DOWN)))
                     break;
                 EventKeyboard event(keyFor(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 dispatcher.dispatchEvent(&event);

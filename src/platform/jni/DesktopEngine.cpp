@@ -12,16 +12,16 @@
 #include <thread>
 #include <typeinfo>
 
-#include "host/Command.h"
 #include "app/GameApplication.h"
+#include "engine/base/Clock.h"
+#include "engine/input/EventKeyboard.h"
+#include "engine/node/Application.h"
+#include "engine/node/Director.h"
+#include "engine/node/Scene.h"
+#include "engine/render/HeadlessBackend.h"
+#include "host/Command.h"
 #include "host/HostBridge.h"
 #include "host/MessageHandler.h"
-#include "engine/node/Application.h"
-#include "engine/base/Clock.h"
-#include "engine/node/Director.h"
-#include "engine/input/EventKeyboard.h"
-#include "engine/render/HeadlessBackend.h"
-#include "engine/node/Scene.h"
 #include "platform/jni/JniEnvironment.h"
 #include "platform/jni/ModifiedUtf8.h"
 #include "platform/jni/QueueTransfer.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "host/HostBridge.h"
 #include "app/NativeEntries.h"
+#include "host/HostBridge.h"
 #include "platform/jni/JniEnvironment.h"
 #include "platform/jni/JniHostBridge.h"
 #include "platform/jni/ModifiedUtf8.h"
