@@ -4,8 +4,6 @@
 // neither end of the pitch is favoured; the matches run side by side. Options before the benchmark's
 // own: --matches=N (50 a pairing), --period=SECONDS (30), --jobs=J (half the cores).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +16,7 @@
 #include <vector>
 
 #include "FigureReporter.h"
-
-extern char** environ;
+#include "Spawn.h"
 
 using namespace benchsupport;
 
@@ -55,17 +52,7 @@ pid_t start(const Pairing& pairing, int seed) {
                                      "--seed",      std::to_string(seed), "--period",  std::to_string(period),
                                      "--cpu-team",  std::to_string(team), "--trace",   tracePath(seed)};
     args.insert(args.end(), pairing.args.begin(), pairing.args.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return spawnQuiet(args);
 }
 
 // The goals of teams 1 and 2 from the host's last statistics call (values 2 and 8); false without one.

@@ -4,10 +4,7 @@
 // maximum over every correction of every match), and how many bytes each program sent in a match. The
 // matches run a few pairs at a time; FLICK_LINK_MATCHES changes how many (20 by default).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,33 +17,13 @@
 #include <vector>
 
 #include "FigureReporter.h"
-
-extern char** environ;
+#include "Spawn.h"
 
 using namespace benchsupport;
 
 namespace {
 
 constexpr int PAIRS_AT_ONCE = 5;
-
-pid_t spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-bool succeeded(pid_t pid) {
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 struct Pair {
     std::string dir;
@@ -72,7 +49,7 @@ bool startPair(Pair& pair, int seed) {
     std::remove(portFile.c_str());
     std::vector<std::string> server = common(pair.dir, "server", seed);
     server.insert(server.end(), {"--listen", "127.0.0.1:0", "--port-file", portFile});
-    pair.server = spawn(server);
+    pair.server = spawnQuiet(server);
     std::string port;
     for (int i = 0; i < 400 && port.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -82,7 +59,7 @@ bool startPair(Pair& pair, int seed) {
     if (port.empty()) return false;
     std::vector<std::string> joiner = common(pair.dir, "joiner", seed);
     joiner.insert(joiner.end(), {"--connect", "127.0.0.1:" + port});
-    pair.joiner = spawn(joiner);
+    pair.joiner = spawnQuiet(joiner);
     return pair.joiner > 0;
 }
 
@@ -132,7 +109,7 @@ void BM_TwoProcessMatches(benchmark::State& state) {
                 pairs.push_back(pair);
             }
             for (Pair& pair : pairs) {
-                const bool ok = succeeded(pair.server) & succeeded(pair.joiner);
+                const bool ok = exitedCleanly(pair.server) & exitedCleanly(pair.joiner);
                 if (!ok) {
                     state.SkipWithError(("a match failed; see " + pair.dir).c_str());
                     return;

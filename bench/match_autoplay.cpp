@@ -6,9 +6,6 @@
 //   so that the undrawn match's figure can also be given without it.
 // Each repetition plays the same seed, so the medians compare like with like.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,8 +15,7 @@
 #include <vector>
 
 #include "FigureReporter.h"
-
-extern char** environ;
+#include "Spawn.h"
 
 using namespace benchsupport;
 
@@ -30,19 +26,7 @@ namespace {
 int runFlick(const std::string& trace, const std::vector<std::string>& extra) {
     std::vector<std::string> args = {FLICK_PROGRAM, "--headless", "--seed", "3", "--mute", "--trace", trace};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
+    if (!exitedCleanly(spawnQuiet(args))) return -1;
     std::ifstream in(trace);
     std::string line, last;
     while (std::getline(in, line))

@@ -2,9 +2,6 @@
 // drawn at 1280x720: how many seconds of drill play it simulates per second of wall time. Each
 // repetition plays the same seed, so the medians compare like with like.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,8 +11,7 @@
 #include <vector>
 
 #include "FigureReporter.h"
-
-extern char** environ;
+#include "Spawn.h"
 
 using namespace benchsupport;
 
@@ -27,26 +23,7 @@ int playDrill(int drill, const std::string& trace, const std::string& data) {
     std::vector<std::string> args = {
         FLICK_PROGRAM, "--headless", "--mode", "training", "--drill", std::to_string(drill),
         "--autoplay",  "--seed",     "3",      "--mute",   "--trace", trace};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
-    env.push_back("XDG_DATA_HOME=" + data);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
+    if (!exitedCleanly(spawnQuiet(args, {"XDG_DATA_HOME=" + data}))) return -1;
     std::ifstream in(trace);
     std::string line, last;
     bool ended = false;
