@@ -20,6 +20,9 @@
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
+#include "rules/FaultKickState.h"
+#include "rules/TeamKickState.h"
+#include "rules/TeamPlayingState.h"
 #include "scenes/PassAndPlayLayer.h"
 #include "support/MatchSupport.h"
 
@@ -152,10 +155,12 @@ void BenchMatch::play() {
     if (++restFrames_ < 8) return;
 
     for (SoccerTeam* team : {layer_->team1, layer_->team2}) {
-        const std::string state = stateName(team->getFSM());
+        // Class checks, not state names: the player's own look at the match should cost next to nothing
+        // in the frames it is timed with.
+        const auto* machine = team->getFSM();
         FieldPiece* piece = nullptr;
         float multiplier = 1.0f;
-        if (state == "TeamPlayingState") {
+        if (machine->IsInState<TeamPlayingState>()) {
             // Round robin over the pieces that stand on the pitch, away from the kick button.
             for (int tries = 0; tries < 3 && !piece; ++tries) {
                 FieldPiece* candidate = team->getButton(nextPiece_++ % 3);
@@ -163,7 +168,8 @@ void BenchMatch::play() {
                 const Rect button = layer_->kickButton->getBoundingBox();
                 if (at.x > 0 && at.y > 0 && !button.containsPoint(at)) piece = candidate;
             }
-        } else if ((state == "TeamKickState" || state == "FaultKickState") && team->kicker) {
+        } else if ((machine->IsInState<TeamKickState>() || machine->IsInState<FaultKickState>()) &&
+                   team->kicker) {
             piece = team->kicker;
             multiplier = 2.0f;
         }

@@ -21,6 +21,7 @@
 #include "host/PeerProtocol.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/BallSprite.h"
+#include "pieces/PullLine.h"
 #include "rules/RulesSupport.h"
 #include "rules/Turns.h"
 #include "scenes/BaseLayer.h"
@@ -148,14 +149,8 @@ void FieldPiece::initPhysics() {
     bodyDef.allowSleep = true;
     bodyDef.userData.pointer = userDataPointer();
     bodyDef.position = field->getPosInVexel(getPosition());
-    lineNode = engine::DrawNode::create(2.0f);
-    if (lineNode) {
-        // Room for the longest pull's dashes (one more for rounding), so that drags draw without
-        // growing the line's buffers.
-        const int dashes = static_cast<int>((field->maxPull / PULL_DASH) * 0.4f) + 2;
-        lineNode->reserveSegments(dashes, std::max(PULL_DASH_RADIUS, PULL_START_RADIUS));
-        layer->addChild(lineNode);
-    }
+    lineNode = PullLine::create(PULL_DASH, PULL_DASH_RADIUS, LINE_COLOUR, field->maxPull);
+    if (lineNode) layer->addChild(lineNode);
     body = layer->getWorld()->CreateBody(&bodyDef);
 
     circle.m_radius = field->getDistanceInVexel(field->pieceDiameter / 2.0f);
@@ -469,7 +464,7 @@ void FieldPiece::helpTouchBegan(engine::Touch* touch) {
 void FieldPiece::helpTouchMoved(engine::Touch* touch) {
     const engine::Vec2 c = getPosition();
     const engine::Vec2 p = touch->getLocation();
-    drawDashedLine(c, p, PULL_DASH);
+    drawDashedLine(c, p);
 
     if (pullArrow) {
         pullArrow->setPosition(c);
@@ -485,25 +480,8 @@ void FieldPiece::helpTouchMoved(engine::Touch* touch) {
         pullArrow->setScale(d / pullArrow->getContentSize().width);
 }
 
-void FieldPiece::drawDashedLine(const engine::Vec2& from, const engine::Vec2& to, float dash) {
-    if (!lineNode) return;
-    lineNode->clear();
-    // In double, so that the direction to a finger very far away is still exact (its square would
-    // overflow a float).
-    const double dx = double(to.x) - double(from.x);
-    const double dy = double(to.y) - double(from.y);
-    const double dist = std::hypot(dx, dy);
-    if (!(dist > 0.0) || !std::isfinite(dist) || dash <= 0.0f) return;
-    // Beyond the longest pull the line keeps that length and its dashes: they are counted from the
-    // clamped length, so that a finger far outside the window costs no more than the longest pull.
-    const float length = static_cast<float>(std::min(dist, double(field->maxPull)));
-    const engine::Vec2 step(static_cast<float>(dx / dist) * dash, static_cast<float>(dy / dist) * dash);
-    const float n = (length / dash) * 0.4f;
-    engine::Vec2 start = from;
-    for (int i = 0; static_cast<float>(i) <= n; ++i) {
-        lineNode->drawSegment(start, start + step, PULL_DASH_RADIUS, LINE_COLOUR);
-        start = start + step / 0.4f;
-    }
+void FieldPiece::drawDashedLine(const engine::Vec2& from, const engine::Vec2& to) {
+    if (lineNode) lineNode->setDashes(from, to);
 }
 
 void FieldPiece::helpTouchEnded(engine::Touch* touch, float multiplier) {

@@ -8,6 +8,7 @@
 #include "pieces/SoccerTeam.h"
 
 class BaseLayer;
+class PullLine;
 
 namespace engine {
 class Action;
@@ -86,19 +87,19 @@ class FieldPiece : public BaseEntity {
     /// Sends the last flick to the other device (code 200).
     void sendImpulse();
 
-    /// Redraws the pull line from `from` to `to` (screen points) as dashes of `dash` points.
-    void drawDashedLine(const engine::Vec2& from, const engine::Vec2& to, float dash);
+    /// Redraws the pull line from `from` to `to` (screen points) as dashes.
+    void drawDashedLine(const engine::Vec2& from, const engine::Vec2& to);
     /// Touch location in screen points (x through the team's layer node space when there is a team).
     engine::Vec2 convertPoint(engine::Touch* touch);
 
-    bool isKicker = false;                 ///< its team's chosen kicker
-    int touches = 0;                       ///< flicks made (statistics)
-    int index = 0;                         ///< 0 to 2 within its team, set by SoccerTeam::addMe
-    b2CircleShape circle;                  ///< radius in metres
-    SoccerTeam* team = nullptr;            ///< owning team; null for training pieces; not owned
-    int coatId;                            ///< Resources::getFieldPieceCoat number
-    engine::DrawNode* lineNode = nullptr;  ///< pull line; child of the layer
-    engine::Sprite* pullArrow = nullptr;   ///< children of the layer, each with its own z order
+    bool isKicker = false;                ///< its team's chosen kicker
+    int touches = 0;                      ///< flicks made (statistics)
+    int index = 0;                        ///< 0 to 2 within its team, set by SoccerTeam::addMe
+    b2CircleShape circle;                 ///< radius in metres
+    SoccerTeam* team = nullptr;           ///< owning team; null for training pieces; not owned
+    int coatId;                           ///< Resources::getFieldPieceCoat number
+    PullLine* lineNode = nullptr;         ///< pull line; child of the layer
+    engine::Sprite* pullArrow = nullptr;  ///< children of the layer, each with its own z order
     engine::Sprite* shadow = nullptr;
     engine::Sprite* reflection = nullptr;
     engine::Sprite* coat = nullptr;

@@ -186,7 +186,9 @@ void SoccerTeam::setOpacity(uint8_t opacity) {
 void SoccerTeam::setNotTheKickerButtonsOpacity(int opacity) {
     const auto value = static_cast<uint8_t>(engine::clampf(static_cast<float>(opacity), 0.0f, 255.0f));
     for (FieldPiece* piece : pieces) {
-        if (piece != kicker && piece->selectionRing) piece->selectionRing->setOpacity(value);
+        // Called for every piece on every frame: a ring already at the value is left alone.
+        if (piece != kicker && piece->selectionRing && piece->selectionRing->getOpacity() != value)
+            piece->selectionRing->setOpacity(value);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "hud/MatchHudLayer.h"
 #include "pieces/BluetoothButtonSprite.h"
 #include "pieces/FieldPiece.h"
+#include "pieces/PullLine.h"
 #include "pieces/GoalKeeper.h"
 #include "pieces/Joystick.h"
 #include "rules/FaultKickState.h"

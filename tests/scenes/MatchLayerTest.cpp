@@ -15,6 +15,7 @@
 #include "engine/render/ProgressTimer.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/GoalKeeper.h"
+#include "pieces/PullLine.h"
 #include "rules/BreakTimeState.h"
 #include "rules/SecondPeriodState.h"
 #include "rules/TeamPlayingState.h"

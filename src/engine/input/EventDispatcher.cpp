@@ -289,9 +289,25 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     Scratch local;
     Scratch& buffers = scratch(local);
     std::vector<EventListener*>& listeners = buffers.listeners;
-    orderedListeners(int(EventListener::Type::TOUCH_ONE_BY_ONE), listeners, buffers.order);
+    listeners.clear();
+    const bool began = event->getEventCode() == EventTouch::EventCode::BEGAN;
+    // Later phases go only to the touch's claimers; with one claimer (the usual case) the order of all
+    // listeners is not needed, which spares walking the scene graph on every move.
+    size_t claimed = 0;
+    if (!began)
+        for (const TouchClaim& claim : claims_)
+            if (claim.touchId == id) ++claimed;
+    if (began || claimed > 1) {
+        orderedListeners(int(EventListener::Type::TOUCH_ONE_BY_ONE), listeners, buffers.order);
+    } else {
+        for (const TouchClaim& claim : claims_)
+            if (claim.touchId == id) {
+                claim.listener->retain();
+                listeners.push_back(claim.listener);
+            }
+    }
 
-    if (event->getEventCode() == EventTouch::EventCode::BEGAN) {
+    if (began) {
         // A new touch with an id still claimed (a lost end) starts afresh.
         releaseClaims(id);
         for (EventListener* listener : listeners) {

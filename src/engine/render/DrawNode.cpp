@@ -194,6 +194,13 @@ void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, cons
 void DrawNode::clear() {
     ++version_;
     vertices_.clear();
+    stale_ = false;
+}
+
+void DrawNode::ensureBuilt() {
+    if (!stale_) return;
+    clear();
+    buildShapes();
 }
 
 void DrawNode::reserveSegments(int count, float radius) {
@@ -206,6 +213,7 @@ void DrawNode::reserveSegments(int count, float radius) {
 }
 
 void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
+    ensureBuilt();
     if (vertices_.empty() || getDisplayedOpacity() == 0) return;
     const Color3B& tint = getDisplayedColor();
     unsigned opacity = getDisplayedOpacity();

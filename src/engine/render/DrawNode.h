@@ -58,8 +58,11 @@ class DrawNode : public Node {
     float getLineWidth() const { return lineWidth_; }
     void setBlendFunc(BlendMode blend) { blend_ = blend; }
 
-    /// Number of triangles held (diagnostics).
-    size_t getTriangleCount() const { return vertices_.size() / 3; }
+    /// Number of triangles held (diagnostics); shapes made on demand are made first.
+    size_t getTriangleCount() {
+        ensureBuilt();
+        return vertices_.size() / 3;
+    }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
     ~DrawNode() override;
@@ -68,8 +71,15 @@ class DrawNode : public Node {
 
   protected:
     DrawNode() = default;
+    /// Shapes made on demand, for a subclass whose shapes change more often than they are drawn (in a
+    /// program that does not draw, never): it calls invalidate() where it would have drawn them, and
+    /// draws them in buildShapes(), which runs on the cleared node when they are next needed (drawn or
+    /// counted). A clear() in between cancels the pending build.
+    void invalidate() { stale_ = true; }
+    virtual void buildShapes() {}
 
   private:
+    void ensureBuilt();
     void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color);
     void addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Color4F& color);
     void addFan(const Vec2& center, float radius, float startAngle, int segments, const Color4F& color);
@@ -98,6 +108,7 @@ class DrawNode : public Node {
     Rect pictureArea_;              // screen points
     float lineWidth_ = 2.0f;
     BlendMode blend_ = BlendMode::ALPHA;
+    bool stale_ = false;  // buildShapes() is due
 };
 
 }  // namespace engine
