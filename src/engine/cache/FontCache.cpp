@@ -2,6 +2,8 @@
 
 #include <SDL_ttf.h>
 
+#include "engine/render/GlyphCache.h"
+
 namespace engine {
 
 FontCache& FontCache::getInstance() {
@@ -15,23 +17,20 @@ FontCache::~FontCache() {
 
 TTF_Font* FontCache::get(const std::string& path, int size, int outline) {
     if (path.empty() || size <= 0) return nullptr;
-    auto key = std::make_tuple(path, size, outline);
-    auto it = fonts_.find(key);
+    auto it = fonts_.find(KeyView{path, size, outline});
     if (it != fonts_.end()) return it->second;
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
     if (!font) return nullptr;  // not cached: the file may appear later
     if (outline > 0) TTF_SetFontOutline(font, outline);
-    fonts_[key] = font;
+    fonts_.emplace(Key{path, size, outline}, font);
     return font;
 }
 
 void FontCache::clear() {
-    if (!TTF_WasInit()) {
-        fonts_.clear();
-        return;
-    }
-    for (auto& entry : fonts_) TTF_CloseFont(entry.second);
+    GlyphCache::getInstance().clear();
+    if (TTF_WasInit())
+        for (auto& entry : fonts_) TTF_CloseFont(entry.second);
     fonts_.clear();
 }
 

@@ -1,14 +1,10 @@
 #include "engine/render/Label.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/cache/FileUtils.h"
-#include "engine/cache/FontCache.h"
+#include "engine/render/GlyphCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
@@ -16,100 +12,87 @@ namespace engine {
 
 namespace {
 
-int textWidth(TTF_Font* font, const std::string& text) {
-    int w = 0, h = 0;
-    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-    return w;
-}
+constexpr uint32_t ELLIPSIS = 0x2026;
+constexpr uint32_t REPLACEMENT = 0xFFFD;
 
-// Byte length of the UTF-8 sequence starting with `c`.
-size_t utf8Length(unsigned char c) {
-    if (c < 0x80) return 1;
-    if ((c >> 5) == 0x6) return 2;
-    if ((c >> 4) == 0xe) return 3;
-    if ((c >> 3) == 0x1e) return 4;
-    return 1;
-}
-
-// Splits `text` into lines: at newlines, and (when maxWidth > 0) at spaces, or inside a word that is
-// wider than maxWidth on its own.
-std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, int maxWidth) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find('\n', start);
-        std::string paragraph =
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (maxWidth <= 0) {
-            lines.push_back(paragraph);
-        } else {
-            std::string line;
-            size_t i = 0;
-            while (i <= paragraph.size()) {
-                size_t space = paragraph.find(' ', i);
-                std::string word =
-                    paragraph.substr(i, space == std::string::npos ? std::string::npos : space - i);
-                std::string candidate = line.empty() ? word : line + " " + word;
-                if (textWidth(font, candidate) <= maxWidth) {
-                    line = candidate;
-                } else {
-                    if (!line.empty()) lines.push_back(line);
-                    line.clear();
-                    // Break a word that does not fit on a line of its own.
-                    std::string piece;
-                    for (size_t k = 0; k < word.size();) {
-                        size_t n = utf8Length(static_cast<unsigned char>(word[k]));
-                        std::string next = piece + word.substr(k, n);
-                        if (!piece.empty() && textWidth(font, next) > maxWidth) {
-                            lines.push_back(piece);
-                            piece = word.substr(k, n);
-                        } else {
-                            piece = next;
-                        }
-                        k += n;
-                    }
-                    line = piece;
-                }
-                if (space == std::string::npos) break;
-                i = space + 1;
+// Decodes UTF-8 into `out` (kept storage); a malformed sequence stands as U+FFFD.
+void decodeUtf8(const std::string& text, std::vector<uint32_t>& out) {
+    out.clear();
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t length = 1;
+        uint32_t cp = c;
+        if (c >= 0x80) {
+            if ((c >> 5) == 0x6) {
+                length = 2, cp = c & 0x1f;
+            } else if ((c >> 4) == 0xe) {
+                length = 3, cp = c & 0x0f;
+            } else if ((c >> 3) == 0x1e) {
+                length = 4, cp = c & 0x07;
+            } else {
+                length = 0;
             }
-            lines.push_back(line);
+            for (size_t k = 1; length > 0 && k < length; ++k) {
+                if (i + k >= n || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                    length = 0;
+                    break;
+                }
+                cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+            }
+            if (length == 0) {
+                out.push_back(REPLACEMENT);
+                ++i;
+                continue;
+            }
         }
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
-
-// Straight-alpha "over" of `src` (RGBA32) onto `dst` (RGBA32) at (x, y), clipped to dst.
-void blendOver(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
-    for (int sy = 0; sy < src->h; ++sy) {
-        int dy = y + sy;
-        if (dy < 0 || dy >= dst->h) continue;
-        const uint8_t* s = static_cast<const uint8_t*>(src->pixels) + size_t(sy) * src->pitch;
-        uint8_t* d = static_cast<uint8_t*>(dst->pixels) + size_t(dy) * dst->pitch;
-        for (int sx = 0; sx < src->w; ++sx) {
-            int dx = x + sx;
-            if (dx < 0 || dx >= dst->w) continue;
-            const uint8_t* sp = s + size_t(sx) * 4;
-            uint8_t* dp = d + size_t(dx) * 4;
-            float sa = sp[3] / 255.0f, da = dp[3] / 255.0f;
-            float oa = sa + da * (1.0f - sa);
-            if (oa <= 0.0f) continue;
-            for (int k = 0; k < 3; ++k)
-                dp[k] = uint8_t(std::lround((sp[k] * sa + dp[k] * da * (1.0f - sa)) / oa));
-            dp[3] = uint8_t(std::lround(oa * 255.0f));
-        }
+        out.push_back(cp);
+        i += length;
     }
 }
 
-SDL_Surface* renderLine(TTF_Font* font, const std::string& text, const Color4B& color) {
-    SDL_Surface* rendered =
-        TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{color.r, color.g, color.b, color.a});
-    if (!rendered) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    return rgba;
+void encodeUtf8(const std::vector<uint32_t>& codepoints, std::string& out) {
+    out.clear();
+    for (uint32_t cp : codepoints) {
+        if (cp < 0x80) {
+            out.push_back(char(cp));
+        } else if (cp < 0x800) {
+            out.push_back(char(0xC0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3f)));
+        } else if (cp < 0x10000) {
+            out.push_back(char(0xE0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
+            out.push_back(char(0x80 | (cp & 0x3f)));
+        } else {
+            out.push_back(char(0xF0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3f)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
+            out.push_back(char(0x80 | (cp & 0x3f)));
+        }
+    }
+}
+
+GlyphCache::Font* glyphFont(const std::string& path, int size, int outline) {
+    return GlyphCache::getInstance().font(path, size, outline);
+}
+
+// Straight-alpha "over" of `color` at `coverage` onto the ARGB pixel `dst`.
+inline void blendOver(uint32_t& dst, const Color4B& color, unsigned coverage) {
+    const unsigned a = color.a == 255 ? coverage : (coverage * color.a + 127) / 255;
+    if (a == 0) return;
+    const unsigned dstA = dst >> 24;
+    if (dstA == 0 || a == 255) {
+        dst = (uint32_t(a) << 24) | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+        return;
+    }
+    const float sa = float(a) / 255.0f, da = float(dstA) / 255.0f;
+    const float oa = sa + da * (1.0f - sa);
+    const float keep = da * (1.0f - sa);
+    auto mix = [&](unsigned s, unsigned d) {
+        return uint32_t(std::lround((float(s) * sa + float(d) * keep) / oa));
+    };
+    dst = (uint32_t(std::lround(oa * 255.0f)) << 24) | (mix(color.r, (dst >> 16) & 0xff) << 16) |
+          (mix(color.g, (dst >> 8) & 0xff) << 8) | mix(color.b, dst & 0xff);
 }
 
 }  // namespace
@@ -130,7 +113,7 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontPath, fl
     if (!Node::init()) return false;
     fontPath_ = FileUtils::getInstance()->fullPathForFilename(fontPath);
     fontSize_ = fontSize;
-    if (!FontCache::getInstance().get(fontPath_, std::max(1, int(std::lround(fontSize_))), 0)) return false;
+    if (!glyphFont(fontPath_, std::max(1, int(std::lround(fontSize_))), 0)) return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     text_ = text;
     dimensions_ = dimensions;
@@ -141,12 +124,12 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontPath, fl
 }
 
 Label::~Label() {
-    if (texture_) texture_->release();
+    if (picture_) picture_->release();
 }
 
 void Label::setString(const std::string& text) {
     if (text == text_) return;
-    text_ = text;
+    text_ = text;  // keeps its storage when the new text is no longer
     updateTexture();
 }
 
@@ -205,143 +188,224 @@ void Label::setShrinkToFit(float minimumSize) {
     updateTexture();
 }
 
-int Label::fitOneLine(int width, int outline, std::string& text) {
+int Label::fitOneLine(int width, int outline) {
     const int largest = std::max(1, int(std::lround(fontSize_)));
     const int smallest = std::max(1, std::min(largest, int(std::lround(shrinkMinimum_))));
-    text = text_;
+    shown_.assign(codepoints_.begin(), codepoints_.end());
     for (int size = largest; size >= smallest; --size) {
-        TTF_Font* font = FontCache::getInstance().get(fontPath_, size, 0);
-        if (font && textWidth(font, text_) + 2 * outline <= width) return size;
+        GlyphCache::Font* font = glyphFont(fontPath_, size, 0);
+        if (font && font->measure(codepoints_.data(), codepoints_.size()) + 2 * outline <= width) return size;
     }
-    TTF_Font* font = FontCache::getInstance().get(fontPath_, smallest, 0);
+    GlyphCache::Font* font = glyphFont(fontPath_, smallest, 0);
     if (!font) return smallest;
-    const std::string ellipsis = TTF_GlyphIsProvided32(font, 0x2026) ? "\u2026" : "...";
+    const bool oneCharacter = font->provides(ELLIPSIS);
+    auto appendEllipsis = [&](std::vector<uint32_t>& out) {
+        if (oneCharacter) {
+            out.push_back(ELLIPSIS);
+        } else {
+            out.insert(out.end(), 3, uint32_t('.'));
+        }
+    };
     // Characters are dropped from the middle, keeping the start and the end, which is where names
     // that share a start ("Player 1", "Player 2") differ.
-    std::vector<std::string> characters;
-    for (size_t i = 0; i < text_.size();) {
-        size_t next = i + 1;
-        while (next < text_.size() && (static_cast<unsigned char>(text_[next]) & 0xC0) == 0x80) ++next;
-        characters.push_back(text_.substr(i, next - i));
-        i = next;
-    }
-    auto join = [&](size_t from, size_t to) {
-        std::string part;
-        for (size_t i = from; i < to; ++i) part += characters[i];
-        return part;
-    };
-    for (size_t kept = characters.size(); kept-- > 0;) {
-        const size_t head = (kept + 1) / 2;
-        const size_t tail = kept / 2;
-        std::string start = join(0, head);
-        std::string end = join(characters.size() - tail, characters.size());
-        start.erase(start.find_last_not_of(' ') + 1);
-        end.erase(0, std::min(end.size(), end.find_first_not_of(' ')));
-        const std::string candidate = start + ellipsis + end;
-        if (textWidth(font, candidate) + 2 * outline <= width) {
-            text = candidate;
+    const size_t n = codepoints_.size();
+    for (size_t kept = n; kept-- > 0;) {
+        size_t head = (kept + 1) / 2;
+        size_t tail = n - kept / 2;
+        while (head > 0 && codepoints_[head - 1] == ' ') --head;
+        while (tail < n && codepoints_[tail] == ' ') ++tail;
+        candidate_.assign(codepoints_.begin(), codepoints_.begin() + long(head));
+        appendEllipsis(candidate_);
+        candidate_.insert(candidate_.end(), codepoints_.begin() + long(tail), codepoints_.end());
+        if (font->measure(candidate_.data(), candidate_.size()) + 2 * outline <= width) {
+            shown_.swap(candidate_);
             return smallest;
         }
     }
-    text = ellipsis;
+    shown_.clear();
+    appendEllipsis(shown_);
     return smallest;
 }
 
-void Label::updateTexture() {
-    // Laid out at once (the content size is always current); the glyphs are drawn into a picture only
-    // when the label is next drawn, so a text changed several times between two draws, or never drawn,
-    // costs no rendering.
-    int size = std::max(1, int(std::lround(fontSize_)));
-    const int fixedWidth = int(std::lround(dimensions_.width));
-    std::string fitted = text_;
-    if (shrinkMinimum_ > 0.0f && fixedWidth > 0 && !text_.empty())
-        size = fitOneLine(fixedWidth, outlineSize_, fitted);
-    shownText_ = fitted;
-    shownFontSize_ = float(size);
-    TTF_Font* font = FontCache::getInstance().get(fontPath_, size, 0);
-    TTF_Font* outlineFont =
-        outlineSize_ > 0 ? FontCache::getInstance().get(fontPath_, size, outlineSize_) : nullptr;
-    if (texture_) {
-        texture_->release();
-        texture_ = nullptr;
+void Label::wrapLines(int size, int maxWidth) {
+    lines_.clear();
+    GlyphCache::Font* font = glyphFont(fontPath_, size, 0);
+    const uint32_t* cps = shown_.data();
+    auto width = [&](uint32_t begin, uint32_t end) { return font->measure(cps + begin, end - begin); };
+    const uint32_t count = uint32_t(shown_.size());
+    uint32_t start = 0;
+    while (true) {
+        uint32_t end = start;
+        while (end < count && cps[end] != '\n') ++end;
+        if (maxWidth <= 0) {
+            lines_.push_back({start, end});
+        } else {
+            // The line so far is [lineBegin, lineEnd) (empty when equal); a word and the single space
+            // before it follow it directly in the text, so a candidate line is one range too.
+            uint32_t lineBegin = start, lineEnd = start;
+            uint32_t i = start;
+            while (true) {
+                uint32_t space = i;
+                while (space < end && cps[space] != ' ') ++space;
+                const uint32_t candidateBegin = lineBegin == lineEnd ? i : lineBegin;
+                if (width(candidateBegin, space) <= maxWidth) {
+                    lineBegin = candidateBegin;
+                    lineEnd = space;
+                    if (lineBegin == lineEnd) lineBegin = lineEnd = space;
+                } else {
+                    if (lineBegin != lineEnd) lines_.push_back({lineBegin, lineEnd});
+                    // Break a word that does not fit on a line of its own.
+                    uint32_t pieceBegin = i;
+                    for (uint32_t k = i; k < space; ++k) {
+                        if (k > pieceBegin && width(pieceBegin, k + 1) > maxWidth) {
+                            lines_.push_back({pieceBegin, k});
+                            pieceBegin = k;
+                        }
+                    }
+                    lineBegin = pieceBegin;
+                    lineEnd = space;
+                    if (lineBegin == lineEnd) lineBegin = lineEnd = space;
+                }
+                if (space >= end) break;
+                i = space + 1;
+            }
+            lines_.push_back({lineBegin, lineEnd});
+        }
+        if (end >= count) break;
+        start = end + 1;
     }
+}
+
+void Label::updateTexture() {
+    // Laid out at once (the content size is always current); the glyphs are composed into a picture
+    // only when the label is next drawn, so a text changed several times between two draws, or never
+    // drawn, costs no composing.
+    int size = std::max(1, int(std::lround(fontSize_)));
+    const int fixedW = int(std::lround(dimensions_.width)), fixedH = int(std::lround(dimensions_.height));
+    decodeUtf8(text_, codepoints_);
+    const bool oneLine = shrinkMinimum_ > 0.0f && fixedW > 0;
+    if (oneLine && !text_.empty()) {
+        size = fitOneLine(fixedW, outlineSize_);
+    } else {
+        shown_.assign(codepoints_.begin(), codepoints_.end());
+    }
+    if (shown_ == codepoints_) {
+        shownText_ = text_;
+    } else {
+        encodeUtf8(shown_, shownText_);
+    }
+    shownFontSize_ = float(size);
+    GlyphCache::Font* font = glyphFont(fontPath_, size, 0);
+    GlyphCache::Font* outlineFont = outlineSize_ > 0 ? glyphFont(fontPath_, size, outlineSize_) : nullptr;
     pictureStale_ = false;
+    hasPicture_ = false;
     lines_.clear();
     if (!font) {
         setContentSize(dimensions_);
         return;
     }
-    int outline = outlineFont ? outlineSize_ : 0;
-    int fixedW = int(std::lround(dimensions_.width)), fixedH = int(std::lround(dimensions_.height));
-    lines_ = shrinkMinimum_ > 0.0f && fixedW > 0
-                 ? std::vector<std::string>{fitted}
-                 : layoutLines(font, text_, fixedW > 0 ? std::max(1, fixedW - 2 * outline) : 0);
-    int lineSkip = TTF_FontLineSkip(font);
-    int spacing = int(std::lround(lineSpacing_));
+    const int outline = outlineFont ? outlineSize_ : 0;
+    if (oneLine) {
+        lines_.push_back({0, uint32_t(shown_.size())});
+    } else {
+        wrapLines(size, fixedW > 0 ? std::max(1, fixedW - 2 * outline) : 0);
+    }
+    const int lineSkip = font->lineSkip();
+    const int spacing = int(std::lround(lineSpacing_));
     int naturalW = 0;
-    for (const std::string& line : lines_) naturalW = std::max(naturalW, textWidth(font, line));
+    for (const Line& line : lines_)
+        naturalW = std::max(naturalW, font->measure(shown_.data() + line.begin, line.end - line.begin));
     naturalW += 2 * outline;
-    int n = int(lines_.size());
+    const int n = int(lines_.size());
     naturalHeight_ = n * lineSkip + std::max(0, n - 1) * spacing + 2 * outline;
-    int canvasW = fixedW > 0 ? fixedW : naturalW;
-    int canvasH = fixedH > 0 ? fixedH : naturalHeight_;
+    const int canvasW = fixedW > 0 ? fixedW : naturalW;
+    const int canvasH = fixedH > 0 ? fixedH : naturalHeight_;
     setContentSize(Size(float(canvasW), float(canvasH)));
     pictureStale_ = !text_.empty() && canvasW > 0 && canvasH > 0;
 }
 
+void Label::composeLine(size_t index, int size, int outline, int x, int y, const Color4B& color) {
+    GlyphCache::Font* font = glyphFont(fontPath_, size, outline);
+    if (!font) return;
+    const Line& line = lines_[index];
+    const uint32_t* cps = shown_.data() + line.begin;
+    const size_t count = line.end - line.begin;
+    const int canvasW = pixelsStride_ - 1, canvasH = pixelsRows_ - 1;
+    // The rows the line's glyphs can reach: the line's own height, more for glyphs above the ascent
+    // and below the descent.
+    const int rows = font->lineHeight() + font->lineTop(cps, count) + font->lineSkip();
+    const int y0 = std::max(0, y), y1 = std::min(canvasH, y + rows);
+    const int lineW = font->measure(cps, count);
+    const int x0 = std::max(0, x), x1 = std::min(canvasW, x + lineW + font->lineSkip());
+    if (y1 <= y0 || x1 <= x0) return;
+    font->compose(cps, count, coverage_.data(), canvasW, canvasW, canvasH, x, y);
+    for (int row = y0; row < y1; ++row) {
+        uint8_t* cover = &coverage_[size_t(row) * size_t(canvasW)];
+        uint32_t* out = &pixels_[size_t(row) * size_t(pixelsStride_)];
+        for (int col = x0; col < x1; ++col) {
+            if (cover[col] == 0) continue;
+            blendOver(out[col], color, cover[col]);
+            cover[col] = 0;  // the coverage stays clear between lines
+        }
+    }
+}
+
 void Label::renderPicture() {
     pictureStale_ = false;
+    hasPicture_ = false;
     const int size = std::max(1, int(std::lround(shownFontSize_)));
-    TTF_Font* font = FontCache::getInstance().get(fontPath_, size, 0);
-    TTF_Font* outlineFont =
-        outlineSize_ > 0 ? FontCache::getInstance().get(fontPath_, size, outlineSize_) : nullptr;
+    GlyphCache::Font* font = glyphFont(fontPath_, size, 0);
+    GlyphCache::Font* outlineFont = outlineSize_ > 0 ? glyphFont(fontPath_, size, outlineSize_) : nullptr;
     if (!font) return;
-    int outline = outlineFont ? outlineSize_ : 0;
-    int lineSkip = TTF_FontLineSkip(font);
-    int spacing = int(std::lround(lineSpacing_));
-    int canvasW = int(std::lround(getContentSize().width)),
-        canvasH = int(std::lround(getContentSize().height));
-    const int naturalH = naturalHeight_;
-    const std::vector<std::string>& lines = lines_;
-    const int n = int(lines.size());
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, canvasW, canvasH, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!canvas) return;
-    SDL_FillRect(canvas, nullptr, 0);
+    const int outline = outlineFont ? outlineSize_ : 0;
+    const int lineSkip = font->lineSkip();
+    const int spacing = int(std::lround(lineSpacing_));
+    const int canvasW = int(std::lround(getContentSize().width)),
+              canvasH = int(std::lround(getContentSize().height));
+    if (canvasW <= 0 || canvasH <= 0) return;
+    pixelsStride_ = canvasW + 1;
+    pixelsRows_ = canvasH + 1;
+    pixels_.assign(size_t(pixelsStride_) * size_t(pixelsRows_), 0u);
+    coverage_.resize(size_t(canvasW) * size_t(canvasH));
+    std::fill(coverage_.begin(), coverage_.end(), uint8_t(0));
     int top = 0;
-    if (vAlignment_ == TextVAlignment::CENTER) top = (canvasH - naturalH) / 2;
-    if (vAlignment_ == TextVAlignment::BOTTOM) top = canvasH - naturalH;
-    for (int i = 0; i < n; ++i) {
-        const std::string& line = lines[size_t(i)];
-        if (line.empty()) continue;
-        int w = textWidth(font, line) + 2 * outline;
+    if (vAlignment_ == TextVAlignment::CENTER) top = (canvasH - naturalHeight_) / 2;
+    if (vAlignment_ == TextVAlignment::BOTTOM) top = canvasH - naturalHeight_;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (line.begin == line.end) continue;
+        const int w = font->measure(shown_.data() + line.begin, line.end - line.begin) + 2 * outline;
         int x = 0;
         if (hAlignment_ == TextHAlignment::CENTER) x = (canvasW - w) / 2;
         if (hAlignment_ == TextHAlignment::RIGHT) x = canvasW - w;
-        int y = top + i * (lineSkip + spacing);
-        if (outlineFont) {
-            if (SDL_Surface* stroke = renderLine(outlineFont, line, outlineColor_)) {
-                blendOver(stroke, canvas, x, y);
-                SDL_FreeSurface(stroke);
-            }
-        }
-        if (SDL_Surface* glyphs = renderLine(font, line, textColor_)) {
-            blendOver(glyphs, canvas, x + outline, y + outline);
-            SDL_FreeSurface(glyphs);
-        }
+        const int y = top + int(i) * (lineSkip + spacing);
+        // The stroke first, the glyphs over it.
+        if (outlineFont) composeLine(i, size, outline, x, y, outlineColor_);
+        composeLine(i, size, 0, x + outline, y + outline, textColor_);
     }
-    texture_ = Texture2D::createWithSurface(canvas);
-    if (texture_) texture_->retain();
+    hasPicture_ = true;
+    uploadNeeded_ = true;
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& transform) {
     if (getDisplayedOpacity() == 0) return;
     if (pictureStale_) renderPicture();
-    if (!texture_) return;
+    if (!hasPicture_) return;
+    if (!picture_) {
+        picture_ = Texture2D::createStreaming();
+        picture_->retain();
+    }
+    if (uploadNeeded_ || !picture_->isStreamedOn(renderer)) {
+        if (!picture_->updateStreaming(renderer, pixels_.data(), pixelsStride_, pixelsRows_,
+                                       pixelsStride_ * 4))
+            return;
+        uploadNeeded_ = false;
+    }
     const Size& size = getContentSize();
     Vec2 corners[4] = {transform.apply(Vec2(0, 0)), transform.apply(Vec2(size.width, 0)),
                        transform.apply(Vec2(size.width, size.height)), transform.apply(Vec2(0, size.height))};
-    Rect source(0, 0, float(texture_->getPixelsWide()), float(texture_->getPixelsHigh()));
-    renderer.drawTexturedQuad(texture_, source, corners, Color4B(getDisplayedColor(), getDisplayedOpacity()));
+    const Rect source(0, 0, float(pixelsStride_ - 1), float(pixelsRows_ - 1));
+    renderer.drawTexturedQuad(picture_, source, corners, Color4B(getDisplayedColor(), getDisplayedOpacity()));
 }
 
 }  // namespace engine

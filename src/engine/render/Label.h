@@ -1,10 +1,11 @@
 #pragma once
 // A node that shows UTF-8 text in a TrueType font, optionally with an outline (stroke) and inside fixed
 // dimensions with alignment: a fixed width wraps lines at spaces (or inside a word longer than the
-// width), a fixed height clips what does not fit. The anchor defaults to (0.5,0.5). Fonts are cached by
-// file and size. The text is laid out again at once when anything about it changes, so the content
-// size is always current; its picture is rendered when the label is next drawn and kept until the text
-// or its look changes.
+// width), a fixed height clips what does not fit. The anchor defaults to (0.5,0.5). The text is laid
+// out again at once when anything about it changes, so the content size is always current; its picture
+// is composed from the glyph cache when the label is next drawn, into pixels and a streaming texture
+// the label keeps, so that a changed text allocates nothing once its glyphs have been seen.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,21 @@ class Label : public Node {
   private:
     /// Lays out the text again and sets the content size; the picture is rendered at the next draw.
     void updateTexture();
-    /// For shrink-to-fit: the font size and the (possibly cut) text that fit `width` pixels.
-    int fitOneLine(int width, int outline, std::string& text);
+    /// For shrink-to-fit: the font size at which the text fits `width` pixels; the (possibly cut)
+    /// text goes to shown_.
+    int fitOneLine(int width, int outline);
+    /// Splits shown_ into lines_ at newlines and, when `maxWidth` > 0, where the width runs out.
+    void wrapLines(int size, int maxWidth);
     void renderPicture();
+    /// ORs one line into coverage_ in `size`/`outline` glyphs at (x, y) and blends it over pixels_ in
+    /// `color`.
+    void composeLine(size_t line, int size, int outline, int x, int y, const Color4B& color);
+
+    /// A line of shown_: codepoints [begin, end).
+    struct Line {
+        uint32_t begin;
+        uint32_t end;
+    };
 
     std::string text_;
     std::string fontPath_;
@@ -88,10 +101,21 @@ class Label : public Node {
     float shrinkMinimum_ = 0.0f;
     std::string shownText_;
     float shownFontSize_ = 0.0f;
-    Texture2D* texture_ = nullptr;  // retained; null for an empty text or until rendered
-    std::vector<std::string> lines_;
+    std::vector<uint32_t> codepoints_;  // text_ decoded
+    std::vector<uint32_t> shown_;       // what is drawn: codepoints_, or cut to fit
+    std::vector<uint32_t> candidate_;   // a cut text being tried
+    std::vector<Line> lines_;
     int naturalHeight_ = 0;
-    bool pictureStale_ = false;  // laid out, not yet rendered
+    // The composed picture: canvas pixels (ARGB, straight alpha) with a transparent column and row
+    // beyond them, and one line's coverage while composing; both keep their storage.
+    std::vector<uint32_t> pixels_;
+    std::vector<uint8_t> coverage_;
+    int pixelsStride_ = 0;
+    int pixelsRows_ = 0;
+    Texture2D* picture_ = nullptr;  // retained, streaming
+    bool hasPicture_ = false;       // a picture was composed (not for an empty text)
+    bool uploadNeeded_ = false;     // composed, not yet on the renderer
+    bool pictureStale_ = false;     // laid out, not yet composed
 };
 
 }  // namespace engine

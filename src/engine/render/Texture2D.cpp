@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -75,6 +76,49 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
     return createWithSurface(surface);
 }
 
+Texture2D* Texture2D::createStreaming() {
+    Texture2D* texture = new Texture2D();
+    texture->streaming_ = true;
+    liveTextures().insert(texture);
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture2D::isStreamedOn(const Renderer& renderer) const {
+    return streaming_ && texture_ && textureRenderer_ == renderer.getSDLRenderer();
+}
+
+bool Texture2D::updateStreaming(Renderer& renderer, const uint32_t* argb, int width, int height, int pitch) {
+    SDL_Renderer* sdl = renderer.getSDLRenderer();
+    if (!streaming_ || !sdl || !argb || width <= 0 || height <= 0) return false;
+    if (!texture_ || textureRenderer_ != sdl || width > width_ || height > height_) {
+        int w = width, h = height;
+        if (texture_ && textureRenderer_ == sdl) {
+            // It only grows, and with room to spare, so that a text a little longer than the last one
+            // fits as it is.
+            w = std::max(w, width_);
+            h = std::max(h, height_);
+        }
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        textureRenderer_ = nullptr;
+        w = (w + 31) / 32 * 32;
+        h = (h + 15) / 16 * 16;
+        texture_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_) {
+            width_ = height_ = 0;
+            return false;
+        }
+        textureRenderer_ = sdl;
+        width_ = w;
+        height_ = h;
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    const SDL_Rect area{0, 0, std::min(width, width_), std::min(height, height_)};
+    return SDL_UpdateTexture(texture_, &area, argb, pitch) == 0;
+}
+
 bool Texture2D::writePNG(const std::string& path, const uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0 || path.empty()) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
@@ -101,6 +145,7 @@ uint8_t Texture2D::alphaAt(int x, int y) const {
 SDL_Texture* Texture2D::getSDLTexture(Renderer& renderer) {
     SDL_Renderer* sdl = renderer.getSDLRenderer();
     if (texture_ && textureRenderer_ == sdl) return texture_;
+    if (streaming_) return nullptr;  // its pixels come only through updateStreaming
     dropCopies();
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
@@ -135,7 +180,8 @@ void Texture2D::dropCopies() {
 
 SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], int width, int height,
                                       int flip, const Color4B& tint) {
-    if (!scaledCopiesEnabled || width <= 0 || height <= 0 || long(width) * height > MAX_COPY_PIXELS)
+    if (streaming_ || !scaledCopiesEnabled || width <= 0 || height <= 0 ||
+        long(width) * height > MAX_COPY_PIXELS)
         return nullptr;
     SDL_Texture* original = getSDLTexture(renderer);
     if (!original) return nullptr;

@@ -26,6 +26,11 @@ class Texture2D : public Ref {
     static Texture2D* createWithSurface(SDL_Surface* surface);
     /// From straight-alpha RGBA bytes, rows from the top.
     static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height);
+    /// A picture whose pixels are replaced often (a label's text), autoreleased: it keeps no pixels in
+    /// memory and no scaled or tinted copies; its renderer texture streams and only ever grows, so that
+    /// a new picture of no larger size is uploaded without allocating. Its size is the texture's, of
+    /// which the picture is the top-left part.
+    static Texture2D* createStreaming();
     ~Texture2D() override;
     /// Writes straight-alpha RGBA bytes (rows from the top) as a PNG file. False when it cannot be written.
     static bool writePNG(const std::string& path, const uint8_t* rgba, int width, int height);
@@ -41,6 +46,12 @@ class Texture2D : public Ref {
 
     /// The renderer copy, created or refreshed for `renderer` as needed (engine use).
     SDL_Texture* getSDLTexture(Renderer& renderer);
+    /// For a streaming picture: replaces its top-left `width` x `height` pixels (ARGB8888, straight
+    /// alpha, rows `pitch` bytes apart) on `renderer`, growing the texture first when it is too small.
+    /// False when there is no such texture.
+    bool updateStreaming(Renderer& renderer, const uint32_t* argb, int width, int height, int pitch);
+    /// For a streaming picture: whether its pixels are on `renderer` (not after the renderer changed).
+    bool isStreamedOn(const Renderer& renderer) const;
     /// Drops every texture's copy made for `renderer` (called before that renderer is destroyed).
     static void dropRendererCopies(SDL_Renderer* renderer);
     /// Sets smooth (linear) or pixelated (nearest) sampling.
@@ -81,6 +92,7 @@ class Texture2D : public Ref {
     int width_ = 0;
     int height_ = 0;
     bool smooth_ = true;
+    bool streaming_ = false;
     std::string path_;
 };
 

@@ -1,0 +1,230 @@
+#include "engine/render/GlyphCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <ft2build.h>
+
+#include <algorithm>
+#include <cstring>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include "engine/cache/FontCache.h"
+
+namespace engine {
+
+namespace {
+// The text library's own loading of glyphs: default load with normal hinting.
+constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
+
+int floor26(int32_t v) {
+    return v >= 0 ? v >> 6 : -((-v + 63) >> 6);
+}
+}  // namespace
+
+GlyphCache& GlyphCache::getInstance() {
+    static GlyphCache cache;
+    return cache;
+}
+
+GlyphCache::~GlyphCache() {
+    fonts_.clear();
+    if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
+void GlyphCache::clear() {
+    fonts_.clear();
+}
+
+GlyphCache::Font::~Font() {
+    if (face_) FT_Done_Face(face_);
+}
+
+GlyphCache::Font* GlyphCache::font(const std::string& path, int size, int outline) {
+    auto it = fonts_.find(KeyView{path, size, outline});
+    if (it != fonts_.end()) return it->second.get();
+    TTF_Font* ttf = FontCache::getInstance().get(path, size, outline);
+    if (!ttf) return nullptr;
+    if (!library_) {
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0) return nullptr;
+        library_ = library;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(static_cast<FT_Library>(library_), path.c_str(), 0, &face) != 0) return nullptr;
+    FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 0, 0);
+    std::unique_ptr<Font> made(new Font());
+    made->ttf_ = ttf;
+    made->face_ = face;
+    made->outline_ = std::max(0, outline);
+    made->ascent_ = TTF_FontAscent(ttf);
+    made->height_ = TTF_FontHeight(ttf) + 2 * made->outline_;
+    made->lineSkip_ = TTF_FontLineSkip(ttf);
+    Font* result = made.get();
+    if (FT_HAS_KERNING(face)) result->calibrateKerning();
+    fonts_.emplace(Key{path, size, outline}, std::move(made));
+    return result;
+}
+
+GlyphCache::Glyph& GlyphCache::Font::slot(uint32_t codepoint) {
+    if (codepoint < 256) {
+        Glyph& glyph = latin_[codepoint];
+        if (!latinMeasured_[codepoint]) {
+            measureGlyph(codepoint, glyph);
+            latinMeasured_[codepoint] = true;
+        }
+        return glyph;
+    }
+    auto it = others_.find(codepoint);
+    if (it != others_.end()) return it->second;
+    Glyph& glyph = others_[codepoint];
+    measureGlyph(codepoint, glyph);
+    return glyph;
+}
+
+const GlyphCache::Glyph& GlyphCache::Font::glyph(uint32_t codepoint, bool rendered) {
+    Glyph& glyph = slot(codepoint);
+    if (rendered && !glyph.rendered) renderGlyph(codepoint, glyph);
+    return glyph;
+}
+
+void GlyphCache::Font::measureGlyph(uint32_t codepoint, Glyph& glyph) {
+    glyph = Glyph{};
+    glyph.index = FT_Get_Char_Index(face_, FT_ULong(codepoint));
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(face_, glyph.index, LOAD_FLAGS, &advance) == 0)
+        glyph.advance = int32_t((advance + (1 << 9)) >> 10);  // 16.16 to 26.6, rounded
+    glyph.provided = TTF_GlyphIsProvided32(ttf_, codepoint) != 0;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, whole = 0;
+    if (TTF_GlyphMetrics32(ttf_, codepoint, &minX, &maxX, &minY, &maxY, &whole) == 0) {
+        glyph.minX = minX;
+        glyph.boxWidth = std::max(0, maxX - minX - 2 * outline_);
+        glyph.originX = std::min(0, minX);
+        glyph.top = std::max(0, maxY - ascent_);
+    }
+}
+
+void GlyphCache::Font::renderGlyph(uint32_t codepoint, Glyph& glyph) {
+    glyph.rendered = true;
+    SDL_Surface* picture = TTF_RenderGlyph32_Blended(ttf_, codepoint, SDL_Color{255, 255, 255, 255});
+    if (!picture) return;
+    SDL_Surface* argb = picture->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? picture
+                            : SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb) {
+        glyph.width = argb->w;
+        glyph.height = argb->h;
+        glyph.offset = pool_.size();
+        pool_.resize(pool_.size() + size_t(argb->w) * size_t(argb->h));
+        SDL_LockSurface(argb);
+        for (int y = 0; y < argb->h; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+            uint8_t* out = &pool_[glyph.offset + size_t(y) * size_t(argb->w)];
+            for (int x = 0; x < argb->w; ++x) out[x] = uint8_t(row[x] >> 24);
+        }
+        SDL_UnlockSurface(argb);
+        if (argb != picture) SDL_FreeSurface(argb);
+    }
+    SDL_FreeSurface(picture);
+}
+
+const uint8_t* GlyphCache::Font::coverage(const Glyph& glyph) const {
+    if (!glyph.rendered || glyph.width == 0 || glyph.height == 0) return nullptr;
+    return pool_.data() + glyph.offset;
+}
+
+void GlyphCache::Font::calibrateKerning() {
+    // The text library shapes lines, and its shaper applies the pairs of the font's kerning table for
+    // some fonts and not for others (it follows the positioning table's own kerning when there is
+    // one, which may leave Latin text unkerned). Pairs that the kerning table tightens show which:
+    // the layout kerns as the text library does.
+    static const char* const PAIRS[] = {"AV", "VA", "To", "Ta", "Wa", "Yo",
+                                        "LT", "AT", "Ty", "P.", "AY", "LV"};
+    int agreeKerned = 0, agreePlain = 0;
+    for (const char* pair : PAIRS) {
+        const uint32_t cps[2] = {uint32_t(static_cast<unsigned char>(pair[0])),
+                                 uint32_t(static_cast<unsigned char>(pair[1]))};
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(ttf_, pair, &w, &h) != 0) continue;
+        kerns_ = true;
+        const int kerned = measure(cps, 2);
+        kerns_ = false;
+        const int plain = measure(cps, 2);
+        if (kerned == plain) continue;
+        agreeKerned += w == kerned ? 1 : 0;
+        agreePlain += w == plain ? 1 : 0;
+    }
+    kerns_ = agreeKerned > agreePlain;
+}
+
+int32_t GlyphCache::Font::kerning(const Glyph& left, const Glyph& right) const {
+    if (!kerns_ || left.index == 0 || right.index == 0) return 0;
+    FT_Vector delta{0, 0};
+    if (FT_Get_Kerning(face_, left.index, right.index, FT_KERNING_UNFITTED, &delta) != 0) return 0;
+    return int32_t(delta.x);
+}
+
+int GlyphCache::Font::measure(const uint32_t* codepoints, size_t count) {
+    if (count == 0) return 0;
+    int32_t pen = 0;
+    int minX = 0, maxX = 0;
+    const Glyph* previous = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const Glyph& g = glyph(codepoints[i]);
+        if (previous) pen += kerning(*previous, g);
+        const int left = floor26(pen) + g.minX;
+        minX = std::min(minX, left);
+        maxX = std::max(maxX, left + g.boxWidth);
+        pen += g.advance;
+        previous = &g;
+    }
+    maxX = std::max(maxX, floor26(pen));
+    return maxX - minX + 2 * outline_;
+}
+
+int GlyphCache::Font::lineTop(const uint32_t* codepoints, size_t count) {
+    int top = 0;
+    for (size_t i = 0; i < count; ++i) top = std::max(top, glyph(codepoints[i]).top);
+    return top;
+}
+
+void GlyphCache::Font::compose(const uint32_t* codepoints, size_t count, uint8_t* out, int stride, int width,
+                               int height, int x, int y) {
+    if (count == 0) return;
+    // Where the line's picture starts: left of the pen when a glyph reaches left of it.
+    int32_t pen = 0;
+    int minX = 0;
+    const Glyph* previous = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const Glyph& g = glyph(codepoints[i]);
+        if (previous) pen += kerning(*previous, g);
+        minX = std::min(minX, floor26(pen) + g.originX);
+        pen += g.advance;
+        previous = &g;
+    }
+    const int top = lineTop(codepoints, count);
+    pen = 0;
+    previous = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const Glyph& g = glyph(codepoints[i], true);
+        if (previous) pen += kerning(*previous, g);
+        previous = &g;
+        const int gx = x + floor26(pen) + g.originX - minX;
+        const int gy = y + top - g.top;
+        pen += g.advance;
+        const uint8_t* cover = coverage(g);
+        if (!cover) continue;
+        const int x0 = std::max(0, -gx), x1 = std::min(g.width, width - gx);
+        const int y0 = std::max(0, -gy), y1 = std::min(g.height, height - gy);
+        for (int row = y0; row < y1; ++row) {
+            const uint8_t* from = cover + size_t(row) * size_t(g.width);
+            uint8_t* to = out + size_t(gy + row) * size_t(stride) + size_t(gx);
+            for (int col = x0; col < x1; ++col) to[col] |= from[col];
+        }
+    }
+}
+
+}  // namespace engine
