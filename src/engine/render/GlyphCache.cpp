@@ -131,6 +131,12 @@ void GlyphCache::Font::renderGlyph(uint32_t codepoint, Glyph& glyph) {
     SDL_FreeSurface(picture);
 }
 
+void GlyphCache::Font::warm() {
+    if (warmed_) return;
+    warmed_ = true;
+    for (uint32_t codepoint = 0x20; codepoint < 0x7f; ++codepoint) glyph(codepoint, true);
+}
+
 const uint8_t* GlyphCache::Font::coverage(const Glyph& glyph) const {
     if (!glyph.rendered || glyph.width == 0 || glyph.height == 0) return nullptr;
     return pool_.data() + glyph.offset;

@@ -47,6 +47,9 @@ class GlyphCache {
         const Glyph& glyph(uint32_t codepoint, bool rendered = false);
         /// The glyph's coverage rows, `glyph.width` bytes each (null when not rendered).
         const uint8_t* coverage(const Glyph& glyph) const;
+        /// Renders the printable ASCII glyphs once, so that texts made of them (clocks, scores, counters)
+        /// never meet a glyph for the first time while drawing.
+        void warm();
         /// Whether the font has a glyph of its own for `codepoint`.
         bool provides(uint32_t codepoint) { return glyph(codepoint).provided; }
         /// Kerning between two glyphs in 26.6 fixed point, as the text library applies it.
@@ -81,6 +84,7 @@ class GlyphCache {
         int height_ = 0;
         int lineSkip_ = 0;
         bool kerns_ = false;
+        bool warmed_ = false;
         Glyph latin_[256];  // the first 256 codepoints, measured when first asked for
         bool latinMeasured_[256] = {};
         std::unordered_map<uint32_t, Glyph> others_;

@@ -357,6 +357,8 @@ void Label::renderPicture() {
     GlyphCache::Font* font = glyphFont(fontPath_, size, 0);
     GlyphCache::Font* outlineFont = outlineSize_ > 0 ? glyphFont(fontPath_, size, outlineSize_) : nullptr;
     if (!font) return;
+    font->warm();
+    if (outlineFont) outlineFont->warm();
     const int outline = outlineFont ? outlineSize_ : 0;
     const int lineSkip = font->lineSkip();
     const int spacing = int(std::lround(lineSpacing_));

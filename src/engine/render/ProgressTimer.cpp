@@ -17,6 +17,11 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
         return nullptr;
     }
     timer->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    // Room for the largest shape (a radial sweep past every corner: centre, two edge points and four
+    // corners), so that drawing never grows the buffers.
+    timer->vertices_.reserve(8);
+    timer->indices_.reserve(24);
+    timer->points_.reserve(8);
     timer->setSprite(sprite);
     timer->autorelease();
     return timer;

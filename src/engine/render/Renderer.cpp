@@ -62,6 +62,13 @@ struct Renderer::Impl {
     static constexpr size_t MAX_SPARE_LAYERS = 8;
     int nextLayerId = 1;
     SDL_Texture* composite = nullptr;  // streaming texture for masked results
+    // The software renderer blends a translucent filled triangle through a temporary surface of its
+    // own, and scales a blended picture through two: each draw would allocate. Filled triangles are
+    // drawn textured from a white picture instead, and scaled pictures are first scaled into a kept
+    // screen-sized picture, then blended from it unscaled (the same pixels either way).
+    bool software = false;
+    SDL_Texture* white = nullptr;    // 4 x 4 opaque white, sampled nearest
+    SDL_Texture* scratch = nullptr;  // the output's size, a drawing target
     int compositeW = 0, compositeH = 0;
     std::vector<uint8_t> contentPixels, maskPixels, outPixels;
 
@@ -139,6 +146,23 @@ Renderer::Renderer(SDL_Renderer* renderer, const Size& sizeInPoints)
     }
     impl_->width = int(std::lround(sizeInPoints.width));
     impl_->height = int(std::lround(sizeInPoints.height));
+    impl_->software =
+        renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (impl_->software) {
+        impl_->white = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+        const uint32_t white[16] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                                    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                                    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                                    0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+        if (impl_->white && SDL_UpdateTexture(impl_->white, nullptr, white, 16) == 0) {
+            SDL_SetTextureScaleMode(impl_->white, SDL_ScaleModeNearest);
+        } else if (impl_->white) {
+            SDL_DestroyTexture(impl_->white);
+            impl_->white = nullptr;
+        }
+        impl_->scratch = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                           std::max(1, impl_->width), std::max(1, impl_->height));
+    }
 }
 
 Renderer::~Renderer() {
@@ -146,6 +170,8 @@ Renderer::~Renderer() {
     for (auto& entry : impl_->finished) SDL_DestroyTexture(entry.second.texture);
     for (auto& layer : impl_->spare) SDL_DestroyTexture(layer.texture);
     if (impl_->composite) SDL_DestroyTexture(impl_->composite);
+    if (impl_->white) SDL_DestroyTexture(impl_->white);
+    if (impl_->scratch) SDL_DestroyTexture(impl_->scratch);
     Texture2D::dropRendererCopies(impl_->renderer);
 }
 
@@ -182,6 +208,11 @@ void Renderer::drawTriangles(const Vertex* vertices, int vertexCount, const int*
         impl_->track(s.position.x, s.position.y);
     }
     if (!sdlTexture && !indices && vertexCount == 6 && fillAsRect(out, opaque, blend)) return;
+    if (!sdlTexture && impl_->white && !(opaque && blend == BlendMode::ALPHA)) {
+        // A blended fill, drawn as the white picture tinted by the vertex colours.
+        for (SDL_Vertex& v : out) v.tex_coord = SDL_FPoint{0.5f, 0.5f};
+        sdlTexture = impl_->white;
+    }
     if (sdlTexture) {
         SDL_SetTextureBlendMode(sdlTexture, toSDL(blend));
     } else {
@@ -251,6 +282,24 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
         SDL_SetTextureBlendMode(drawn, overwrite ? SDL_BLENDMODE_NONE : toSDL(blend));
         SDL_SetTextureColorMod(drawn, modulation.r, modulation.g, modulation.b);
         SDL_SetTextureAlphaMod(drawn, modulation.a);
+        if (drawn == sdlTexture && flip == 0 && (dest.w != from.w || dest.h != from.h) && impl_->scratch &&
+            dest.w <= impl_->width && dest.h <= impl_->height) {
+            // Scaled into the kept picture first, then blended from it unscaled.
+            SDL_Texture* target = SDL_GetRenderTarget(impl_->renderer);
+            SDL_SetRenderTarget(impl_->renderer, impl_->scratch);
+            SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(drawn, 255, 255, 255);
+            SDL_SetTextureAlphaMod(drawn, 255);
+            const SDL_Rect scaled{0, 0, dest.w, dest.h};
+            SDL_RenderCopy(impl_->renderer, drawn, &from, &scaled);
+            SDL_SetRenderTarget(impl_->renderer, target);
+            SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+            drawn = impl_->scratch;
+            from = scaled;
+            SDL_SetTextureBlendMode(drawn, overwrite ? SDL_BLENDMODE_NONE : toSDL(blend));
+            SDL_SetTextureColorMod(drawn, modulation.r, modulation.g, modulation.b);
+            SDL_SetTextureAlphaMod(drawn, modulation.a);
+        }
         if (drawn == sdlTexture && flip != 0)
             SDL_RenderCopyEx(impl_->renderer, drawn, &from, &dest, 0.0, nullptr, SDL_RendererFlip(flip));
         else
