@@ -142,6 +142,7 @@ void BM_FrameAllocations(benchmark::State& state) {
 void BM_DrawAllocations(benchmark::State& state) {
     BenchMatch match(60);
     long total = 0, worst = 0, frames = 0, steadyFrames = 0, steadyTotal = 0, steadyWorst = 0, none = 0;
+    long laterFrames = 0, laterTotal = 0, laterWorst = 0, laterAllocating = 0;
     for (auto _ : state) {
         match.play();
         match.frameWithoutDrawing();
@@ -160,7 +161,14 @@ void BM_DrawAllocations(benchmark::State& state) {
         if (n == 0) ++none;
         static std::string lastShown;
         static size_t lastChildren = 0;
-        // The first frames make the pictures drawing keeps; from the tenth on a frame shows steady play.
+        // The first frames make the pictures drawing keeps; from the tenth on a frame shows steady play,
+        // or new HUD text, or a banner come or gone.
+        if (frames > 10) {
+            ++laterFrames;
+            laterTotal += n;
+            laterWorst = std::max(laterWorst, n);
+            if (n > 0) ++laterAllocating;
+        }
         if (frames > 10 && shown == lastShown && children == lastChildren) {
             ++steadyFrames;
             steadyTotal += n;
@@ -176,12 +184,17 @@ void BM_DrawAllocations(benchmark::State& state) {
     state.counters["allocs_per_steady_draw"] =
         steadyFrames ? double(steadyTotal) / double(steadyFrames) : 0.0;
     state.counters["worst_steady_draw"] = double(steadyWorst);
+    state.counters["later_draws"] = double(laterFrames);
+    state.counters["allocs_per_later_draw"] = laterFrames ? double(laterTotal) / double(laterFrames) : 0.0;
+    state.counters["worst_later_draw"] = double(laterWorst);
+    state.counters["later_draws_allocating"] = double(laterAllocating);
 }
 
 }  // namespace
 
 BENCHMARK(BM_FrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DrawAllocations)->Unit(benchmark::kMicrosecond)->Iterations(300);
+// Past the end of the first period (a minute of play), so that its banner is drawn too.
+BENCHMARK(BM_DrawAllocations)->Unit(benchmark::kMicrosecond)->Iterations(1900);
 
 int main(int argc, char** argv) {
     FigureReporter reporter;
@@ -207,6 +220,18 @@ int main(int argc, char** argv) {
                     "allocations",
                     "mean over every drawn frame, the first ones making the kept pictures; worst " +
                         std::to_string(long(m("BM_DrawAllocations", "worst_draw"))));
+        printFigure("heap allocations per drawn frame after warm-up",
+                    m("BM_DrawAllocations", "allocs_per_later_draw"), "allocations",
+                    "mean over " + std::to_string(long(m("BM_DrawAllocations", "later_draws"))) +
+                        " drawn frames from the eleventh on, new HUD text and banners included; worst " +
+                        std::to_string(long(m("BM_DrawAllocations", "worst_later_draw"))) + ", " +
+                        std::to_string(long(m("BM_DrawAllocations", "later_draws_allocating"))) +
+                        " frames allocating");
+        printFigure("heap allocations per steady drawn frame",
+                    m("BM_DrawAllocations", "allocs_per_steady_draw"), "allocations",
+                    "mean over " + std::to_string(long(m("BM_DrawAllocations", "steady_draws"))) +
+                        " drawn frames from the eleventh on without new HUD text or banner; worst " +
+                        std::to_string(long(m("BM_DrawAllocations", "worst_steady_draw"))));
         printFigure("drawn frames without any allocation",
                     100.0 * m("BM_DrawAllocations", "draws_without_allocation"), "%", "of all drawn frames");
     });

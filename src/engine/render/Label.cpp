@@ -322,6 +322,29 @@ void Label::updateTexture() {
     const int canvasH = fixedH > 0 ? fixedH : naturalHeight_;
     setContentSize(Size(float(canvasW), float(canvasH)));
     pictureStale_ = !text_.empty() && canvasW > 0 && canvasH > 0;
+    // In a program that draws, a label's glyphs, and a new label's picture, are made now (when it is
+    // made or its look set) rather than in the first frame that draws it.
+    if (Renderer* renderer = Renderer::drawingRenderer()) {
+        font->warm();
+        if (outlineFont) outlineFont->warm();
+        if (!drawn_ && pictureStale_) prepare(*renderer);
+    }
+}
+
+bool Label::prepare(Renderer& renderer) {
+    if (pictureStale_) renderPicture();
+    if (!hasPicture_) return false;
+    if (!picture_) {
+        picture_ = Texture2D::createStreaming();
+        picture_->retain();
+    }
+    if (uploadNeeded_ || !picture_->isStreamedOn(renderer)) {
+        if (!picture_->updateStreaming(renderer, pixels_.data(), pixelsStride_, pixelsRows_,
+                                       pixelsStride_ * 4))
+            return false;
+        uploadNeeded_ = false;
+    }
+    return true;
 }
 
 void Label::composeLine(size_t index, int size, int outline, int x, int y, const Color4B& color) {
@@ -391,18 +414,8 @@ void Label::renderPicture() {
 
 void Label::draw(Renderer& renderer, const AffineTransform& transform) {
     if (getDisplayedOpacity() == 0) return;
-    if (pictureStale_) renderPicture();
-    if (!hasPicture_) return;
-    if (!picture_) {
-        picture_ = Texture2D::createStreaming();
-        picture_->retain();
-    }
-    if (uploadNeeded_ || !picture_->isStreamedOn(renderer)) {
-        if (!picture_->updateStreaming(renderer, pixels_.data(), pixelsStride_, pixelsRows_,
-                                       pixelsStride_ * 4))
-            return;
-        uploadNeeded_ = false;
-    }
+    drawn_ = true;
+    if (!prepare(renderer)) return;
     const Size& size = getContentSize();
     Vec2 corners[4] = {transform.apply(Vec2(0, 0)), transform.apply(Vec2(size.width, 0)),
                        transform.apply(Vec2(size.width, size.height)), transform.apply(Vec2(0, size.height))};

@@ -78,6 +78,8 @@ class Label : public Node {
     /// Splits shown_ into lines_ at newlines and, when `maxWidth` > 0, where the width runs out.
     void wrapLines(int size, int maxWidth);
     void renderPicture();
+    /// Composes the picture if it is stale and puts it on `renderer`; false when there is none.
+    bool prepare(Renderer& renderer);
     /// ORs one line into coverage_ in `size`/`outline` glyphs at (x, y) and blends it over pixels_ in
     /// `color`.
     void composeLine(size_t line, int size, int outline, int x, int y, const Color4B& color);
@@ -116,6 +118,7 @@ class Label : public Node {
     bool hasPicture_ = false;       // a picture was composed (not for an empty text)
     bool uploadNeeded_ = false;     // composed, not yet on the renderer
     bool pictureStale_ = false;     // laid out, not yet composed
+    bool drawn_ = false;            // drawn at least once (until then each change composes at once)
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/node/Director.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -179,7 +180,16 @@ SDL_Renderer* Renderer::getSDLRenderer() const {
     return impl_->renderer;
 }
 
+Renderer* Renderer::drawingRenderer() {
+    Director* director = Director::getInstanceIfExists();
+    Renderer* renderer = director ? director->getRenderer() : nullptr;
+    return renderer && renderer->hasDrawnFrames() ? renderer : nullptr;
+}
+
 void Renderer::clear(const Color4B& color) {
+    // The first frame puts every picture loaded so far on the renderer, those drawn only later (a
+    // goalkeeper shown for a shot) included.
+    if (impl_->active.empty() && framesDrawn_++ == 0) Texture2D::prepareAll(*this);
     SDL_SetRenderDrawColor(impl_->renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(impl_->renderer);
     // Inside a layer, the whole layer is now drawn on.
@@ -215,6 +225,9 @@ void Renderer::drawTriangles(const Vertex* vertices, int vertexCount, const int*
     }
     if (sdlTexture) {
         SDL_SetTextureBlendMode(sdlTexture, toSDL(blend));
+        // Vertex colours tint the triangles; a tint left on the picture by a copy must not.
+        SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdlTexture, 255);
     } else {
         // Opaque shapes overwrite: the same picture, and the software renderer then fills triangles in
         // place instead of blending each one through a temporary surface.
@@ -304,8 +317,8 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
             SDL_RenderCopyEx(impl_->renderer, drawn, &from, &dest, 0.0, nullptr, SDL_RendererFlip(flip));
         else
             SDL_RenderCopy(impl_->renderer, drawn, &from, &dest);
-        SDL_SetTextureColorMod(drawn, 255, 255, 255);
-        SDL_SetTextureAlphaMod(drawn, 255);
+        // The tint stays set until the next draw sets its own: turning it off and on again between
+        // draws would make the software renderer work out (and allocate) its copying afresh each time.
         impl_->track(float(dest.x), float(dest.y));
         impl_->track(float(dest.x + dest.w), float(dest.y + dest.h));
         ++drawCalls_;

@@ -83,6 +83,13 @@ class Renderer {
     /// Reads the current output as RGBA bytes, rows from the top (what a screenshot shows).
     bool readPixels(std::vector<uint8_t>& rgba, int* width, int* height) const;
 
+    /// Whether a whole frame has been drawn (cleared outside any layer) on this renderer: a program that
+    /// draws makes the pictures of new nodes when they are made, so that their first drawn frame
+    /// allocates nothing; one that never draws (undrawn runs) does not spend the time.
+    bool hasDrawnFrames() const { return framesDrawn_ > 0; }
+    /// The renderer of the running director when it has drawn frames, else null.
+    static Renderer* drawingRenderer();
+
     /// Draw calls (geometry submissions) since the last resetStats().
     int getDrawCalls() const { return drawCalls_; }
     void resetStats() { drawCalls_ = 0; }
@@ -95,6 +102,7 @@ class Renderer {
     uint64_t generation_;
     uint32_t pixelFormat_ = 0;
     int drawCalls_ = 0;
+    uint64_t framesDrawn_ = 0;
 };
 
 }  // namespace engine

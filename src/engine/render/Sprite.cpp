@@ -83,6 +83,9 @@ bool Sprite::setTexture(const std::string& path) {
 
 void Sprite::setTexture(Texture2D* texture) {
     if (texture == texture_) return;
+    // Its copy on the renderer is made now rather than in the first frame that draws it.
+    if (texture)
+        if (Renderer* renderer = Renderer::drawingRenderer()) texture->getSDLTexture(*renderer);
     if (texture) texture->retain();
     if (texture_) texture_->release();
     texture_ = texture;

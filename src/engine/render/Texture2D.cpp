@@ -282,6 +282,11 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
     return made;
 }
 
+void Texture2D::prepareAll(Renderer& renderer) {
+    for (Texture2D* texture : liveTextures())
+        if (texture->surface_ && !texture->streaming_) texture->getSDLTexture(renderer);
+}
+
 void Texture2D::dropRendererCopies(SDL_Renderer* renderer) {
     for (Texture2D* texture : liveTextures()) {
         if (texture->textureRenderer_ == renderer) texture->dropCopies();

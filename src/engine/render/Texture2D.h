@@ -52,6 +52,8 @@ class Texture2D : public Ref {
     bool updateStreaming(Renderer& renderer, const uint32_t* argb, int width, int height, int pitch);
     /// For a streaming picture: whether its pixels are on `renderer` (not after the renderer changed).
     bool isStreamedOn(const Renderer& renderer) const;
+    /// Makes the renderer copy of every picture in memory that has none on `renderer` yet.
+    static void prepareAll(Renderer& renderer);
     /// Drops every texture's copy made for `renderer` (called before that renderer is destroyed).
     static void dropRendererCopies(SDL_Renderer* renderer);
     /// Sets smooth (linear) or pixelated (nearest) sampling.
