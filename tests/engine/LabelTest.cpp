@@ -450,3 +450,41 @@ TEST_F(LabelTest, ATextChangeAllocatesNothingOnceItsGlyphsAreKnown) {
     EXPECT_TRUE(inked);
 #endif
 }
+
+TEST_F(LabelTest, AFadingLabelFadesAsOnePictureAndTakesTheNodesColour) {
+    // Over black: where the letters are, a half-transparent label shows half of its text colour, not
+    // the stroke beneath it; a grey node colour greys the whole picture.
+    Label* label = Label::createWithTTF("HOME", asset("fonts/Impact.ttf"), 60.0f);
+    ASSERT_NE(label, nullptr);
+    label->enableOutline(Color4B(255, 0, 0, 255), 4);
+    std::vector<Color4B> opaque, half;
+    Label* faded = Label::createWithTTF("HOME", asset("fonts/Impact.ttf"), 60.0f);
+    faded->enableOutline(Color4B(255, 0, 0, 255), 4);
+    faded->setOpacity(128);
+    const int w = int(label->getContentSize().width), h = int(label->getContentSize().height);
+    drawnSideBySide(label, faded, 40, 100, w, h, opaque, half);
+    int letters = 0, strokes = 0;
+    for (size_t i = 0; i < opaque.size(); ++i) {
+        if (colorNear(opaque[i], Color4B::WHITE, 2)) {
+            ++letters;
+            EXPECT_PRED3(colorNear, half[i], Color4B(128, 128, 128, 255), 3) << "letter pixel " << i;
+        }
+        if (colorNear(opaque[i], Color4B(255, 0, 0, 255), 2)) {
+            ++strokes;
+            EXPECT_PRED3(colorNear, half[i], Color4B(128, 0, 0, 255), 3) << "stroke pixel " << i;
+        }
+    }
+    EXPECT_GT(letters, 200);
+    EXPECT_GT(strokes, 200);
+    Label* grey = Label::createWithTTF("HOME", asset("fonts/Impact.ttf"), 60.0f);
+    grey->enableOutline(Color4B(255, 0, 0, 255), 4);
+    grey->setColor(Color3B(128, 128, 128));
+    Label* plain = Label::createWithTTF("HOME", asset("fonts/Impact.ttf"), 60.0f);
+    plain->enableOutline(Color4B(255, 0, 0, 255), 4);
+    std::vector<Color4B> greyed, reference;
+    drawnSideBySide(grey, plain, 40, 300, w, h, greyed, reference);
+    for (size_t i = 0; i < reference.size(); ++i)
+        if (colorNear(reference[i], Color4B::WHITE, 2)) {
+            EXPECT_PRED3(colorNear, greyed[i], Color4B(128, 128, 128, 255), 3) << "greyed letter pixel " << i;
+        }
+}

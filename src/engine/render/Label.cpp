@@ -338,11 +338,29 @@ bool Label::prepare(Renderer& renderer) {
         picture_ = Texture2D::createStreaming();
         picture_->retain();
     }
-    if (uploadNeeded_ || !picture_->isStreamedOn(renderer)) {
-        if (!picture_->updateStreaming(renderer, pixels_.data(), pixelsStride_, pixelsRows_,
-                                       pixelsStride_ * 4))
+    // The node's colour and opacity tint the whole picture (a fading label does not show its outline
+    // through its letters); they are multiplied into the pixels here rather than by the renderer, so
+    // that the picture is always copied the same way.
+    const Color4B tint(getDisplayedColor(), getDisplayedOpacity());
+    if (uploadNeeded_ || !picture_->isStreamedOn(renderer) || !(tint == uploadedTint_)) {
+        const uint32_t* source = pixels_.data();
+        if (!(tint == Color4B::WHITE)) {
+            tinted_.resize(pixels_.size());
+            for (size_t i = 0; i < pixels_.size(); ++i) {
+                const uint32_t p = pixels_[i];
+                if ((p >> 24) == 0) {
+                    tinted_[i] = 0;
+                    continue;
+                }
+                tinted_[i] = ((p >> 24) * tint.a / 255) << 24 | (((p >> 16) & 0xff) * tint.r / 255) << 16 |
+                             (((p >> 8) & 0xff) * tint.g / 255) << 8 | ((p & 0xff) * tint.b / 255);
+            }
+            source = tinted_.data();
+        }
+        if (!picture_->updateStreaming(renderer, source, pixelsStride_, pixelsRows_, pixelsStride_ * 4))
             return false;
         uploadNeeded_ = false;
+        uploadedTint_ = tint;
     }
     return true;
 }
@@ -420,7 +438,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform) {
     Vec2 corners[4] = {transform.apply(Vec2(0, 0)), transform.apply(Vec2(size.width, 0)),
                        transform.apply(Vec2(size.width, size.height)), transform.apply(Vec2(0, size.height))};
     const Rect source(0, 0, float(pixelsStride_ - 1), float(pixelsRows_ - 1));
-    renderer.drawTexturedQuad(picture_, source, corners, Color4B(getDisplayedColor(), getDisplayedOpacity()));
+    renderer.drawTexturedQuad(picture_, source, corners, Color4B::WHITE);
 }
 
 }  // namespace engine

@@ -78,7 +78,8 @@ class Label : public Node {
     /// Splits shown_ into lines_ at newlines and, when `maxWidth` > 0, where the width runs out.
     void wrapLines(int size, int maxWidth);
     void renderPicture();
-    /// Composes the picture if it is stale and puts it on `renderer`; false when there is none.
+    /// Composes the picture if it is stale and puts it on `renderer`, tinted by the node's colour and
+    /// opacity; false when there is none.
     bool prepare(Renderer& renderer);
     /// ORs one line into coverage_ in `size`/`outline` glyphs at (x, y) and blends it over pixels_ in
     /// `color`.
@@ -111,6 +112,8 @@ class Label : public Node {
     // The composed picture: canvas pixels (ARGB, straight alpha) with a transparent column and row
     // beyond them, and one line's coverage while composing; both keep their storage.
     std::vector<uint32_t> pixels_;
+    std::vector<uint32_t> tinted_;  // pixels_ with the node's colour and opacity multiplied in
+    Color4B uploadedTint_;          // the tint of the picture on the renderer
     std::vector<uint8_t> coverage_;
     int pixelsStride_ = 0;
     int pixelsRows_ = 0;

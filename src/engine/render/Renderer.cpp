@@ -68,8 +68,18 @@ struct Renderer::Impl {
     // drawn textured from a white picture instead, and scaled pictures are first scaled into a kept
     // screen-sized picture, then blended from it unscaled (the same pixels either way).
     bool software = false;
-    SDL_Texture* white = nullptr;    // 4 x 4 opaque white, sampled nearest
-    SDL_Texture* scratch = nullptr;  // the output's size, a drawing target
+    SDL_Texture* white = nullptr;  // 4 x 4 opaque white, sampled nearest
+    // Kept scaled pictures, the output's size, drawing targets: one for each way of copying from them
+    // (tinted or not, translucent or not, blended or overwriting), since the software renderer works
+    // out its copying afresh (and allocates) whenever a picture is copied another way than last time.
+    static constexpr int SCRATCH_KINDS = 8;
+    SDL_Texture* scratch[SCRATCH_KINDS] = {};
+    SDL_Texture* scratchFor(int kind) {
+        if (!scratch[kind])
+            scratch[kind] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                              std::max(1, width), std::max(1, height));
+        return scratch[kind];
+    }
     int compositeW = 0, compositeH = 0;
     std::vector<uint8_t> contentPixels, maskPixels, outPixels;
 
@@ -161,8 +171,9 @@ Renderer::Renderer(SDL_Renderer* renderer, const Size& sizeInPoints)
             SDL_DestroyTexture(impl_->white);
             impl_->white = nullptr;
         }
-        impl_->scratch = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                           std::max(1, impl_->width), std::max(1, impl_->height));
+        // The usual two ways: blended as it is, and blended fading.
+        impl_->scratchFor(0);
+        impl_->scratchFor(1);
     }
 }
 
@@ -172,7 +183,8 @@ Renderer::~Renderer() {
     for (auto& layer : impl_->spare) SDL_DestroyTexture(layer.texture);
     if (impl_->composite) SDL_DestroyTexture(impl_->composite);
     if (impl_->white) SDL_DestroyTexture(impl_->white);
-    if (impl_->scratch) SDL_DestroyTexture(impl_->scratch);
+    for (SDL_Texture* scratch : impl_->scratch)
+        if (scratch) SDL_DestroyTexture(scratch);
     Texture2D::dropRendererCopies(impl_->renderer);
 }
 
@@ -295,11 +307,17 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
         SDL_SetTextureBlendMode(drawn, overwrite ? SDL_BLENDMODE_NONE : toSDL(blend));
         SDL_SetTextureColorMod(drawn, modulation.r, modulation.g, modulation.b);
         SDL_SetTextureAlphaMod(drawn, modulation.a);
-        if (drawn == sdlTexture && flip == 0 && (dest.w != from.w || dest.h != from.h) && impl_->scratch &&
-            dest.w <= impl_->width && dest.h <= impl_->height) {
+        const int kind = (modulation.a != 255 ? 1 : 0) |
+                         (modulation.r != 255 || modulation.g != 255 || modulation.b != 255 ? 2 : 0) |
+                         (overwrite || blend != BlendMode::ALPHA ? 4 : 0);
+        SDL_Texture* scratch = nullptr;
+        if (drawn == sdlTexture && flip == 0 && (dest.w != from.w || dest.h != from.h) && impl_->software &&
+            dest.w <= impl_->width && dest.h <= impl_->height)
+            scratch = impl_->scratchFor(kind);
+        if (scratch) {
             // Scaled into the kept picture first, then blended from it unscaled.
             SDL_Texture* target = SDL_GetRenderTarget(impl_->renderer);
-            SDL_SetRenderTarget(impl_->renderer, impl_->scratch);
+            SDL_SetRenderTarget(impl_->renderer, scratch);
             SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
             SDL_SetTextureColorMod(drawn, 255, 255, 255);
             SDL_SetTextureAlphaMod(drawn, 255);
@@ -307,7 +325,7 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
             SDL_RenderCopy(impl_->renderer, drawn, &from, &scaled);
             SDL_SetRenderTarget(impl_->renderer, target);
             SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
-            drawn = impl_->scratch;
+            drawn = scratch;
             from = scaled;
             SDL_SetTextureBlendMode(drawn, overwrite ? SDL_BLENDMODE_NONE : toSDL(blend));
             SDL_SetTextureColorMod(drawn, modulation.r, modulation.g, modulation.b);
