@@ -120,8 +120,31 @@ void BM_EngineFrame(benchmark::State& state) {
     Director::destroyInstance();
 }
 
+// Every label's text changes before each drawn frame (a clock's digits, a counter): laying the text out
+// again and drawing it.
+void BM_EngineDrawNewTexts(benchmark::State& state) {
+    Scene* scene = buildScene();
+    Director* director = Director::getInstance();
+    Renderer* renderer = director->getRenderer();
+    std::vector<Label*> labels;
+    for (Node* child : scene->getChildren())
+        if (Label* label = dynamic_cast<Label*>(child)) labels.push_back(label);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 60; ++i) texts.push_back(std::to_string(i / 10) + ":" + std::to_string(i % 10) + "9");
+    size_t next = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < labels.size(); ++i) labels[i]->setString(texts[(next + i) % texts.size()]);
+        ++next;
+        renderer->clear(Color4B::BLACK);
+        scene->visit(*renderer, AffineTransform::IDENTITY);
+    }
+    state.counters["labels"] = double(labels.size());
+    Director::destroyInstance();
+}
+
 }  // namespace
 
+BENCHMARK(BM_EngineDrawNewTexts)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EngineUpdate)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EngineDraw)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);

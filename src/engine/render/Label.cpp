@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/cache/FileUtils.h"
+#include "engine/node/Director.h"
 #include "engine/render/GlyphCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -112,6 +113,7 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontPath, fl
                         const Size& dimensions, TextHAlignment h, TextVAlignment v) {
     if (!Node::init()) return false;
     fontPath_ = FileUtils::getInstance()->fullPathForFilename(fontPath);
+    if (Director* director = Director::getInstanceIfExists()) madeInFrame_ = director->getTotalFrames();
     fontSize_ = fontSize;
     if (!glyphFont(fontPath_, std::max(1, int(std::lround(fontSize_))), 0)) return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -322,12 +324,15 @@ void Label::updateTexture() {
     const int canvasH = fixedH > 0 ? fixedH : naturalHeight_;
     setContentSize(Size(float(canvasW), float(canvasH)));
     pictureStale_ = !text_.empty() && canvasW > 0 && canvasH > 0;
-    // In a program that draws, a label's glyphs, and a new label's picture, are made now (when it is
-    // made or its look set) rather than in the first frame that draws it.
+    // In a program that draws, a label's glyphs, and a new label's picture, are made now (in the frame
+    // the label is made and its look set) rather than in the first frame that draws it. Later changes
+    // wait for a draw: a hidden label whose text changes costs nothing.
     if (Renderer* renderer = Renderer::drawingRenderer()) {
         font->warm();
         if (outlineFont) outlineFont->warm();
-        if (!drawn_ && pictureStale_) prepare(*renderer);
+        Director* director = Director::getInstanceIfExists();
+        if (!drawn_ && pictureStale_ && director && director->getTotalFrames() == madeInFrame_)
+            prepare(*renderer);
     }
 }
 

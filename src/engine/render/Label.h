@@ -121,7 +121,8 @@ class Label : public Node {
     bool hasPicture_ = false;       // a picture was composed (not for an empty text)
     bool uploadNeeded_ = false;     // composed, not yet on the renderer
     bool pictureStale_ = false;     // laid out, not yet composed
-    bool drawn_ = false;            // drawn at least once (until then each change composes at once)
+    bool drawn_ = false;            // drawn at least once
+    uint64_t madeInFrame_ = 0;      // the director's frame count when the label was made
 };
 
 }  // namespace engine

@@ -195,13 +195,19 @@ SDL_Renderer* Renderer::getSDLRenderer() const {
 Renderer* Renderer::drawingRenderer() {
     Director* director = Director::getInstanceIfExists();
     Renderer* renderer = director ? director->getRenderer() : nullptr;
-    return renderer && renderer->hasDrawnFrames() ? renderer : nullptr;
+    if (!renderer || !renderer->hasDrawnFrames()) return nullptr;
+    // Drawing now: a frame was drawn in this frame or one of the last two.
+    return director->getTotalFrames() <= renderer->lastDrawnFrame_ + 2 ? renderer : nullptr;
 }
 
 void Renderer::clear(const Color4B& color) {
     // The first frame puts every picture loaded so far on the renderer, those drawn only later (a
     // goalkeeper shown for a shot) included.
-    if (impl_->active.empty() && framesDrawn_++ == 0) Texture2D::prepareAll(*this);
+    if (impl_->active.empty()) {
+        if (framesDrawn_++ == 0) Texture2D::prepareAll(*this);
+        if (Director* director = Director::getInstanceIfExists())
+            lastDrawnFrame_ = director->getTotalFrames();
+    }
     SDL_SetRenderDrawColor(impl_->renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(impl_->renderer);
     // Inside a layer, the whole layer is now drawn on.

@@ -87,7 +87,8 @@ class Renderer {
     /// draws makes the pictures of new nodes when they are made, so that their first drawn frame
     /// allocates nothing; one that never draws (undrawn runs) does not spend the time.
     bool hasDrawnFrames() const { return framesDrawn_ > 0; }
-    /// The renderer of the running director when it has drawn frames, else null.
+    /// The renderer of the running director while it draws frames (one was drawn in this frame or in
+    /// one of the last two), else null.
     static Renderer* drawingRenderer();
 
     /// Draw calls (geometry submissions) since the last resetStats().
@@ -103,6 +104,7 @@ class Renderer {
     uint32_t pixelFormat_ = 0;
     int drawCalls_ = 0;
     uint64_t framesDrawn_ = 0;
+    uint64_t lastDrawnFrame_ = 0;  // the director's frame count when a frame was last drawn
 };
 
 }  // namespace engine
