@@ -68,6 +68,15 @@ struct Renderer::Impl {
     // drawn textured from a white picture instead, and scaled pictures are first scaled into a kept
     // screen-sized picture, then blended from it unscaled (the same pixels either way).
     bool software = false;
+    struct CopyTexture {
+        SDL_Texture* texture;
+        int width, height;
+        bool taken;
+        bool kept;  // made with the renderer: never destroyed before it
+    };
+    // Textures for scaled copies; given-back ones wait for the next copy that fits.
+    std::vector<CopyTexture> copyTextures;
+    static constexpr size_t MAX_COPY_TEXTURES = 96;
     SDL_Texture* white = nullptr;  // 4 x 4 opaque white, sampled nearest
     // Kept scaled pictures, the output's size, drawing targets: one for each way of copying from them
     // (tinted or not, translucent or not, blended or overwriting), since the software renderer works
@@ -171,6 +180,14 @@ Renderer::Renderer(SDL_Renderer* renderer, const Size& sizeInPoints)
             SDL_DestroyTexture(impl_->white);
             impl_->white = nullptr;
         }
+        // Room for the copies a screen usually keeps (discs, their borders and shadows, buttons).
+        impl_->copyTextures.reserve(Impl::MAX_COPY_TEXTURES);
+        const int sides[3] = {128, 256, 512}, counts[3] = {40, 20, 6};
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < counts[k]; ++i)
+                if (SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                       SDL_TEXTUREACCESS_TARGET, sides[k], sides[k]))
+                    impl_->copyTextures.push_back({t, sides[k], sides[k], false, true});
         // The usual two ways: blended as it is, and blended fading.
         impl_->scratchFor(0);
         impl_->scratchFor(1);
@@ -183,13 +200,70 @@ Renderer::~Renderer() {
     for (auto& layer : impl_->spare) SDL_DestroyTexture(layer.texture);
     if (impl_->composite) SDL_DestroyTexture(impl_->composite);
     if (impl_->white) SDL_DestroyTexture(impl_->white);
+    Texture2D::dropRendererCopies(impl_->renderer);  // before the textures the copies were drawn into
+    for (auto& copy : impl_->copyTextures) SDL_DestroyTexture(copy.texture);
     for (SDL_Texture* scratch : impl_->scratch)
         if (scratch) SDL_DestroyTexture(scratch);
-    Texture2D::dropRendererCopies(impl_->renderer);
 }
 
 SDL_Renderer* Renderer::getSDLRenderer() const {
     return impl_->renderer;
+}
+
+SDL_Texture* Renderer::takeCopyTexture(int width, int height) {
+    Impl::CopyTexture* best = nullptr;
+    for (auto& copy : impl_->copyTextures)
+        if (!copy.taken && copy.width >= width && copy.height >= height &&
+            (!best || copy.width * copy.height < best->width * best->height))
+            best = &copy;
+    if (best && long(best->width) * best->height <= 4L * width * height + 128L * 128L) {
+        best->taken = true;
+        return best->texture;
+    }
+    SDL_Texture* made =
+        SDL_CreateTexture(impl_->renderer, pixelFormat_, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (made && impl_->copyTextures.size() < Impl::MAX_COPY_TEXTURES)
+        impl_->copyTextures.push_back({made, width, height, true, false});
+    return made;
+}
+
+void Renderer::giveBackCopyTexture(SDL_Texture* texture) {
+    for (auto& copy : impl_->copyTextures)
+        if (copy.texture == texture) {
+            copy.taken = false;
+            return;
+        }
+    SDL_DestroyTexture(texture);  // one made beyond the kept number
+}
+
+bool Renderer::copyScaled(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to,
+                          const Color4B& tint) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    const bool tinted = !(tint == Color4B::WHITE);
+    const bool scaled = from.w != to.w || from.h != to.h;
+    SDL_Texture* scratch = nullptr;
+    if (tinted && scaled && impl_->software && to.w <= impl_->width && to.h <= impl_->height)
+        scratch = impl_->scratchFor(4 | (tint.a != 255 ? 1 : 0) |
+                                    (tint.r != 255 || tint.g != 255 || tint.b != 255 ? 2 : 0));
+    if (!scratch) {
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+        return SDL_RenderCopy(impl_->renderer, texture, &from, &to) == 0;
+    }
+    // The software renderer scales a tinted picture through two temporary surfaces: scaled untinted
+    // into the kept picture instead, then tinted copying it unscaled (the same pixels).
+    SDL_Texture* target = SDL_GetRenderTarget(impl_->renderer);
+    SDL_SetRenderTarget(impl_->renderer, scratch);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    const SDL_Rect scaledArea{0, 0, to.w, to.h};
+    bool ok = SDL_RenderCopy(impl_->renderer, texture, &from, &scaledArea) == 0;
+    SDL_SetRenderTarget(impl_->renderer, target);
+    SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(scratch, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(scratch, tint.a);
+    ok = ok && SDL_RenderCopy(impl_->renderer, scratch, &scaledArea, &to) == 0;
+    return ok;
 }
 
 Renderer* Renderer::drawingRenderer() {

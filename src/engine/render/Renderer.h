@@ -11,6 +11,8 @@
 
 struct SDL_Renderer;
 struct SDL_Vertex;
+struct SDL_Texture;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -82,6 +84,17 @@ class Renderer {
 
     /// Reads the current output as RGBA bytes, rows from the top (what a screenshot shows).
     bool readPixels(std::vector<uint8_t>& rgba, int* width, int* height) const;
+
+    // --- kept textures for scaled copies (engine use) ----------------------------------------------
+    /// A drawing target in the output's format at least `width` x `height` pixels large, for a copy
+    /// drawn from its top-left part: a kept one when one is free (a few are made with the renderer),
+    /// so that making a copy allocates nothing. Null when none can be made.
+    SDL_Texture* takeCopyTexture(int width, int height);
+    /// Gives back a texture from takeCopyTexture.
+    void giveBackCopyTexture(SDL_Texture* texture);
+    /// Draws the `from` part of `texture` scaled to `to` of the current target, overwriting it (alpha
+    /// included) with `tint` multiplied in, as a tinted scaled copy would sample it (engine use).
+    bool copyScaled(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to, const Color4B& tint);
 
     /// Whether a whole frame has been drawn (cleared outside any layer) on this renderer: a program that
     /// draws makes the pictures of new nodes when they are made, so that their first drawn frame

@@ -172,7 +172,7 @@ SDL_Texture* Texture2D::getSDLTexture(Renderer& renderer) {
 
 void Texture2D::dropCopies() {
     for (ScaledCopy& copy : copies_) {
-        if (copy.texture) SDL_DestroyTexture(copy.texture);
+        if (copy.texture) copy.renderer->giveBackCopyTexture(copy.texture);
         copy.texture = nullptr;
     }
     for (ScaledCopy& miss : misses_) miss = ScaledCopy{};
@@ -206,8 +206,8 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
         }
     }
     if (!seen) {
-        misses_[nextMiss_] =
-            ScaledCopy{{source[0], source[1], source[2], source[3]}, width, height, flip, tint, nullptr, 0};
+        misses_[nextMiss_] = ScaledCopy{
+            {source[0], source[1], source[2], source[3]}, width, height, flip, tint, nullptr, 0, nullptr};
         nextMiss_ = (nextMiss_ + 1) % (sizeof(misses_) / sizeof(misses_[0]));
         return nullptr;
     }
@@ -221,51 +221,56 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
         if (fromRect.x < 0 || fromRect.y < 0 || fromRect.x + fromRect.w > width_ ||
             fromRect.y + fromRect.h > height_)
             return nullptr;
-        std::vector<uint8_t> pixels(size_t(fromRect.w) * size_t(fromRect.h) * 4);
+        // Mirrored into a kept texture of the renderer's, through storage kept for it.
+        static std::vector<uint32_t> pixels;
+        pixels.resize(size_t(fromRect.w) * size_t(fromRect.h));
         for (int y = 0; y < fromRect.h; ++y) {
             const int sy = (flip & SDL_FLIP_VERTICAL) ? fromRect.y + fromRect.h - 1 - y : fromRect.y + y;
             const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(sy) * surface_->pitch;
             for (int x = 0; x < fromRect.w; ++x) {
                 const int sx =
                     (flip & SDL_FLIP_HORIZONTAL) ? fromRect.x + fromRect.w - 1 - x : fromRect.x + x;
-                std::memcpy(&pixels[(size_t(y) * fromRect.w + x) * 4], row + size_t(sx) * 4, 4);
+                const uint8_t* p = row + size_t(sx) * 4;  // RGBA bytes
+                pixels[size_t(y) * size_t(fromRect.w) + size_t(x)] =
+                    uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
             }
         }
-        mirrored =
-            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, fromRect.w, fromRect.h);
-        if (!mirrored || SDL_UpdateTexture(mirrored, nullptr, pixels.data(), fromRect.w * 4) != 0) {
-            if (mirrored) SDL_DestroyTexture(mirrored);
+        mirrored = renderer.takeCopyTexture(fromRect.w, fromRect.h);
+        const SDL_Rect mirroredArea{0, 0, fromRect.w, fromRect.h};
+        if (!mirrored || SDL_UpdateTexture(mirrored, &mirroredArea, pixels.data(), fromRect.w * 4) != 0) {
+            if (mirrored) renderer.giveBackCopyTexture(mirrored);
             return nullptr;
         }
         SDL_SetTextureScaleMode(mirrored, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         from = mirrored;
         fromRect = SDL_Rect{0, 0, fromRect.w, fromRect.h};
     }
-    SDL_Texture* made =
-        SDL_CreateTexture(sdl, renderer.getPixelFormat(), SDL_TEXTUREACCESS_TARGET, width, height);
+    // At the top-left of a kept texture at least this large (one given back by another copy, or made).
+    SDL_Texture* made = renderer.takeCopyTexture(width, height);
     if (!made) {
-        if (mirrored) SDL_DestroyTexture(mirrored);
+        if (mirrored) renderer.giveBackCopyTexture(mirrored);
         return nullptr;
     }
     SDL_Texture* previousTarget = SDL_GetRenderTarget(sdl);
     SDL_SetRenderTarget(sdl, made);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
-    SDL_RenderClear(sdl);
+    const SDL_Rect area{0, 0, width, height};
+    SDL_RenderFillRect(sdl, &area);
     // The scaled pixels themselves (alpha included), as a scaled copy onto the target would sample them,
     // with the tint multiplied in.
-    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(from, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(from, tint.a);
     const SDL_Rect to{0, 0, width, height};
-    const bool drawn = SDL_RenderCopy(sdl, from, &fromRect, &to) == 0;
+    const bool drawn = renderer.copyScaled(from, fromRect, to, tint);
     SDL_SetRenderTarget(sdl, previousTarget);
     SDL_SetTextureBlendMode(original, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(original, 255, 255, 255);
     SDL_SetTextureAlphaMod(original, 255);
-    if (mirrored) SDL_DestroyTexture(mirrored);
+    if (mirrored) {
+        SDL_SetTextureScaleMode(mirrored, SDL_ScaleModeNearest);
+        renderer.giveBackCopyTexture(mirrored);
+    }
     if (!drawn) {
-        SDL_DestroyTexture(made);
+        renderer.giveBackCopyTexture(made);
         return nullptr;
     }
     ScaledCopy* slot = &copies_[0];
@@ -276,9 +281,9 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
         }
         if (copy.lastUsed < slot->lastUsed) slot = &copy;
     }
-    if (slot->texture) SDL_DestroyTexture(slot->texture);
-    *slot =
-        ScaledCopy{{source[0], source[1], source[2], source[3]}, width, height, flip, tint, made, useCount_};
+    if (slot->texture) slot->renderer->giveBackCopyTexture(slot->texture);
+    *slot = ScaledCopy{
+        {source[0], source[1], source[2], source[3]}, width, height, flip, tint, made, useCount_, &renderer};
     return made;
 }
 

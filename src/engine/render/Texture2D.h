@@ -80,8 +80,9 @@ class Texture2D : public Ref {
         int source[4];
         int width, height, flip;
         Color4B tint;
-        SDL_Texture* texture;  // owned
+        SDL_Texture* texture;  // taken from `renderer`, given back when dropped
         uint64_t lastUsed;
+        Renderer* renderer;
     };
     SDL_Surface* surface_ = nullptr;  // owned, RGBA32
     SDL_Texture* texture_ = nullptr;  // owned
