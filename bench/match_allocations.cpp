@@ -92,7 +92,7 @@ struct Tally {
 };
 
 void BM_FrameAllocations(benchmark::State& state) {
-    Tally steady, input, sound, show, change;
+    Tally steady, input, sound, show, change, text;
     for (auto _ : state) {
         state.PauseTiming();
         BenchMatch match(60);
@@ -118,6 +118,7 @@ void BM_FrameAllocations(benchmark::State& state) {
             } else if (hud->getTimeText() + "/" + hud->getMovesText() != shownBefore ||
                        match.layer()->getChildren().size() != childrenBefore) {
                 show.add(n);
+                if (match.layer()->getChildren().size() == childrenBefore) text.add(n);
             } else if (touching || match.impulses().size() != flicksBefore) {
                 input.add(n);
             } else if (engine::AudioEngine::getInstance()->getPlayLog().total() != soundsBefore) {
@@ -136,6 +137,9 @@ void BM_FrameAllocations(benchmark::State& state) {
     state.counters["sound_frames"] = double(sound.frames);
     engine::AudioEngine::getInstance()->setMuted(true);
     state.counters["allocs_per_show_frame"] = show.perFrame();
+    state.counters["allocs_per_text_frame"] = text.perFrame();
+    state.counters["worst_text_frame"] = double(text.worst);
+    state.counters["text_frames"] = double(text.frames);
     state.counters["allocs_per_state_change"] = change.perFrame();
 }
 
@@ -214,6 +218,11 @@ int main(int argc, char** argv) {
                         " frames with only a sound");
         printFigure("heap allocations per frame with a new HUD text or banner",
                     m("BM_FrameAllocations", "allocs_per_show_frame"), "allocations", "mean");
+        printFigure("heap allocations per frame with only a new HUD text",
+                    m("BM_FrameAllocations", "allocs_per_text_frame"), "allocations",
+                    "mean over " + std::to_string(long(m("BM_FrameAllocations", "text_frames"))) +
+                        " frames whose clock or moves text changed and no node came or went; worst " +
+                        std::to_string(long(m("BM_FrameAllocations", "worst_text_frame"))));
         printFigure("heap allocations per state change", m("BM_FrameAllocations", "allocs_per_state_change"),
                     "allocations", "mean");
         printFigure("heap allocations per drawn frame", m("BM_DrawAllocations", "allocs_per_draw"),
