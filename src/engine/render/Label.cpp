@@ -1,5 +1,7 @@
 #include "engine/render/Label.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -362,10 +364,23 @@ bool Label::prepare(Renderer& renderer) {
             }
             source = tinted_.data();
         }
+        const bool wasOnRenderer = picture_->isStreamedOn(renderer);
+        SDL_Texture* before = wasOnRenderer ? picture_->getSDLTexture(renderer) : nullptr;
         if (!picture_->updateStreaming(renderer, source, pixelsStride_, pixelsRows_, pixelsStride_ * 4))
             return false;
         uploadNeeded_ = false;
         uploadedTint_ = tint;
+        SDL_Texture* texture = picture_->getSDLTexture(renderer);
+        if (texture && texture != before) {
+            // The software renderer works out how to copy a picture (and allocates for it) the first
+            // time the picture is copied: done now, with the transparent pixel beyond the canvas, which
+            // changes nothing, so that the frame that first shows the label does not.
+            SDL_Renderer* sdl = renderer.getSDLRenderer();
+            const SDL_Rect from{pixelsStride_ - 1, 0, 1, 1}, to{0, 0, 1, 1};
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(sdl, texture, &from, &to);
+            SDL_RenderFlush(sdl);
+        }
     }
     return true;
 }
