@@ -381,6 +381,18 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
                 if (tintInCopy) modulation = Color4B::WHITE;
             }
         }
+        // Mirrored without a kept copy: mirrored pixel for pixel into a kept texture first (the software
+        // renderer mirrors through temporary surfaces of its own), then drawn unmirrored from it.
+        SDL_Texture* mirrored = nullptr;
+        int drawnFlip = drawn == sdlTexture ? flip : 0;
+        if (drawnFlip != 0 && impl_->software) {
+            mirrored = texture->takeMirrored(*this, from, flip);
+            if (mirrored) {
+                drawn = mirrored;
+                from = SDL_Rect{0, 0, from.w, from.h};
+                drawnFlip = 0;
+            }
+        }
         // An opaque picture drawn fully opaque overwrites: the same pixels, without blending each one.
         const bool overwrite =
             shortcuts && blend == BlendMode::ALPHA && color.a == 255 && texture->isOpaque();
@@ -391,8 +403,9 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
                          (modulation.r != 255 || modulation.g != 255 || modulation.b != 255 ? 2 : 0) |
                          (overwrite || blend != BlendMode::ALPHA ? 4 : 0);
         SDL_Texture* scratch = nullptr;
-        if (drawn == sdlTexture && flip == 0 && (dest.w != from.w || dest.h != from.h) && impl_->software &&
-            dest.w <= impl_->width && dest.h <= impl_->height)
+        if ((drawn == sdlTexture || drawn == mirrored) && drawnFlip == 0 &&
+            (dest.w != from.w || dest.h != from.h) && impl_->software && dest.w <= impl_->width &&
+            dest.h <= impl_->height)
             scratch = impl_->scratchFor(kind);
         if (scratch) {
             // Scaled into the kept picture first, then blended from it unscaled.
@@ -411,10 +424,11 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
             SDL_SetTextureColorMod(drawn, modulation.r, modulation.g, modulation.b);
             SDL_SetTextureAlphaMod(drawn, modulation.a);
         }
-        if (drawn == sdlTexture && flip != 0)
-            SDL_RenderCopyEx(impl_->renderer, drawn, &from, &dest, 0.0, nullptr, SDL_RendererFlip(flip));
+        if (drawnFlip != 0)
+            SDL_RenderCopyEx(impl_->renderer, drawn, &from, &dest, 0.0, nullptr, SDL_RendererFlip(drawnFlip));
         else
             SDL_RenderCopy(impl_->renderer, drawn, &from, &dest);
+        if (mirrored) giveBackCopyTexture(mirrored);
         // The tint stays set until the next draw sets its own: turning it off and on again between
         // draws would make the software renderer work out (and allocate) its copying afresh each time.
         impl_->track(float(dest.x), float(dest.y));

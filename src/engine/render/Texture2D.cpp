@@ -178,6 +178,33 @@ void Texture2D::dropCopies() {
     for (ScaledCopy& miss : misses_) miss = ScaledCopy{};
 }
 
+SDL_Texture* Texture2D::takeMirrored(Renderer& renderer, const SDL_Rect& fromRect, int flip) {
+    if (!surface_ || fromRect.x < 0 || fromRect.y < 0 || fromRect.x + fromRect.w > width_ ||
+        fromRect.y + fromRect.h > height_ || fromRect.w <= 0 || fromRect.h <= 0)
+        return nullptr;
+    // Mirrored pixel for pixel into a kept texture of the renderer's, through storage kept for it.
+    static std::vector<uint32_t> pixels;
+    pixels.resize(size_t(fromRect.w) * size_t(fromRect.h));
+    for (int y = 0; y < fromRect.h; ++y) {
+        const int sy = (flip & SDL_FLIP_VERTICAL) ? fromRect.y + fromRect.h - 1 - y : fromRect.y + y;
+        const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(sy) * surface_->pitch;
+        for (int x = 0; x < fromRect.w; ++x) {
+            const int sx = (flip & SDL_FLIP_HORIZONTAL) ? fromRect.x + fromRect.w - 1 - x : fromRect.x + x;
+            const uint8_t* p = row + size_t(sx) * 4;  // RGBA bytes
+            pixels[size_t(y) * size_t(fromRect.w) + size_t(x)] =
+                uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+    }
+    SDL_Texture* mirrored = renderer.takeCopyTexture(fromRect.w, fromRect.h);
+    const SDL_Rect area{0, 0, fromRect.w, fromRect.h};
+    if (!mirrored || SDL_UpdateTexture(mirrored, &area, pixels.data(), fromRect.w * 4) != 0) {
+        if (mirrored) renderer.giveBackCopyTexture(mirrored);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(mirrored, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return mirrored;
+}
+
 SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], int width, int height,
                                       int flip, const Color4B& tint) {
     if (streaming_ || !scaledCopiesEnabled || width <= 0 || height <= 0 ||
@@ -218,30 +245,8 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
     SDL_Rect fromRect{source[0], source[1], source[2], source[3]};
     SDL_Texture* mirrored = nullptr;
     if (flip != 0) {
-        if (fromRect.x < 0 || fromRect.y < 0 || fromRect.x + fromRect.w > width_ ||
-            fromRect.y + fromRect.h > height_)
-            return nullptr;
-        // Mirrored into a kept texture of the renderer's, through storage kept for it.
-        static std::vector<uint32_t> pixels;
-        pixels.resize(size_t(fromRect.w) * size_t(fromRect.h));
-        for (int y = 0; y < fromRect.h; ++y) {
-            const int sy = (flip & SDL_FLIP_VERTICAL) ? fromRect.y + fromRect.h - 1 - y : fromRect.y + y;
-            const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(sy) * surface_->pitch;
-            for (int x = 0; x < fromRect.w; ++x) {
-                const int sx =
-                    (flip & SDL_FLIP_HORIZONTAL) ? fromRect.x + fromRect.w - 1 - x : fromRect.x + x;
-                const uint8_t* p = row + size_t(sx) * 4;  // RGBA bytes
-                pixels[size_t(y) * size_t(fromRect.w) + size_t(x)] =
-                    uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-            }
-        }
-        mirrored = renderer.takeCopyTexture(fromRect.w, fromRect.h);
-        const SDL_Rect mirroredArea{0, 0, fromRect.w, fromRect.h};
-        if (!mirrored || SDL_UpdateTexture(mirrored, &mirroredArea, pixels.data(), fromRect.w * 4) != 0) {
-            if (mirrored) renderer.giveBackCopyTexture(mirrored);
-            return nullptr;
-        }
-        SDL_SetTextureScaleMode(mirrored, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        mirrored = takeMirrored(renderer, fromRect, flip);
+        if (!mirrored) return nullptr;
         from = mirrored;
         fromRect = SDL_Rect{0, 0, fromRect.w, fromRect.h};
     }

@@ -13,6 +13,7 @@
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -68,6 +69,9 @@ class Texture2D : public Ref {
     /// dropped); null when there is no such copy yet (the caller then scales while drawing).
     SDL_Texture* getScaledCopy(Renderer& renderer, const int source[4], int width, int height, int flip,
                                const Color4B& tint = Color4B::WHITE);
+    /// The part `from` (pixels) of the picture mirrored as `flip` (SDL_RendererFlip bits) at the top-left
+    /// of a texture taken from `renderer` (give it back when drawn); null when it cannot be made.
+    SDL_Texture* takeMirrored(Renderer& renderer, const SDL_Rect& from, int flip);
     /// Whether scaled copies are kept at all (on by default; off draws every scaled picture by scaling
     /// it while drawing, the reference the copies are compared against).
     static void setScaledCopiesEnabled(bool enabled);
