@@ -280,8 +280,16 @@ class LabelTest : public HeadlessFixture {
 
 TEST_F(LabelTest, CachedGlyphLinesMatchTheTextLibrary) {
     const std::string fonts[] = {testFont(), asset("fonts/Impact.ttf"), asset("fonts/EDOSZ.ttf")};
-    const char* texts[] = {"0:59",  "Home 2 - 1 Away",      "MOVES: 12", "AVATAR Wave To",
-                           "j, y.", "Jogador 1 \u2026 fim", " ",         "a  b "};
+    const char* texts[] = {"0:59",
+                           "Home 2 - 1 Away",
+                           "MOVES: 12",
+                           "AVATAR Wave To",
+                           "j, y.",
+                           "Jogador 1 \u2026 fim",
+                           " ",
+                           "a  b ",
+                           "PRORROGA\u00c7\u00c3O",
+                           "Ju\u00edzes \u00e0 ma\u00e7\u00e3"};
     for (const std::string& path : fonts) {
         for (int size : {14, 27, 48}) {
             for (int outline : {0, 2}) {
