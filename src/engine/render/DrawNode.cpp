@@ -64,6 +64,8 @@ void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Co
     vertices_.push_back({a, bytes});
     vertices_.push_back({b, bytes});
     vertices_.push_back({c, bytes});
+    // The drawn copy keeps room for every shape, so that drawing never grows it.
+    if (scratch_.capacity() < vertices_.capacity()) scratch_.reserve(vertices_.capacity());
 }
 
 void DrawNode::addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Color4F& color) {

@@ -332,6 +332,14 @@ void Label::updateTexture() {
     if (Renderer* renderer = Renderer::drawingRenderer()) {
         font->warm();
         if (outlineFont) outlineFont->warm();
+        // The picture's storage grows now, so that composing it in a drawn frame (faded, too) only
+        // writes into it.
+        if (pictureStale_) {
+            const size_t pixels = size_t(canvasW + 1) * size_t(canvasH + 1);
+            pixels_.reserve(pixels);
+            tinted_.reserve(pixels);
+            coverage_.reserve(size_t(canvasW) * size_t(canvasH));
+        }
         Director* director = Director::getInstanceIfExists();
         if (!drawn_ && pictureStale_ && director && director->getTotalFrames() == madeInFrame_)
             prepare(*renderer);

@@ -21,6 +21,12 @@ std::unordered_set<Texture2D*>& liveTextures() {
 
 bool scaledCopiesEnabled = true;
 
+// Pixels of a picture being mirrored or scaled on its way into a kept texture (ARGB, rows packed).
+std::vector<uint32_t>& passingPixels() {
+    static std::vector<uint32_t> pixels;
+    return pixels;
+}
+
 // Copies larger than this many pixels are not kept (a picture blown up beyond the screen).
 constexpr long MAX_COPY_PIXELS = 4096L * 4096L;
 
@@ -183,7 +189,7 @@ SDL_Texture* Texture2D::takeMirrored(Renderer& renderer, const SDL_Rect& fromRec
         fromRect.y + fromRect.h > height_ || fromRect.w <= 0 || fromRect.h <= 0)
         return nullptr;
     // Mirrored pixel for pixel into a kept texture of the renderer's, through storage kept for it.
-    static std::vector<uint32_t> pixels;
+    std::vector<uint32_t>& pixels = passingPixels();
     pixels.resize(size_t(fromRect.w) * size_t(fromRect.h));
     for (int y = 0; y < fromRect.h; ++y) {
         const int sy = (flip & SDL_FLIP_VERTICAL) ? fromRect.y + fromRect.h - 1 - y : fromRect.y + y;
@@ -293,6 +299,9 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
 }
 
 void Texture2D::prepareAll(Renderer& renderer) {
+    // Room for a screenful, so that mirroring a picture in a drawn frame only writes into it.
+    const Size size = renderer.getSize();
+    passingPixels().reserve(size_t(std::max(0.0f, size.width)) * size_t(std::max(0.0f, size.height)));
     for (Texture2D* texture : liveTextures())
         if (texture->surface_ && !texture->streaming_) texture->getSDLTexture(renderer);
 }
