@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/Texture2D.h"
+#include "engine/node/Director.h"
 
 namespace engine {
 
@@ -48,8 +48,11 @@ DrawNode::~DrawNode() {
 }
 
 void DrawNode::dropPicture() {
-    if (picture_) picture_->release();
-    picture_ = nullptr;
+    if (!picture_.texture) return;
+    // Given back to the renderer it was kept with, if that one still draws.
+    Director* director = Director::getInstanceIfExists();
+    if (Renderer* renderer = director ? director->getRenderer() : nullptr) renderer->giveBack(picture_);
+    picture_ = Renderer::KeptPicture{};
 }
 
 bool DrawNode::Look::operator==(const Look& o) const {
@@ -222,14 +225,13 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
     Look look{version_, transform, Color4B(tint, uint8_t(opacity)), renderer.getGeneration()};
     const bool mayBake = Renderer::areShortcutsEnabled() && blend_ == BlendMode::ALPHA;
     if (!mayBake) dropPicture();
-    if (mayBake && picture_ && look == baked_) {
+    if (mayBake && picture_.texture && look == baked_) {
         drawPicture(renderer);
         return;
     }
     // The same drawing twice in a row: from now on it is drawn from a picture of it.
     const bool bake = mayBake && look == lastDrawn_;
     lastDrawn_ = look;
-    if (bake) dropPicture();
     bool plain = tint == Color3B::WHITE && opacity == 255;
     scratch_.resize(vertices_.size());
     for (size_t i = 0; i < vertices_.size(); ++i) {
@@ -251,11 +253,8 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
     }
     renderer.beginLayer();
     renderer.drawTriangles(scratch_.data(), int(scratch_.size()), nullptr, 0, nullptr, blend_);
-    Rect area;
-    if (Texture2D* picture = renderer.endLayerAsTexture(area)) {
-        picture->retain();
-        picture_ = picture;
-        pictureArea_ = area;
+    // Into the texture of the picture before it when that is large enough.
+    if (renderer.endLayerAsKept(picture_)) {
         baked_ = look;
         drawPicture(renderer);
     } else {
@@ -264,11 +263,7 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
 }
 
 void DrawNode::drawPicture(Renderer& renderer) {
-    const Rect& a = pictureArea_;
-    const Vec2 corners[4] = {Vec2(a.getMinX(), a.getMinY()), Vec2(a.getMaxX(), a.getMinY()),
-                             Vec2(a.getMaxX(), a.getMaxY()), Vec2(a.getMinX(), a.getMaxY())};
-    renderer.drawTexturedQuad(picture_, Rect(Vec2::ZERO, picture_->getContentSize()), corners,
-                              Color4B::WHITE);
+    renderer.drawKept(picture_);
 }
 
 }  // namespace engine

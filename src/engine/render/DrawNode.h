@@ -67,7 +67,7 @@ class DrawNode : public Node {
     void draw(Renderer& renderer, const AffineTransform& transform) override;
     ~DrawNode() override;
     /// True while the shapes are drawn from their picture (diagnostics, tests).
-    bool isBaked() const { return picture_ != nullptr; }
+    bool isBaked() const { return picture_.texture != nullptr; }
 
   protected:
     DrawNode() = default;
@@ -101,11 +101,10 @@ class DrawNode : public Node {
     };
     void dropPicture();
     void drawPicture(Renderer& renderer);
-    uint64_t version_ = 1;          // changes with every shape added or cleared
-    Look lastDrawn_;                // the last drawing made from the shapes
-    Look baked_;                    // the drawing picture_ shows
-    Texture2D* picture_ = nullptr;  // retained
-    Rect pictureArea_;              // screen points
+    uint64_t version_ = 1;           // changes with every shape added or cleared
+    Look lastDrawn_;                 // the last drawing made from the shapes
+    Look baked_;                     // the drawing picture_ shows
+    Renderer::KeptPicture picture_;  // in a texture of the renderer's
     float lineWidth_ = 2.0f;
     BlendMode blend_ = BlendMode::ALPHA;
     bool stale_ = false;  // buildShapes() is due

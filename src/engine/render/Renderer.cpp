@@ -100,11 +100,13 @@ struct Renderer::Impl {
     void track(float x, float y) {
         if (!active.empty()) active.back().bounds.add(x, y);
     }
+    // Reads `rect` of a layer as bytes B, G, R, A: the layers' own format on a little-endian machine,
+    // so that the software renderer copies them as they are (converting would allocate).
     bool readRegion(SDL_Texture* texture, const SDL_Rect& rect, std::vector<uint8_t>& out) {
         out.resize(size_t(rect.w) * rect.h * 4);
         SDL_Texture* previous = SDL_GetRenderTarget(renderer);
         SDL_SetRenderTarget(renderer, texture);
-        int rc = SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_RGBA32, out.data(), rect.w * 4);
+        int rc = SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_BGRA32, out.data(), rect.w * 4);
         SDL_SetRenderTarget(renderer, previous);
         return rc == 0;
     }
@@ -188,9 +190,28 @@ Renderer::Renderer(SDL_Renderer* renderer, const Size& sizeInPoints)
                 if (SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                        SDL_TEXTUREACCESS_TARGET, sides[k], sides[k]))
                     impl_->copyTextures.push_back({t, sides[k], sides[k], false, true});
+        // And for pictures of drawn shapes (a shade over the pitch, a strip of the HUD): a few as large
+        // as the output and a few strips as wide.
+        const int w = std::max(1, impl_->width), h = std::max(1, impl_->height);
+        const int strip = std::min(h, 128);
+        const int large[2][2] = {{w, h}, {w, strip}};
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < 3; ++i)
+                if (SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                       SDL_TEXTUREACCESS_TARGET, large[k][0], large[k][1]))
+                    impl_->copyTextures.push_back({t, large[k][0], large[k][1], false, true});
         // The usual two ways: blended as it is, and blended fading.
         impl_->scratchFor(0);
         impl_->scratchFor(1);
+        // The software renderer works out how to copy a picture onto the output (and allocates for it)
+        // the first time: done now for every kept texture, blended as pictures kept in them are drawn,
+        // by a pixel that is still transparent.
+        const SDL_Rect pixel{0, 0, 1, 1};
+        for (auto& copy : impl_->copyTextures) {
+            SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(renderer, copy.texture, &pixel, &pixel);
+        }
+        SDL_RenderFlush(renderer);
     }
 }
 
@@ -210,13 +231,13 @@ SDL_Renderer* Renderer::getSDLRenderer() const {
     return impl_->renderer;
 }
 
-SDL_Texture* Renderer::takeCopyTexture(int width, int height) {
+SDL_Texture* Renderer::takeCopyTexture(int width, int height, bool anyLarger) {
     Impl::CopyTexture* best = nullptr;
     for (auto& copy : impl_->copyTextures)
         if (!copy.taken && copy.width >= width && copy.height >= height &&
             (!best || copy.width * copy.height < best->width * best->height))
             best = &copy;
-    if (best && long(best->width) * best->height <= 4L * width * height + 128L * 128L) {
+    if (best && (anyLarger || long(best->width) * best->height <= 4L * width * height + 128L * 128L)) {
         best->taken = true;
         return best->texture;
     }
@@ -501,47 +522,106 @@ int Renderer::endLayer() {
     return id;
 }
 
-Texture2D* Renderer::endLayerAsTexture(Rect& area) {
-    if (impl_->active.empty()) return nullptr;
+bool Renderer::readLayerStraight(int& x0, int& y0, int& x1, int& y1, int& id) {
+    id = 0;
+    if (impl_->active.empty()) return false;
     const Impl::Layer layer = impl_->active.back();
-    const int id = endLayer();
-    if (id == 0) return nullptr;
-    Texture2D* picture = nullptr;
+    id = endLayer();
+    if (id == 0) return false;
     const Bounds& b = layer.bounds;
     // Only pixels whose centres lie inside what was drawn are drawn (no smoothing), so the area ends at
     // them and opaque content stays opaque to its edges.
-    const int x0 = std::max(0, int(std::floor(b.minX + 0.5f))),
-              y0 = std::max(0, int(std::floor(b.minY + 0.5f)));
-    const int x1 = std::min(impl_->width, int(std::floor(b.maxX + 0.5f)));
-    const int y1 = std::min(impl_->height, int(std::floor(b.maxY + 0.5f)));
-    if (!b.empty() && x1 > x0 && y1 > y0) {
-        SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-        std::vector<uint8_t>& pixels = impl_->contentPixels;
-        if (impl_->readRegion(layer.texture, rect, pixels)) {
-            // The layer holds colour already weighted by alpha (blended onto transparency): undo it.
-            const size_t count = size_t(rect.w) * size_t(rect.h);
-            // Blending onto an opaque pixel may leave its alpha a few units short of opaque (integer
-            // rounding); content that is nowhere clearly translucent is opaque, and copied as such.
-            bool nearlyOpaque = true;
-            for (size_t i = 0; i < count && nearlyOpaque; ++i)
-                nearlyOpaque = pixels[i * 4 + 3] >= NEARLY_OPAQUE;
-            if (nearlyOpaque)
-                for (size_t i = 0; i < count; ++i) pixels[i * 4 + 3] = 255;
-            for (size_t i = 0; i < count; ++i) {
-                uint8_t* p = &pixels[i * 4];
-                const unsigned a = p[3];
-                if (a == 255) continue;
-                if (a == 0) {
-                    p[0] = p[1] = p[2] = 0;
-                    continue;
-                }
-                for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::min(255u, (p[k] * 255u + a / 2) / a));
-            }
-            picture = Texture2D::createWithRGBA(pixels.data(), rect.w, rect.h);
-            area = Rect(float(x0), float(impl_->height - y1), float(rect.w), float(rect.h));
+    x0 = std::max(0, int(std::floor(b.minX + 0.5f)));
+    y0 = std::max(0, int(std::floor(b.minY + 0.5f)));
+    x1 = std::min(impl_->width, int(std::floor(b.maxX + 0.5f)));
+    y1 = std::min(impl_->height, int(std::floor(b.maxY + 0.5f)));
+    if (b.empty() || x1 <= x0 || y1 <= y0) return false;
+    SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    std::vector<uint8_t>& pixels = impl_->contentPixels;
+    if (!impl_->readRegion(layer.texture, rect, pixels)) return false;
+    // The layer holds colour already weighted by alpha (blended onto transparency): undo it.
+    const size_t count = size_t(rect.w) * size_t(rect.h);
+    // Blending onto an opaque pixel may leave its alpha a few units short of opaque (integer
+    // rounding); content that is nowhere clearly translucent is opaque, and copied as such.
+    bool nearlyOpaque = true;
+    for (size_t i = 0; i < count && nearlyOpaque; ++i) nearlyOpaque = pixels[i * 4 + 3] >= NEARLY_OPAQUE;
+    if (nearlyOpaque)
+        for (size_t i = 0; i < count; ++i) pixels[i * 4 + 3] = 255;
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* p = &pixels[i * 4];
+        const unsigned a = p[3];
+        if (a == 255) continue;
+        if (a == 0) {
+            p[0] = p[1] = p[2] = 0;
+            continue;
         }
+        for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::min(255u, (p[k] * 255u + a / 2) / a));
     }
-    discardLayer(id);
+    return true;
+}
+
+bool Renderer::endLayerAsKept(KeptPicture& picture) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, id = 0;
+    const bool read = readLayerStraight(x0, y0, x1, y1, id);
+    if (id != 0) discardLayer(id);
+    if (picture.texture && picture.generation != generation_) picture = KeptPicture{};
+    const int w = x1 - x0, h = y1 - y0;
+    if (!read) {
+        giveBack(picture);
+        return false;
+    }
+    if (picture.texture && (picture.capacityWidth < w || picture.capacityHeight < h)) giveBack(picture);
+    if (!picture.texture) {
+        picture.texture = takeCopyTexture(w, h, true);
+        if (!picture.texture) return false;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(picture.texture, nullptr, nullptr, &tw, &th);
+        picture.capacityWidth = tw;
+        picture.capacityHeight = th;
+        picture.generation = generation_;
+    }
+    const SDL_Rect rect{0, 0, w, h};
+    if (SDL_UpdateTexture(picture.texture, &rect, impl_->contentPixels.data(), w * 4) != 0) {
+        giveBack(picture);
+        return false;
+    }
+    picture.width = w;
+    picture.height = h;
+    picture.area = Rect(float(x0), float(impl_->height - y1), float(w), float(h));
+    return true;
+}
+
+void Renderer::drawKept(const KeptPicture& picture) {
+    if (!picture.texture || picture.generation != generation_) return;
+    const SDL_Rect from{0, 0, picture.width, picture.height};
+    const SDL_Rect to{int(std::lround(picture.area.getMinX())),
+                      impl_->height - int(std::lround(picture.area.getMaxY())), picture.width,
+                      picture.height};
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture.texture, 255);
+    SDL_RenderCopy(impl_->renderer, picture.texture, &from, &to);
+    impl_->track(float(to.x), float(to.y));
+    impl_->track(float(to.x + to.w), float(to.y + to.h));
+    ++drawCalls_;
+}
+
+void Renderer::giveBack(KeptPicture& picture) {
+    if (picture.texture && picture.generation == generation_) giveBackCopyTexture(picture.texture);
+    picture = KeptPicture{};
+}
+
+Texture2D* Renderer::endLayerAsTexture(Rect& area) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, id = 0;
+    Texture2D* picture = nullptr;
+    if (readLayerStraight(x0, y0, x1, y1, id)) {
+        std::vector<uint8_t>& pixels = impl_->contentPixels;
+        const size_t count = size_t(x1 - x0) * size_t(y1 - y0);
+        for (size_t i = 0; i < count; ++i) std::swap(pixels[i * 4], pixels[i * 4 + 2]);  // R, G, B, A
+        picture = Texture2D::createWithRGBA(pixels.data(), x1 - x0, y1 - y0);
+        area = Rect(float(x0), float(impl_->height - y1), float(x1 - x0), float(y1 - y0));
+    }
+    if (id != 0) discardLayer(id);
     return picture;
 }
 
@@ -604,7 +684,7 @@ void Renderer::drawMaskedLayer(int contentId, int maskId, float alphaThreshold, 
                 impl_->compositeW = std::max(rect.w, impl_->compositeW);
                 impl_->compositeH = std::max(rect.h, impl_->compositeH);
                 impl_->composite =
-                    SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                    SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING,
                                       impl_->compositeW, impl_->compositeH);
                 if (impl_->composite) SDL_SetTextureBlendMode(impl_->composite, SDL_BLENDMODE_BLEND);
             }

@@ -82,14 +82,33 @@ class Renderer {
     /// `area`. Null when nothing was drawn or the layer could not be read.
     Texture2D* endLayerAsTexture(Rect& area);
 
+    /// A picture of a layer held in one of the renderer's kept textures (see takeCopyTexture), so that
+    /// making it again, or first making one, allocates nothing in the usual case.
+    struct KeptPicture {
+        SDL_Texture* texture = nullptr;  // at least width x height pixels large; null while none
+        int capacityWidth = 0, capacityHeight = 0;
+        int width = 0, height = 0;  // pixels in use, from the top-left
+        Rect area;                  // its place on the screen, points, y up
+        uint64_t generation = 0;    // of the renderer it was kept with
+    };
+    /// Like endLayerAsTexture, but what was drawn goes into `picture` (straight alpha), whose texture
+    /// is reused when it is large enough and otherwise given back for a larger kept one. False (and
+    /// `picture` given back) when nothing was drawn or the layer could not be read.
+    bool endLayerAsKept(KeptPicture& picture);
+    /// Draws a kept picture where it was taken from, blended.
+    void drawKept(const KeptPicture& picture);
+    /// Gives back a kept picture's texture, when it is this renderer's; it is empty afterwards.
+    void giveBack(KeptPicture& picture);
+
     /// Reads the current output as RGBA bytes, rows from the top (what a screenshot shows).
     bool readPixels(std::vector<uint8_t>& rgba, int* width, int* height) const;
 
     // --- kept textures for scaled copies (engine use) ----------------------------------------------
     /// A drawing target in the output's format at least `width` x `height` pixels large, for a copy
     /// drawn from its top-left part: a kept one when one is free (a few are made with the renderer),
-    /// so that making a copy allocates nothing. Null when none can be made.
-    SDL_Texture* takeCopyTexture(int width, int height);
+    /// so that making a copy allocates nothing. Null when none can be made. A free kept texture much
+    /// larger than asked for is taken only when `anyLarger` (a picture kept for long).
+    SDL_Texture* takeCopyTexture(int width, int height, bool anyLarger = false);
     /// Gives back a texture from takeCopyTexture.
     void giveBackCopyTexture(SDL_Texture* texture);
     /// Draws the `from` part of `texture` scaled to `to` of the current target, overwriting it (alpha
@@ -109,6 +128,9 @@ class Renderer {
     void resetStats() { drawCalls_ = 0; }
 
   private:
+    /// Ends the innermost layer (its id to `id`, 0 when there was none) and reads the area drawn into it
+    /// (SDL pixels [x0, x1) x [y0, y1)) into the content pixels as straight B, G, R, A bytes.
+    bool readLayerStraight(int& x0, int& y0, int& x1, int& y1, int& id);
     bool fillAsRect(const std::vector<::SDL_Vertex>& vertices, bool opaque, BlendMode blend);
     struct Impl;
     std::unique_ptr<Impl> impl_;
