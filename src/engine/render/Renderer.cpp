@@ -89,6 +89,12 @@ struct Renderer::Impl {
                                               std::max(1, width), std::max(1, height));
         return scratch[kind];
     }
+    // Scaling a new copy: the picture's pixels are put in a staging texture (one for each scaling),
+    // scaled from it into a kept output-sized target and read back, so that each of these is always
+    // copied the same way onto the same target (the software renderer allocates otherwise).
+    SDL_Texture* staging[2] = {};  // nearest, smooth
+    SDL_Texture* scaler = nullptr;
+    std::vector<uint32_t> scaledPixels;
     int compositeW = 0, compositeH = 0;
     std::vector<uint8_t> contentPixels, maskPixels, outPixels;
 
@@ -203,6 +209,18 @@ Renderer::Renderer(SDL_Renderer* renderer, const Size& sizeInPoints)
         // The usual two ways: blended as it is, and blended fading.
         impl_->scratchFor(0);
         impl_->scratchFor(1);
+        for (int k = 0; k < 2; ++k) {
+            impl_->staging[k] =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                  std::max(1, impl_->width), std::max(1, impl_->height));
+            if (impl_->staging[k]) {
+                SDL_SetTextureBlendMode(impl_->staging[k], SDL_BLENDMODE_NONE);
+                SDL_SetTextureScaleMode(impl_->staging[k], k ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            }
+        }
+        impl_->scaler = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          std::max(1, impl_->width), std::max(1, impl_->height));
+        impl_->scaledPixels.reserve(size_t(std::max(1, impl_->width)) * size_t(std::max(1, impl_->height)));
         // The software renderer works out how to copy a picture onto the output (and allocates for it)
         // the first time: done now for every kept texture, blended as pictures kept in them are drawn,
         // by a pixel that is still transparent.
@@ -225,6 +243,9 @@ Renderer::~Renderer() {
     for (auto& copy : impl_->copyTextures) SDL_DestroyTexture(copy.texture);
     for (SDL_Texture* scratch : impl_->scratch)
         if (scratch) SDL_DestroyTexture(scratch);
+    for (SDL_Texture* staging : impl_->staging)
+        if (staging) SDL_DestroyTexture(staging);
+    if (impl_->scaler) SDL_DestroyTexture(impl_->scaler);
 }
 
 SDL_Renderer* Renderer::getSDLRenderer() const {
@@ -285,6 +306,32 @@ bool Renderer::copyScaled(SDL_Texture* texture, const SDL_Rect& from, const SDL_
     SDL_SetTextureAlphaMod(scratch, tint.a);
     ok = ok && SDL_RenderCopy(impl_->renderer, scratch, &scaledArea, &to) == 0;
     return ok;
+}
+
+bool Renderer::scaleInto(SDL_Texture* into, const uint32_t* argb, int fromWidth, int fromHeight, int width,
+                         int height, bool smooth, const Color4B& tint) {
+    SDL_Texture* staging = impl_->staging[smooth ? 1 : 0];
+    if (!impl_->software || !staging || !impl_->scaler || !into || !argb || fromWidth <= 0 ||
+        fromHeight <= 0 || width <= 0 || height <= 0 || fromWidth > impl_->width ||
+        fromHeight > impl_->height || width > impl_->width || height > impl_->height)
+        return false;
+    const SDL_Rect from{0, 0, fromWidth, fromHeight}, to{0, 0, width, height};
+    if (SDL_UpdateTexture(staging, &from, argb, fromWidth * 4) != 0) return false;
+    SDL_Texture* target = SDL_GetRenderTarget(impl_->renderer);
+    SDL_SetRenderTarget(impl_->renderer, impl_->scaler);
+    bool ok = SDL_RenderCopy(impl_->renderer, staging, &from, &to) == 0;
+    std::vector<uint32_t>& pixels = impl_->scaledPixels;
+    pixels.resize(size_t(width) * size_t(height));
+    ok = ok &&
+         SDL_RenderReadPixels(impl_->renderer, &to, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+    SDL_SetRenderTarget(impl_->renderer, target);
+    if (!ok) return false;
+    // The tint multiplied in as the software renderer's tinted copy does it.
+    if (!(tint == Color4B::WHITE))
+        for (uint32_t& p : pixels)
+            p = ((p >> 24) * tint.a / 255) << 24 | (((p >> 16) & 0xff) * tint.r / 255) << 16 |
+                (((p >> 8) & 0xff) * tint.g / 255) << 8 | ((p & 0xff) * tint.b / 255);
+    return SDL_UpdateTexture(into, &to, pixels.data(), width * 4) == 0;
 }
 
 Renderer* Renderer::drawingRenderer() {

@@ -114,6 +114,13 @@ class Renderer {
     /// Draws the `from` part of `texture` scaled to `to` of the current target, overwriting it (alpha
     /// included) with `tint` multiplied in, as a tinted scaled copy would sample it (engine use).
     bool copyScaled(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to, const Color4B& tint);
+    /// Scales the `fromWidth` x `fromHeight` ARGB pixels `argb` (rows packed) to `width` x `height`,
+    /// smoothly or not, multiplies `tint` in, and writes the result (alpha included) to the top-left of
+    /// `into`, a texture from takeCopyTexture: what copyScaled would draw there, without ever copying
+    /// `into` or a texture of a picture another way than before (engine use). False when it cannot
+    /// (not the software renderer, or larger than the output); nothing is written then.
+    bool scaleInto(SDL_Texture* into, const uint32_t* argb, int fromWidth, int fromHeight, int width,
+                   int height, bool smooth, const Color4B& tint);
 
     /// Whether a whole frame has been drawn (cleared outside any layer) on this renderer: a program that
     /// draws makes the pictures of new nodes when they are made, so that their first drawn frame

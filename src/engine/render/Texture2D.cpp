@@ -184,12 +184,10 @@ void Texture2D::dropCopies() {
     for (ScaledCopy& miss : misses_) miss = ScaledCopy{};
 }
 
-SDL_Texture* Texture2D::takeMirrored(Renderer& renderer, const SDL_Rect& fromRect, int flip) {
+bool Texture2D::readPixels(const SDL_Rect& fromRect, int flip, std::vector<uint32_t>& pixels) const {
     if (!surface_ || fromRect.x < 0 || fromRect.y < 0 || fromRect.x + fromRect.w > width_ ||
         fromRect.y + fromRect.h > height_ || fromRect.w <= 0 || fromRect.h <= 0)
-        return nullptr;
-    // Mirrored pixel for pixel into a kept texture of the renderer's, through storage kept for it.
-    std::vector<uint32_t>& pixels = passingPixels();
+        return false;
     pixels.resize(size_t(fromRect.w) * size_t(fromRect.h));
     for (int y = 0; y < fromRect.h; ++y) {
         const int sy = (flip & SDL_FLIP_VERTICAL) ? fromRect.y + fromRect.h - 1 - y : fromRect.y + y;
@@ -201,6 +199,13 @@ SDL_Texture* Texture2D::takeMirrored(Renderer& renderer, const SDL_Rect& fromRec
                 uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
         }
     }
+    return true;
+}
+
+SDL_Texture* Texture2D::takeMirrored(Renderer& renderer, const SDL_Rect& fromRect, int flip) {
+    // Mirrored pixel for pixel into a kept texture of the renderer's, through storage kept for it.
+    std::vector<uint32_t>& pixels = passingPixels();
+    if (!readPixels(fromRect, flip, pixels)) return nullptr;
     SDL_Texture* mirrored = renderer.takeCopyTexture(fromRect.w, fromRect.h);
     const SDL_Rect area{0, 0, fromRect.w, fromRect.h};
     if (!mirrored || SDL_UpdateTexture(mirrored, &area, pixels.data(), fromRect.w * 4) != 0) {
@@ -211,39 +216,8 @@ SDL_Texture* Texture2D::takeMirrored(Renderer& renderer, const SDL_Rect& fromRec
     return mirrored;
 }
 
-SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], int width, int height,
-                                      int flip, const Color4B& tint) {
-    if (streaming_ || !scaledCopiesEnabled || width <= 0 || height <= 0 ||
-        long(width) * height > MAX_COPY_PIXELS)
-        return nullptr;
-    SDL_Texture* original = getSDLTexture(renderer);
-    if (!original) return nullptr;
-    ++useCount_;
-    auto same = [&](const ScaledCopy& c) {
-        return c.width == width && c.height == height && c.flip == flip && c.tint == tint &&
-               c.source[0] == source[0] && c.source[1] == source[1] && c.source[2] == source[2] &&
-               c.source[3] == source[3];
-    };
-    for (ScaledCopy& copy : copies_) {
-        if (copy.texture && same(copy)) {
-            copy.lastUsed = useCount_;
-            return copy.texture;
-        }
-    }
-    // A size seen once may be a step of an animation; one asked for again is kept.
-    bool seen = false;
-    for (ScaledCopy& miss : misses_) {
-        if (miss.width > 0 && same(miss)) {
-            seen = true;
-            miss = ScaledCopy{};
-        }
-    }
-    if (!seen) {
-        misses_[nextMiss_] = ScaledCopy{
-            {source[0], source[1], source[2], source[3]}, width, height, flip, tint, nullptr, 0, nullptr};
-        nextMiss_ = (nextMiss_ + 1) % (sizeof(misses_) / sizeof(misses_[0]));
-        return nullptr;
-    }
+SDL_Texture* Texture2D::drawScaledCopy(Renderer& renderer, SDL_Texture* original, const int source[4],
+                                       int width, int height, int flip, const Color4B& tint) {
     SDL_Renderer* sdl = renderer.getSDLRenderer();
     // A mirrored copy is scaled from a mirrored picture (mirrored here, pixel for pixel), so that it
     // lands exactly where the unmirrored one would.
@@ -284,6 +258,56 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
         renderer.giveBackCopyTexture(made);
         return nullptr;
     }
+    return made;
+}
+
+SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], int width, int height,
+                                      int flip, const Color4B& tint) {
+    if (streaming_ || !scaledCopiesEnabled || width <= 0 || height <= 0 ||
+        long(width) * height > MAX_COPY_PIXELS)
+        return nullptr;
+    SDL_Texture* original = getSDLTexture(renderer);
+    if (!original) return nullptr;
+    ++useCount_;
+    auto same = [&](const ScaledCopy& c) {
+        return c.width == width && c.height == height && c.flip == flip && c.tint == tint &&
+               c.source[0] == source[0] && c.source[1] == source[1] && c.source[2] == source[2] &&
+               c.source[3] == source[3];
+    };
+    for (ScaledCopy& copy : copies_) {
+        if (copy.texture && same(copy)) {
+            copy.lastUsed = useCount_;
+            return copy.texture;
+        }
+    }
+    // A size seen once may be a step of an animation; one asked for again is kept.
+    bool seen = false;
+    for (ScaledCopy& miss : misses_) {
+        if (miss.width > 0 && same(miss)) {
+            seen = true;
+            miss = ScaledCopy{};
+        }
+    }
+    if (!seen) {
+        misses_[nextMiss_] = ScaledCopy{
+            {source[0], source[1], source[2], source[3]}, width, height, flip, tint, nullptr, 0, nullptr};
+        nextMiss_ = (nextMiss_ + 1) % (sizeof(misses_) / sizeof(misses_[0]));
+        return nullptr;
+    }
+    SDL_Texture* made = nullptr;
+    // Scaled from the picture's own pixels through the renderer's staging textures, when it can.
+    const SDL_Rect sourceRect{source[0], source[1], source[2], source[3]};
+    if (renderer.getPixelFormat() == SDL_PIXELFORMAT_ARGB8888 &&
+        readPixels(sourceRect, flip, passingPixels())) {
+        made = renderer.takeCopyTexture(width, height);
+        if (made && !renderer.scaleInto(made, passingPixels().data(), sourceRect.w, sourceRect.h, width,
+                                        height, smooth_, tint)) {
+            renderer.giveBackCopyTexture(made);
+            made = nullptr;
+        }
+    }
+    if (!made) made = drawScaledCopy(renderer, original, source, width, height, flip, tint);
+    if (!made) return nullptr;
     ScaledCopy* slot = &copies_[0];
     for (ScaledCopy& copy : copies_) {
         if (!copy.texture) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -72,6 +73,9 @@ class Texture2D : public Ref {
     /// The part `from` (pixels) of the picture mirrored as `flip` (SDL_RendererFlip bits) at the top-left
     /// of a texture taken from `renderer` (give it back when drawn); null when it cannot be made.
     SDL_Texture* takeMirrored(Renderer& renderer, const SDL_Rect& from, int flip);
+    /// The part `from` (pixels) of the picture, mirrored as `flip`, as ARGB pixels (rows packed);
+    /// false when it is not inside the picture or the picture keeps no pixels (streaming).
+    bool readPixels(const SDL_Rect& from, int flip, std::vector<uint32_t>& pixels) const;
     /// Whether scaled copies are kept at all (on by default; off draws every scaled picture by scaling
     /// it while drawing, the reference the copies are compared against).
     static void setScaledCopiesEnabled(bool enabled);
@@ -79,6 +83,9 @@ class Texture2D : public Ref {
   private:
     Texture2D() = default;
     void dropCopies();
+    /// Makes a scaled copy by drawing the picture's texture `original` scaled into a kept texture.
+    SDL_Texture* drawScaledCopy(Renderer& renderer, SDL_Texture* original, const int source[4], int width,
+                                int height, int flip, const Color4B& tint);
 
     struct ScaledCopy {
         int source[4];
