@@ -59,6 +59,7 @@ GlyphCache::Font* GlyphCache::font(const std::string& path, int size, int outlin
     made->ttf_ = ttf;
     made->face_ = face;
     made->outline_ = std::max(0, outline);
+    made->size_ = size;
     made->ascent_ = TTF_FontAscent(ttf);
     made->height_ = TTF_FontHeight(ttf) + 2 * made->outline_;
     made->lineSkip_ = TTF_FontLineSkip(ttf);
@@ -131,8 +132,10 @@ void GlyphCache::Font::renderGlyph(uint32_t codepoint, Glyph& glyph) {
     SDL_FreeSurface(picture);
 }
 
-void GlyphCache::Font::warm() {
-    if (warmed_) return;
+void GlyphCache::Font::warm(const uint32_t* codepoints, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (codepoints[i] >= 0x20) glyph(codepoints[i], true);  // line breaks have no picture
+    if (size_ >= LARGE_SIZE || warmed_) return;
     warmed_ = true;
     for (uint32_t codepoint = 0x20; codepoint < 0x7f; ++codepoint) glyph(codepoint, true);
 }

@@ -47,9 +47,13 @@ class GlyphCache {
         const Glyph& glyph(uint32_t codepoint, bool rendered = false);
         /// The glyph's coverage rows, `glyph.width` bytes each (null when not rendered).
         const uint8_t* coverage(const Glyph& glyph) const;
-        /// Renders the printable ASCII glyphs once, so that texts made of them (clocks, scores, counters)
-        /// never meet a glyph for the first time while drawing.
-        void warm();
+        /// Renders the glyphs of a text of `count` codepoints about to be drawn and, for a small font,
+        /// every printable ASCII glyph once, so that texts made of them (clocks, scores, counters) never
+        /// meet a glyph for the first time while drawing. A large font (a banner's), whose glyphs cost
+        /// far more each, renders only the glyphs its texts use.
+        void warm(const uint32_t* codepoints, size_t count);
+        /// Fonts of at least this many pixels render only the glyphs their texts use.
+        static constexpr int LARGE_SIZE = 64;
         /// Whether the font has a glyph of its own for `codepoint`.
         bool provides(uint32_t codepoint) { return glyph(codepoint).provided; }
         /// Kerning between two glyphs in 26.6 fixed point, as the text library applies it.
@@ -80,6 +84,7 @@ class GlyphCache {
         TTF_Font* ttf_ = nullptr;  // borrowed from the font cache
         FT_Face face_ = nullptr;   // owned: the advances and kerning the line layout uses
         int outline_ = 0;
+        int size_ = 0;  // pixels
         int ascent_ = 0;
         int height_ = 0;
         int lineSkip_ = 0;

@@ -330,8 +330,8 @@ void Label::updateTexture() {
     // the label is made and its look set) rather than in the first frame that draws it. Later changes
     // wait for a draw: a hidden label whose text changes costs nothing.
     if (Renderer* renderer = Renderer::drawingRenderer()) {
-        font->warm();
-        if (outlineFont) outlineFont->warm();
+        font->warm(shown_.data(), shown_.size());
+        if (outlineFont) outlineFont->warm(shown_.data(), shown_.size());
         // The picture's storage grows now, so that composing it in a drawn frame (faded, too) only
         // writes into it.
         if (pictureStale_) {
@@ -426,8 +426,8 @@ void Label::renderPicture() {
     GlyphCache::Font* font = glyphFont(fontPath_, size, 0);
     GlyphCache::Font* outlineFont = outlineSize_ > 0 ? glyphFont(fontPath_, size, outlineSize_) : nullptr;
     if (!font) return;
-    font->warm();
-    if (outlineFont) outlineFont->warm();
+    font->warm(shown_.data(), shown_.size());
+    if (outlineFont) outlineFont->warm(shown_.data(), shown_.size());
     const int outline = outlineFont ? outlineSize_ : 0;
     const int lineSkip = font->lineSkip();
     const int spacing = int(std::lround(lineSpacing_));
