@@ -234,3 +234,38 @@ TEST_F(RenderTest, OpacityAndTintBlendOverTheBackground) {
     step();
     EXPECT_PRED3(colorNear, pixel(50, 50), Color4B(128, 0, 0, 255), 6);
 }
+
+TEST_F(RenderTest, ADrawNodeKeptAsAPictureShowsOnlyItsLatestShapes) {
+    // Each shape is drawn three frames running (from the third on from its kept picture); each next one
+    // is kept in the picture's texture when it fits there and in a larger one when it does not.
+    struct Shape {
+        Vec2 from, to;
+    };
+    const Shape shapes[] = {
+        {Vec2(100, 100), Vec2(300, 200)},  // 200 x 100
+        {Vec2(400, 300), Vec2(450, 340)},  // smaller, elsewhere
+        {Vec2(50, 40), Vec2(700, 500)},    // larger than the first
+        {Vec2(400, 300), Vec2(450, 340)},
+    };
+    const Color4F translucentRed(1.0f, 0.0f, 0.0f, 0.5f);
+    const Color4B shown(128, 0, 0, 255);
+    DrawNode* node = DrawNode::create();
+    scene->addChild(node);
+    const Shape* previous = nullptr;
+    for (const Shape& s : shapes) {
+        node->clear();
+        node->drawSolidRect(s.from, s.to, translucentRed);
+        step(3);
+        EXPECT_TRUE(node->isBaked());
+        const Vec2 mid = (s.from + s.to) * 0.5f;
+        EXPECT_PRED3(colorNear, pixel(int(mid.x), int(mid.y)), shown, 6) << s.from.x << "," << s.from.y;
+        EXPECT_PRED3(colorNear, pixel(int(s.from.x) + 2, int(s.from.y) + 2), shown, 6);
+        EXPECT_PRED3(colorNear, pixel(int(s.to.x) - 2, int(s.to.y) - 2), shown, 6);
+        EXPECT_PRED3(colorNear, pixel(int(s.to.x) + 3, int(mid.y)), BLACK, 6) << "nothing beyond its edge";
+        if (previous && (previous->to.x < s.from.x || previous->from.x > s.to.x)) {
+            const Vec2 old = (previous->from + previous->to) * 0.5f;
+            EXPECT_PRED3(colorNear, pixel(int(old.x), int(old.y)), BLACK, 6) << "the shape before is gone";
+        }
+        previous = &s;
+    }
+}
