@@ -188,49 +188,56 @@ Renderer::Renderer(SDL_Renderer* renderer, const Size& sizeInPoints)
             SDL_DestroyTexture(impl_->white);
             impl_->white = nullptr;
         }
-        // Room for the copies a screen usually keeps (discs, their borders and shadows, buttons).
-        impl_->copyTextures.reserve(Impl::MAX_COPY_TEXTURES);
-        const int sides[3] = {128, 256, 512}, counts[3] = {40, 20, 6};
-        for (int k = 0; k < 3; ++k)
-            for (int i = 0; i < counts[k]; ++i)
-                if (SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                       SDL_TEXTUREACCESS_TARGET, sides[k], sides[k]))
-                    impl_->copyTextures.push_back({t, sides[k], sides[k], false, true});
-        // And for pictures of drawn shapes (a shade over the pitch, a strip of the HUD): a few as large
-        // as the output and a few strips as wide.
-        const int w = std::max(1, impl_->width), h = std::max(1, impl_->height);
-        const int strip = std::min(h, 128);
-        const int large[2][2] = {{w, h}, {w, strip}};
-        for (int k = 0; k < 2; ++k)
-            for (int i = 0; i < 3; ++i)
-                if (SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                       SDL_TEXTUREACCESS_TARGET, large[k][0], large[k][1]))
-                    impl_->copyTextures.push_back({t, large[k][0], large[k][1], false, true});
-        // The usual two ways: blended as it is, and blended fading.
-        impl_->scratchFor(0);
-        impl_->scratchFor(1);
-        for (int k = 0; k < 2; ++k) {
-            impl_->staging[k] =
-                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                  std::max(1, impl_->width), std::max(1, impl_->height));
-            if (impl_->staging[k]) {
-                SDL_SetTextureBlendMode(impl_->staging[k], SDL_BLENDMODE_NONE);
-                SDL_SetTextureScaleMode(impl_->staging[k], k ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-            }
-        }
-        impl_->scaler = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                          std::max(1, impl_->width), std::max(1, impl_->height));
-        impl_->scaledPixels.reserve(size_t(std::max(1, impl_->width)) * size_t(std::max(1, impl_->height)));
-        // The software renderer works out how to copy a picture onto the output (and allocates for it)
-        // the first time: done now for every kept texture, blended as pictures kept in them are drawn,
-        // by a pixel that is still transparent.
-        const SDL_Rect pixel{0, 0, 1, 1};
-        for (auto& copy : impl_->copyTextures) {
-            SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
-            SDL_RenderCopy(renderer, copy.texture, &pixel, &pixel);
-        }
-        SDL_RenderFlush(renderer);
     }
+}
+
+void Renderer::prepareKeptTextures() {
+    // Made with the first drawn frame, not with the renderer: a program that never draws (stepping
+    // frames only) keeps none of them.
+    if (!impl_->software || keptTexturesMade_) return;
+    keptTexturesMade_ = true;
+    SDL_Renderer* renderer = impl_->renderer;
+    // Room for the copies a screen usually keeps (discs, their borders and shadows, buttons).
+    impl_->copyTextures.reserve(Impl::MAX_COPY_TEXTURES);
+    const int sides[3] = {128, 256, 512}, counts[3] = {40, 20, 6};
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < counts[k]; ++i)
+            if (SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_TARGET, sides[k], sides[k]))
+                impl_->copyTextures.push_back({t, sides[k], sides[k], false, true});
+    // And for pictures of drawn shapes (a shade over the pitch, a strip of the HUD): a few as large
+    // as the output and a few strips as wide.
+    const int w = std::max(1, impl_->width), h = std::max(1, impl_->height);
+    const int strip = std::min(h, 128);
+    const int large[2][2] = {{w, h}, {w, strip}};
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i)
+            if (SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_TARGET, large[k][0], large[k][1]))
+                impl_->copyTextures.push_back({t, large[k][0], large[k][1], false, true});
+    // The usual two ways: blended as it is, and blended fading.
+    impl_->scratchFor(0);
+    impl_->scratchFor(1);
+    for (int k = 0; k < 2; ++k) {
+        impl_->staging[k] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                              std::max(1, impl_->width), std::max(1, impl_->height));
+        if (impl_->staging[k]) {
+            SDL_SetTextureBlendMode(impl_->staging[k], SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(impl_->staging[k], k ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
+    }
+    impl_->scaler = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      std::max(1, impl_->width), std::max(1, impl_->height));
+    impl_->scaledPixels.reserve(size_t(std::max(1, impl_->width)) * size_t(std::max(1, impl_->height)));
+    // The software renderer works out how to copy a picture onto the output (and allocates for it)
+    // the first time: done now for every kept texture, blended as pictures kept in them are drawn,
+    // by a pixel that is still transparent.
+    const SDL_Rect pixel{0, 0, 1, 1};
+    for (auto& copy : impl_->copyTextures) {
+        SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer, copy.texture, &pixel, &pixel);
+    }
+    SDL_RenderFlush(renderer);
 }
 
 Renderer::~Renderer() {
@@ -346,7 +353,10 @@ void Renderer::clear(const Color4B& color) {
     // The first frame puts every picture loaded so far on the renderer, those drawn only later (a
     // goalkeeper shown for a shot) included.
     if (impl_->active.empty()) {
-        if (framesDrawn_++ == 0) Texture2D::prepareAll(*this);
+        if (framesDrawn_++ == 0) {
+            prepareKeptTextures();
+            Texture2D::prepareAll(*this);
+        }
         if (Director* director = Director::getInstanceIfExists())
             lastDrawnFrame_ = director->getTotalFrames();
     }

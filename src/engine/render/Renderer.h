@@ -105,7 +105,8 @@ class Renderer {
 
     // --- kept textures for scaled copies (engine use) ----------------------------------------------
     /// A drawing target in the output's format at least `width` x `height` pixels large, for a copy
-    /// drawn from its top-left part: a kept one when one is free (a few are made with the renderer),
+    /// drawn from its top-left part: a kept one when one is free (a few are made with the first drawn
+    /// frame),
     /// so that making a copy allocates nothing. Null when none can be made. A free kept texture much
     /// larger than asked for is taken only when `anyLarger` (a picture kept for long).
     SDL_Texture* takeCopyTexture(int width, int height, bool anyLarger = false);
@@ -135,6 +136,9 @@ class Renderer {
     void resetStats() { drawCalls_ = 0; }
 
   private:
+    /// With the software renderer: makes the kept textures (copies, pictures of shapes, staging and
+    /// scaling targets) and readies them for copying onto the output; once, at the first drawn frame.
+    void prepareKeptTextures();
     /// Ends the innermost layer (its id to `id`, 0 when there was none) and reads the area drawn into it
     /// (SDL pixels [x0, x1) x [y0, y1)) into the content pixels as straight B, G, R, A bytes.
     bool readLayerStraight(int& x0, int& y0, int& x1, int& y1, int& id);
@@ -147,6 +151,7 @@ class Renderer {
     int drawCalls_ = 0;
     uint64_t framesDrawn_ = 0;
     uint64_t lastDrawnFrame_ = 0;  // the director's frame count when a frame was last drawn
+    bool keptTexturesMade_ = false;
 };
 
 }  // namespace engine
