@@ -105,12 +105,13 @@ int Runner::run() {
 
 int Runner::runHeadless() {
     Director* director = Director::getInstance();
+    // Before the backend: a run that does not draw makes none of the renderer's drawing textures.
+    director->setDrawingEnabled(!options_.noDraw);
     if (!director->setBackend(std::make_unique<HeadlessBackend>(options_.size))) {
         std::cerr << "flick: " << director->getLastError() << "\n";
         return 1;
     }
     director->setAnimationInterval(1.0f / 30.0f);
-    director->setDrawingEnabled(!options_.noDraw);
     engine::Renderer::setShortcutsEnabled(!options_.plainDrawing);
     std::string error;
     if (!launch(*this, error)) {

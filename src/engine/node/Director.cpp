@@ -85,6 +85,9 @@ bool Director::setBackend(std::unique_ptr<Backend> backend) {
         return false;
     }
     backend_ = std::move(backend);
+    // A director that draws readies its renderer's kept textures before any picture is made.
+    if (drawing_)
+        if (Renderer* renderer = backend_->getRenderer()) renderer->prepareKeptTextures();
     if (backend_->usesFixedFrames()) {
         Clock::useManualClock(0);
     } else {
@@ -92,6 +95,12 @@ bool Director::setBackend(std::unique_ptr<Backend> backend) {
     }
     lastFrameMicros_ = -1;
     return true;
+}
+
+void Director::setDrawingEnabled(bool enabled) {
+    drawing_ = enabled;
+    if (enabled)
+        if (Renderer* renderer = getRenderer()) renderer->prepareKeptTextures();
 }
 
 bool Director::isHeadless() const {

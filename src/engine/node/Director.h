@@ -78,7 +78,7 @@ class Director {
     /// With drawing off, frames step exactly as before (input, scheduler, actions, autorelease drain) but
     /// the scene is neither drawn nor presented; saveScreenshot() then draws the scene as it stands
     /// first. On by default.
-    void setDrawingEnabled(bool enabled) { drawing_ = enabled; }
+    void setDrawingEnabled(bool enabled);
     bool isDrawingEnabled() const { return drawing_; }
     /// Number of frames run so far.
     uint64_t getTotalFrames() const { return totalFrames_; }

@@ -131,14 +131,17 @@ class Renderer {
     /// one of the last two), else null.
     static Renderer* drawingRenderer();
 
+    /// With the software renderer: makes the kept textures (copies, pictures of shapes, staging and
+    /// scaling targets) and readies them for copying onto the output, once. The director does it when
+    /// it is given a renderer to draw with; otherwise the first drawn frame does, so that a program that
+    /// never draws makes none (engine use).
+    void prepareKeptTextures();
+
     /// Draw calls (geometry submissions) since the last resetStats().
     int getDrawCalls() const { return drawCalls_; }
     void resetStats() { drawCalls_ = 0; }
 
   private:
-    /// With the software renderer: makes the kept textures (copies, pictures of shapes, staging and
-    /// scaling targets) and readies them for copying onto the output; once, at the first drawn frame.
-    void prepareKeptTextures();
     /// Ends the innermost layer (its id to `id`, 0 when there was none) and reads the area drawn into it
     /// (SDL pixels [x0, x1) x [y0, y1)) into the content pixels as straight B, G, R, A bytes.
     bool readLayerStraight(int& x0, int& y0, int& x1, int& y1, int& id);
