@@ -43,7 +43,7 @@ GlyphCache::Font::~Font() {
 }
 
 GlyphCache::Font* GlyphCache::font(const std::string& path, int size, int outline) {
-    auto it = fonts_.find(KeyView{path, size, outline});
+    auto it = fonts_.find(FontKeyView{path, size, outline});
     if (it != fonts_.end()) return it->second.get();
     TTF_Font* ttf = FontCache::getInstance().get(path, size, outline);
     if (!ttf) return nullptr;
@@ -65,7 +65,7 @@ GlyphCache::Font* GlyphCache::font(const std::string& path, int size, int outlin
     made->lineSkip_ = TTF_FontLineSkip(ttf);
     Font* result = made.get();
     if (FT_HAS_KERNING(face)) result->calibrateKerning();
-    fonts_.emplace(Key{path, size, outline}, std::move(made));
+    fonts_.emplace(FontKey{path, size, outline}, std::move(made));
     return result;
 }
 

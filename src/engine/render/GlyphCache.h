@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/cache/FontKey.h"
+
 typedef struct _TTF_Font TTF_Font;
 typedef struct FT_FaceRec_* FT_Face;
 
@@ -106,26 +108,7 @@ class GlyphCache {
 
   private:
     GlyphCache() = default;
-    struct Key {
-        std::string path;
-        int size;
-        int outline;
-    };
-    struct KeyView {
-        std::string_view path;
-        int size;
-        int outline;
-    };
-    struct Less {
-        using is_transparent = void;
-        template <typename A, typename B>
-        bool operator()(const A& a, const B& b) const {
-            if (a.size != b.size) return a.size < b.size;
-            if (a.outline != b.outline) return a.outline < b.outline;
-            return std::string_view(a.path) < std::string_view(b.path);
-        }
-    };
-    std::map<Key, std::unique_ptr<Font>, Less> fonts_;
+    FontMap<std::unique_ptr<Font>> fonts_;
     void* library_ = nullptr;  // FT_Library
 };
 
