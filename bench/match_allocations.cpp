@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -21,57 +20,12 @@
 #include "engine/audio/AudioEngine.h"
 #include "hud/MatchHudLayer.h"
 #include "scenes/PassAndPlayLayer.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void count() {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
+#include "support/CountingMalloc.h"
 
 // Every heap allocation of the process is counted, not only operator new: C code (SDL, its image and
-// font libraries, libc) allocates through malloc and its relatives, which this program defines over
-// glibc's own (operator new goes through malloc too).
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void __libc_free(void* p);
-
-void* malloc(std::size_t size) {
-    count();
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t n, std::size_t size) {
-    count();
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t size) {
-    count();
-    return __libc_realloc(p, size);
-}
-void* memalign(std::size_t alignment, std::size_t size) {
-    count();
-    return __libc_memalign(alignment, size);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    count();
-    return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
-    count();
-    void* p = __libc_memalign(alignment, size);
-    if (!p) return ENOMEM;
-    *out = p;
-    return 0;
-}
-void free(void* p) {
-    __libc_free(p);
-}
-}
+// font libraries, libc) allocates through malloc and its relatives, which flickcountingmalloc defines.
+using countingmalloc::allocations;
+using countingmalloc::counting;
 
 using namespace benchsupport;
 

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -20,59 +18,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "support/CountingMalloc.h"
 #include "support/HeadlessFixture.h"
 
 using namespace engine;
-
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define FLICK_COUNTS_ALLOCATIONS 1
-// Every heap allocation of this test program is counted while `counting` is on, C libraries' included
-// (the sanitizers bring their own allocator, so there the counting test is skipped).
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-void count() {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void __libc_free(void* p);
-void* malloc(std::size_t size) {
-    count();
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t n, std::size_t size) {
-    count();
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t size) {
-    count();
-    return __libc_realloc(p, size);
-}
-void* memalign(std::size_t alignment, std::size_t size) {
-    count();
-    return __libc_memalign(alignment, size);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    count();
-    return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
-    count();
-    void* p = __libc_memalign(alignment, size);
-    if (!p) return ENOMEM;
-    *out = p;
-    return 0;
-}
-void free(void* p) {
-    __libc_free(p);
-}
-}
-#endif
 
 namespace {
 
@@ -416,9 +365,7 @@ TEST_F(LabelTest, ShrinksToFitThenCutsTheMiddleBehindAnEllipsis) {
 }
 
 TEST_F(LabelTest, ATextChangeAllocatesNothingOnceItsGlyphsAreKnown) {
-#ifndef FLICK_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "the sanitizer's allocator is not counted";
-#else
+    if (!countingmalloc::available()) GTEST_SKIP() << "the sanitizer's allocator is not counted";
     Label* clock = Label::createWithTTF("0:00", asset("fonts/Impact.ttf"), 31.0f, Size(120, 50),
                                         TextHAlignment::CENTER, TextVAlignment::CENTER);
     ASSERT_NE(clock, nullptr);
@@ -442,13 +389,13 @@ TEST_F(LabelTest, ATextChangeAllocatesNothingOnceItsGlyphsAreKnown) {
     const std::string shown[] = {"1:59", "2:00", "8:31", "0:07"};
     const std::string names[] = {"Home", "A long name for the box", "Away", "Somebody"};
     for (int i = 0; i < 4; ++i) {
-        allocations = 0;
-        counting = true;
+        countingmalloc::allocations = 0;
+        countingmalloc::counting = true;
         clock->setString(shown[i]);
         name->setString(names[i]);
         scene->visit(renderer, AffineTransform::IDENTITY);
-        counting = false;
-        EXPECT_EQ(allocations.load(), 0) << shown[i] << " / " << names[i];
+        countingmalloc::counting = false;
+        EXPECT_EQ(countingmalloc::allocations.load(), 0) << shown[i] << " / " << names[i];
         EXPECT_EQ(clock->getString(), shown[i]);
     }
     // The changed text is what is drawn: the picture follows the text.
@@ -456,7 +403,6 @@ TEST_F(LabelTest, ATextChangeAllocatesNothingOnceItsGlyphsAreKnown) {
     bool inked = false;
     for (int x = 250; x < 350 && !inked; ++x) inked = pixel(x, 300).r > 200 || pixel(x, 301).r > 200;
     EXPECT_TRUE(inked);
-#endif
 }
 
 TEST_F(LabelTest, AFadingLabelFadesAsOnePictureAndTakesTheNodesColour) {
