@@ -173,8 +173,11 @@ bool DesktopGame::launch(std::string& error) {
     if ((options_.listenPort || options_.connectHost) && !openLink(options_, error)) return false;
     // Before each position correction the passive side notes how far its bodies had drifted.
     ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
-        trace_.write(frame(),
-                     Json{{"snap", {{"max_error_m", snap.maxErrorMetres}, {"bodies", snap.bodies}}}});
+        trace_.write(frame(), Json{{"snap",
+                                    {{"max_error_m", snap.maxErrorMetres},
+                                     {"bodies", snap.bodies},
+                                     {"errors_m", snap.errorMetres},
+                                     {"glides", snap.glides}}}});
     };
     if (shell) {
         shell->host = host_.get();

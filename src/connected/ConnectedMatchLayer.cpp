@@ -16,6 +16,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/MenuItemImage.h"
+#include "field/Field.h"
 #include "host/Command.h"
 #include "host/MessageHandler.h"
 #include "host/PeerProtocol.h"
@@ -129,6 +130,7 @@ void ConnectedMatchLayer::initBall() {
 
 void ConnectedMatchLayer::update(float dt) {
     MatchLayer::update(dt);
+    glides.advance(dt);
     // A period that kicked off behind the player's pause runs this loop for its animations only: the
     // peer's commands wait in the queue for the resume.
     if (isPausedByUser()) return;
@@ -177,6 +179,8 @@ void ConnectedMatchLayer::onLocalMoveStarted() {
 }
 
 void ConnectedMatchLayer::startConnectedHalfTime() {
+    peerShooter = nullptr;
+    awaitingPositions = false;
     for (SoccerTeam* team : {team1, team2})
         if (team) teamTo<ConnectedMatchTeamWaitingState>(team, field.get());
 }
@@ -288,10 +292,16 @@ void ConnectedMatchLayer::moveButton(Command* command) {
     if (!piece) return;
     piece->applyImpulseButton(b2Vec2(floatItem(command, 2), floatItem(command, 3)), floatItem(command, 4),
                               floatItem(command, 5));
+    awaitingPositions = true;
+    // A shot is counted when it is taken, on both devices: an announced shot whose kicker never flicks
+    // (no kicker in time, the shot's time used up, the period over) is no kick.
+    if (team == peerShooter) {
+        team->kicks += 1;
+        peerShooter = nullptr;
+    }
 }
 
-void ConnectedMatchLayer::kick(Command* command) {
-    teamOfWire(intItem(command, 0))->kicks += 1;
+void ConnectedMatchLayer::kick(Command*) {
     messageDispatcher->BroadCastMessage(Telegram::KICK);
 }
 
@@ -301,6 +311,7 @@ void ConnectedMatchLayer::kickerSelected(Command* command) {
     if (!piece) return;
     team->kicker = piece;
     piece->isKicker = true;
+    peerShooter = team;
     messageDispatcher->BroadCastMessage(Telegram::KICKER_SELECTED);
 }
 
@@ -312,6 +323,7 @@ void ConnectedMatchLayer::goalkeeperReady(Command* command) {
 }
 
 void ConnectedMatchLayer::scoreGoal(Command* command) {
+    awaitingPositions = false;  // no positions follow a goal: both sides lay the kick-off
     BallMovingState::haltForGoal(this);
     messageDispatcher->BroadCastMessage(Telegram::GOAL);
     teamOfWire(intItem(command, 0))->goalScore(isFirstPeriod());
@@ -321,6 +333,7 @@ void ConnectedMatchLayer::scoreGoal(Command* command) {
 }
 
 void ConnectedMatchLayer::scoreOwnGoal(Command* command) {
+    awaitingPositions = false;  // no positions follow a goal: both sides lay the kick-off
     BallMovingState::haltForGoal(this);
     messageDispatcher->BroadCastMessage(Telegram::OWN_GOAL);
     SoccerTeam* culprit = teamOfWire(intItem(command, 0));
@@ -337,10 +350,16 @@ void ConnectedMatchLayer::foul(Command* command) {
 }
 
 void ConnectedMatchLayer::finishFoul(Command*) {
+    // The kicking device ended its foul kick with FAULT_KICK_ENDED (the ball back on the centre spot,
+    // the formations laid again) before passing the move; this device lays the same before it plays.
+    messageDispatcher->BroadCastMessage(Telegram::FAULT_KICK_ENDED);
     messageDispatcher->BroadCastMessage(Telegram::FAULT_FINISHED);
 }
 
 void ConnectedMatchLayer::finishTurn(Command*) {
+    // The turn or the shot is over: a shooter that did not flick in time took no kick.
+    peerShooter = nullptr;
+    layPeerTurnEnd();
     messageDispatcher->BroadCastMessage(Telegram::TURN_ENDED);
 }
 
@@ -356,19 +375,26 @@ void ConnectedMatchLayer::updateAllPositions(Command* command) {
     for (size_t i = 0; i < bodies.size(); ++i) {
         if (!bodies[i] || !bodies[i]->body) continue;
         const b2Vec2 received(floatItem(command, int(2 * i)), floatItem(command, int(2 * i + 1)));
-        snap.maxErrorMetres =
-            std::max(snap.maxErrorMetres, (bodies[i]->body->GetPosition() - received).Length());
+        const float error = (bodies[i]->body->GetPosition() - received).Length();
+        snap.errorMetres[i] = error;
+        snap.maxErrorMetres = std::max(snap.maxErrorMetres, error);
         snap.bodies += 1;
+        if (error > SnapGlides::MIN_METRES) snap.glides += 1;
     }
+    awaitingPositions = false;
     lastSnap = snap;
     snapsMeasured += 1;
+    glidesStarted += snap.glides;
     if (snapObserver) snapObserver(snap);
 
+    // The bodies take the received positions at once; a picture that would jump glides there instead.
     for (size_t i = 0; i < bodies.size(); ++i) {
         if (!bodies[i]) continue;
+        const engine::Vec2 drawnAt = bodies[i]->getPosition();
         bodies[i]->stopBody();
         bodies[i]->setPositionInDevice(
             b2Vec2(floatItem(command, int(2 * i)), floatItem(command, int(2 * i + 1))));
+        if (snap.errorMetres[i] > SnapGlides::MIN_METRES) glides.start(bodies[i], drawnAt);
     }
 }
 
@@ -397,7 +423,7 @@ void ConnectedMatchLayer::handleFault() {
                                SoccerTeam::playerToInt(victim->team->player), victim->index));
     messageDispatcher->BroadCastMessage(Telegram::FAULT, offender);
     offender->team->faults += 1;
-    stopBall(ball);
+    layFoulKick(victim);
     announceFoul();
 }
 
@@ -410,10 +436,57 @@ void ConnectedMatchLayer::handleBlueToothFault(const std::array<int, 4>& values)
     if (!offender || !victim) return;
 
     setUpFoulKick(offender, victim);
-    stopBall(ball);
+    layFoulKick(victim);
     messageDispatcher->BroadCastMessage(Telegram::FAULT, offender);
     offenderTeam->faults += 1;
     announceFoul();
+}
+
+void ConnectedMatchLayer::layPeerTurnEnd() {
+    SoccerTeam* local = nullptr;
+    ConnectedMatchMyTeamSleepingState::Reason reason = ConnectedMatchMyTeamSleepingState::TURN_PASSED;
+    for (SoccerTeam* team : {team1, team2}) {
+        auto* sleeping = team ? dynamic_cast<ConnectedMatchMyTeamSleepingState*>(team->getFSM()->getCurrentState())
+                              : nullptr;
+        if (sleeping) {
+            local = team;
+            reason = sleeping->reason;
+        }
+    }
+    // Only while this device's team waits for the peer's turn or shot can the peer's turn end.
+    if (!local || reason == ConnectedMatchMyTeamSleepingState::WAITING_FOR_GOALKEEPER) return;
+    SoccerTeam* peer = local == team1 ? team2 : team1;
+    const bool goalKick = reason == ConnectedMatchMyTeamSleepingState::TURN_PASSED && awaitingPositions;
+    // What the peer laid before its 320 this device lays too, from everything at rest. The positions
+    // that follow (a 330 after a shot or a goal kick) then find the bodies where they already are.
+    for (SoccerTeam* team : {team1, team2})
+        for (FieldPiece* piece : team->pieces) piece->stopBody();
+    stopBall(ball);
+    if (!goalKick) {
+        // An ordinary turn or a shot is over: pieces left in a goal box are moved out.
+        verifyAndAdjustButtonsInInnerArea();
+        return;
+    }
+    // A move of the peer's ordinary turn ended in a goal mouth (the 320 came before that move's
+    // positions): both formations are laid again and this side takes the goal kick from the corner of
+    // the box in front of its goal, as the peer laid it.
+    const bool left = local->getSide(isFirstPeriod()) == Field::LEFT;
+    const engine::Rect& box = field->outerAreaRect[left ? Field::LEFT : Field::RIGHT];
+    if (ball)
+        ball->setPositionInVexel(left ? engine::Vec2(box.getMaxX(), box.getMaxY())
+                                      : engine::Vec2(box.getMinX(), box.getMinY()));
+    peer->resetFormation(isFirstPeriod());
+    local->resetFormation(isFirstPeriod());
+    local->setGoalKickPosition(left);
+}
+
+void ConnectedMatchLayer::layFoulKick(FieldPiece* kicker) {
+    // The two devices charge a foul at different moments of their simulations (the peer when the 310
+    // arrives), so nothing may be left where the contact happened to leave it: the kicker goes to its
+    // spot and the ball to the centre spot at once, both at rest, where the foul kick takes them anyway.
+    if (kicker && kicker->team && kicker->team->kicker == kicker) kicker->team->placeKickerForFault();
+    stopBall(ball);
+    if (ball) ball->resetPosition();
 }
 
 void ConnectedMatchLayer::pushCollision(const Collision& pair) {

@@ -38,8 +38,10 @@ void ConnectedMatchMyTeamPlayingState::Execute(SoccerTeam* team) {
             // The turn goes on, or a goal kick or own goal is still being given.
         } else if (layer->moveStarted) {
             // The last move's positions leave first (this frame's loop); the turn ends a frame later.
-            layer->verifyAndAdjustButtonsInInnerArea();
         } else {
+            // Pieces left in a goal box are moved out only now, after the positions went: the peer, which
+            // holds the same positions, moves them out the same way when the 320 arrives.
+            layer->verifyAndAdjustButtonsInInnerArea();
             teamTo<ConnectedMatchMyTeamSleepingState>(team, field,
                                                       ConnectedMatchMyTeamSleepingState::TURN_PASSED);
             ballTo<ConnectedMatchBallSleepingState>(layer->ball, field);
