@@ -446,8 +446,9 @@ void ConnectedMatchLayer::layPeerTurnEnd() {
     SoccerTeam* local = nullptr;
     ConnectedMatchMyTeamSleepingState::Reason reason = ConnectedMatchMyTeamSleepingState::TURN_PASSED;
     for (SoccerTeam* team : {team1, team2}) {
-        auto* sleeping = team ? dynamic_cast<ConnectedMatchMyTeamSleepingState*>(team->getFSM()->getCurrentState())
-                              : nullptr;
+        auto* sleeping =
+            team ? dynamic_cast<ConnectedMatchMyTeamSleepingState*>(team->getFSM()->getCurrentState())
+                 : nullptr;
         if (sleeping) {
             local = team;
             reason = sleeping->reason;

@@ -106,9 +106,9 @@ class ConnectedMatchLayer : public MatchLayer {
     bool goalPending = false;      ///< a goal was seen during the current move; announced at rest
     bool ownGoalPending = false;   ///< an own goal was seen during the current move; announced at rest
 
-    int rejectedCommands = 0;                                   ///< peer commands refused as malformed
-    int snapsMeasured = 0;                                      ///< 330s applied
-    int glidesStarted = 0;                                      ///< bodies shown gliding after a 330
+    int rejectedCommands = 0;  ///< peer commands refused as malformed
+    int snapsMeasured = 0;     ///< 330s applied
+    int glidesStarted = 0;     ///< bodies shown gliding after a 330
     /// The peer's team that chose its shooter (211): its next flick is the shot, counted in its kicks
     /// when it is replayed here, as the shooting device counts it when it is flicked.
     SoccerTeam* peerShooter = nullptr;
