@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "Options.h"
-#include "SettingsStore.h"
-#include "Shell.h"
+#include "run/Options.h"
+#include "shell/Shell.h"
+#include "store/SettingsStore.h"
 
 namespace fs = std::filesystem;
 

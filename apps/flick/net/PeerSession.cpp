@@ -8,18 +8,18 @@
 #include <iostream>
 #include <iterator>
 
-#include "DesktopHost.h"
-#include "Dump.h"
-#include "HostScreens.h"
-#include "Runner.h"
 #include "app/GameApplication.h"
 #include "app/NativeEntries.h"
 #include "config/Resources.h"
+#include "desktop/DesktopHost.h"
+#include "desktop/HostScreens.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "host/MessageHandler.h"
 #include "net/PeerPicture.h"
+#include "run/Runner.h"
 #include "scenes/BaseLayer.h"
+#include "trace/Dump.h"
 
 using Json = nlohmann::ordered_json;
 

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Options.h"
 #include "net/PeerLink.h"
+#include "run/Options.h"
 
 class DesktopHost;
 class HostScreens;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "GameSettings.h"
+#include "store/GameSettings.h"
 
 namespace wire {
 

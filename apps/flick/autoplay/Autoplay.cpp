@@ -1,15 +1,10 @@
-#include "Autoplay.h"
+#include "autoplay/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "DesktopGame.h"
-#include "Dump.h"
-#include "GameSettings.h"
-#include "HostScreens.h"
-#include "Options.h"
-#include "Runner.h"
+#include "desktop/HostScreens.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventKeyboard.h"
 #include "engine/input/EventTouch.h"
@@ -22,7 +17,12 @@
 #include "pieces/GoalKeeper.h"
 #include "pieces/Joystick.h"
 #include "pieces/SoccerTeam.h"
+#include "play/DesktopGame.h"
+#include "run/Options.h"
+#include "run/Runner.h"
 #include "scenes/MatchLayer.h"
+#include "store/GameSettings.h"
+#include "trace/Dump.h"
 
 namespace {
 

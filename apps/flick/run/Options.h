@@ -60,6 +60,11 @@ struct Options {
 };
 
 /// Parses argv[1..]. On failure returns false with `error` naming the option and what is wrong.
+struct GameSettings;
+
+/// The settings record's values as the command line gives them, over the host's defaults.
+GameSettings settingsFromOptions(const Options& options);
+
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
 /// The text printed by --help.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Options.h"
-#include "Script.h"
 #include "engine/input/EventKeyboard.h"
+#include "run/Options.h"
+#include "run/Script.h"
 
 class Runner {
   public:

@@ -1,4 +1,4 @@
-#include "MedalPicture.h"
+#include "desktop/MedalPicture.h"
 
 #include <vector>
 

@@ -1,14 +1,14 @@
-#include "Shell.h"
+#include "shell/Shell.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
-#include "DesktopHost.h"
-#include "HostScreens.h"
-#include "TrainingScreens.h"
 #include "config/Resources.h"
+#include "desktop/DesktopHost.h"
+#include "desktop/HostScreens.h"
+#include "desktop/TrainingScreens.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/node/Director.h"

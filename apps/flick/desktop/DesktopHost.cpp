@@ -1,4 +1,4 @@
-#include "DesktopHost.h"
+#include "desktop/DesktopHost.h"
 
 #include "engine/node/Director.h"
 

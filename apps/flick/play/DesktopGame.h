@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "GameSettings.h"
-#include "Options.h"
-#include "Shell.h"
-#include "Trace.h"
+#include "run/Options.h"
+#include "shell/Shell.h"
+#include "store/GameSettings.h"
+#include "trace/Trace.h"
 
 class DesktopHost;
 class HostScreens;

@@ -1,16 +1,16 @@
-#include "MenuPage.h"
+#include "shell/MenuPage.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "GameSettings.h"
-#include "MedalPicture.h"
+#include "desktop/MedalPicture.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
+#include "store/GameSettings.h"
 
 using namespace engine;
 

@@ -1,15 +1,15 @@
-#include "HostScreens.h"
+#include "desktop/HostScreens.h"
 
 #include <cstdio>
 
-#include "Achievements.h"
-#include "Dump.h"
-#include "StatisticsPanel.h"
-#include "TrainingScreens.h"
 #include "config/Resources.h"
+#include "desktop/StatisticsPanel.h"
+#include "desktop/TrainingScreens.h"
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Scheduler.h"
+#include "store/Achievements.h"
+#include "trace/Dump.h"
 #include "training/TrainingGameLayerScene.h"
 
 namespace {

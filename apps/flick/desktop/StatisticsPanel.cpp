@@ -1,9 +1,9 @@
-#include "StatisticsPanel.h"
+#include "desktop/StatisticsPanel.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "MedalPicture.h"
+#include "desktop/MedalPicture.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"

@@ -1,4 +1,4 @@
-#include "SettingsStore.h"
+#include "store/SettingsStore.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "GameSettings.h"
+#include "store/GameSettings.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;

@@ -1,4 +1,4 @@
-#include "Script.h"
+#include "run/Script.h"
 
 #include <sys/stat.h>
 
@@ -11,10 +11,10 @@
 #include <map>
 #include <sstream>
 
-#include "GameSettings.h"
-#include "Options.h"
-#include "Runner.h"
 #include "engine/input/EventKeyboard.h"
+#include "run/Options.h"
+#include "run/Runner.h"
+#include "store/GameSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Achievements.h"
+#include "store/Achievements.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

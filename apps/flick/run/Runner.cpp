@@ -1,4 +1,4 @@
-#include "Runner.h"
+#include "run/Runner.h"
 
 #include <chrono>
 #include <csignal>
@@ -6,7 +6,6 @@
 #include <memory>
 #include <thread>
 
-#include "EmptyScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/cache/FileUtils.h"
@@ -14,6 +13,7 @@
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowBackend.h"
+#include "run/EmptyScene.h"
 
 using namespace engine;
 

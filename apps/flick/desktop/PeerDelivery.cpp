@@ -1,4 +1,4 @@
-#include "PeerDelivery.h"
+#include "desktop/PeerDelivery.h"
 
 #include "app/NativeEntries.h"
 

@@ -1,4 +1,4 @@
-#include "TrainingScreens.h"
+#include "desktop/TrainingScreens.h"
 
 #include <cstdio>
 

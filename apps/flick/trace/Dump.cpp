@@ -1,4 +1,4 @@
-#include "Dump.h"
+#include "trace/Dump.h"
 
 #include <cxxabi.h>
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Autoplay.h"
-#include "Dump.h"
+#include "autoplay/Autoplay.h"
 #include "engine/input/MenuItemImage.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/GoalKeeper.h"
 #include "pieces/Joystick.h"
+#include "trace/Dump.h"
 #include "training/LevelFive.h"
 #include "training/LevelFour.h"
 #include "training/LevelOne.h"

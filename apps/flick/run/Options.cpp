@@ -1,7 +1,7 @@
-#include "Options.h"
+#include "run/Options.h"
 
-#include "GameSettings.h"
 #include "config/Resources.h"
+#include "store/GameSettings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -450,4 +450,21 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         return fail(
             "options --listen and --connect exclude each other: one side listens, the other connects");
     return true;
+}
+
+GameSettings settingsFromOptions(const Options& options) {
+    GameSettings settings;
+    settings.gameMode = options.gameMode;
+    if (options.drill) settings.trainingId = *options.drill;
+    settings.isHome = !options.away;
+    if (options.periodSeconds) settings.periodSeconds = *options.periodSeconds;
+    if (options.theme) settings.theme = *options.theme;
+    if (options.teams) settings.teams = {options.teams->first, options.teams->second};
+    if (options.uniforms) settings.uniforms = {options.uniforms->first, options.uniforms->second};
+    // Without --names the players keep the host's default profile names, in the host's language.
+    if (options.language == engine::LanguageType::PORTUGUESE) settings.names = {"Jogador 1", "Jogador 2"};
+    if (options.names) settings.names = {options.names->first, options.names->second};
+    if (options.pictures) settings.pictures = {options.pictures->first, options.pictures->second};
+    settings.isServer = options.listenPort.has_value();
+    return settings;
 }

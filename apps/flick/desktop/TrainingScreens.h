@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "StatisticsPanel.h"
+#include "desktop/StatisticsPanel.h"
 #include "engine/base/LanguageType.h"
 
 class TrainingGameLayerScene;

@@ -11,11 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "GameSettings.h"
-#include "MenuPage.h"
-#include "Options.h"
-#include "SettingsStore.h"
 #include "engine/base/LanguageType.h"
+#include "run/Options.h"
+#include "shell/MenuPage.h"
+#include "store/GameSettings.h"
+#include "store/SettingsStore.h"
 
 class DesktopHost;
 class HostScreens;

@@ -1,4 +1,4 @@
-#include "EmptyScene.h"
+#include "run/EmptyScene.h"
 
 #include "engine/render/DrawNode.h"
 

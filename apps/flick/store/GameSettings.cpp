@@ -1,6 +1,4 @@
-#include "GameSettings.h"
-
-#include "Options.h"
+#include "store/GameSettings.h"
 
 std::unique_ptr<GameProperties> GameSettings::makeRecord() const {
     std::unique_ptr<GameProperties> record;
@@ -30,23 +28,6 @@ std::unique_ptr<GameProperties> GameSettings::makeRecord() const {
     record->firstPlayerPicturePath = pictures[0];
     record->secondPlayerPicturePath = pictures[1];
     return record;
-}
-
-GameSettings settingsFromOptions(const Options& options) {
-    GameSettings settings;
-    settings.gameMode = options.gameMode;
-    if (options.drill) settings.trainingId = *options.drill;
-    settings.isHome = !options.away;
-    if (options.periodSeconds) settings.periodSeconds = *options.periodSeconds;
-    if (options.theme) settings.theme = *options.theme;
-    if (options.teams) settings.teams = {options.teams->first, options.teams->second};
-    if (options.uniforms) settings.uniforms = {options.uniforms->first, options.uniforms->second};
-    // Without --names the players keep the host's default profile names, in the host's language.
-    if (options.language == engine::LanguageType::PORTUGUESE) settings.names = {"Jogador 1", "Jogador 2"};
-    if (options.names) settings.names = {options.names->first, options.names->second};
-    if (options.pictures) settings.pictures = {options.pictures->first, options.pictures->second};
-    settings.isServer = options.listenPort.has_value();
-    return settings;
 }
 
 bool isValidUtf8(const std::string& text) {

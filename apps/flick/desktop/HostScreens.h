@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "StatisticsPanel.h"
+#include "desktop/StatisticsPanel.h"
 #include "engine/base/LanguageType.h"
 #include "engine/base/Types.h"
 

@@ -1,17 +1,17 @@
-#include "ComputerOpponent.h"
+#include "autoplay/ComputerOpponent.h"
 
 #include <random>
 
-#include "DesktopGame.h"
-#include "Dump.h"
-#include "HostScreens.h"
-#include "Options.h"
-#include "Runner.h"
+#include "desktop/HostScreens.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventTouch.h"
 #include "engine/input/Touch.h"
 #include "engine/node/Director.h"
+#include "play/DesktopGame.h"
+#include "run/Options.h"
+#include "run/Runner.h"
 #include "scenes/MatchLayer.h"
+#include "trace/Dump.h"
 
 namespace {
 // Frames after the final whistle before a headless run ends when no one else quits it.

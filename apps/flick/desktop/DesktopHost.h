@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "GameSettings.h"
-#include "HostScreens.h"
-#include "Trace.h"
+#include "desktop/HostScreens.h"
 #include "host/HostBridge.h"
+#include "store/GameSettings.h"
+#include "trace/Trace.h"
 
 class DesktopHost : public HostBridge {
   public:

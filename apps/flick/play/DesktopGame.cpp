@@ -1,27 +1,27 @@
-#include "DesktopGame.h"
+#include "play/DesktopGame.h"
 
 #include <cstdio>
 
 #include <unistd.h>
 
-#include "Achievements.h"
-#include "DesktopHost.h"
-#include "Dump.h"
-#include "HostScreens.h"
-#include "PeerDelivery.h"
-#include "Runner.h"
-#include "Script.h"
 #include "app/GameApplication.h"
 #include "app/NativeEntries.h"
 #include "config/Resources.h"
 #include "connected/ConnectedMatchLayer.h"
+#include "desktop/DesktopHost.h"
+#include "desktop/HostScreens.h"
+#include "desktop/PeerDelivery.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/cache/AssetLoadCheck.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/node/Director.h"
 #include "hud/MatchHudLayer.h"
 #include "net/PeerSession.h"
+#include "run/Runner.h"
+#include "run/Script.h"
 #include "scenes/MatchLayer.h"
+#include "store/Achievements.h"
+#include "trace/Dump.h"
 
 using Json = nlohmann::ordered_json;
 
