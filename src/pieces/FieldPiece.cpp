@@ -30,8 +30,6 @@
 namespace {
 
 /// Peer message codes of a local flick and of a chosen kicker.
-constexpr int CODE_IMPULSE = 200;
-constexpr int CODE_KICKER_SELECTED = 211;
 
 /// The pull line's colour: white, 70 % opaque.
 const engine::Color4F LINE_COLOUR(1.0f, 1.0f, 1.0f, 0.7f);
@@ -321,8 +319,9 @@ bool FieldPiece::isTouchingMe(float x, float y) {
 
 void FieldPiece::sendImpulse() {
     MessageHandler::getInstance().sendMessageToAndroid(
-        CODE_IMPULSE, PeerProtocol::moveButtonText(SoccerTeam::playerToInt(myTeamId()), index,
-                                                   b2Vec2(direction.x, direction.y), force, forceMultiplier));
+        PeerProtocol::CMD_MOVE_BUTTON,
+        PeerProtocol::moveButtonText(SoccerTeam::playerToInt(myTeamId()), index,
+                                     b2Vec2(direction.x, direction.y), force, forceMultiplier));
 }
 
 engine::Vec2 FieldPiece::convertPoint(engine::Touch* touch) {
@@ -360,7 +359,7 @@ bool FieldPiece::onTouchBegan(engine::Touch* touch, engine::Event*) {
         team->kicker = this;
         if (isConnectedMode(layer)) {
             MessageHandler::getInstance().sendMessageToAndroid(
-                CODE_KICKER_SELECTED,
+                PeerProtocol::CMD_KICKER_SELECTED,
                 PeerProtocol::kickerSelectedText(SoccerTeam::playerToInt(myTeamId()), index));
             if (team->dispatcher) team->dispatcher->BroadCastMessage(Telegram::KICKER_SELECTED);
         }

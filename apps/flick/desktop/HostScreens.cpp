@@ -8,6 +8,7 @@
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Scheduler.h"
+#include "host/HostCodes.h"
 #include "store/Achievements.h"
 #include "trace/Dump.h"
 #include "training/TrainingGameLayerScene.h"
@@ -18,11 +19,6 @@ namespace {
 constexpr int HOST_SCREEN_Z = 100000;
 
 // Control codes the host raises.
-constexpr int CODE_PAUSE = 100;
-constexpr int CODE_RESUME = 101;
-constexpr int CODE_RESTART = 102;
-constexpr int CODE_NEXT_TRAINING = 103;
-constexpr int CODE_POP_SCENE = 120;
 
 /// Runs `function` on the game thread at the start of the next update, as a phone host posts its
 /// calls into the game (never from inside the game's own callback).
@@ -93,7 +89,7 @@ void HostScreens::backKey() {
     onGameThread([this] {
         pauseRequested_ = false;
         statisticsArrived_ = false;
-        if (raise) raise(CODE_PAUSE);
+        if (raise) raise(HostCodes::Control::PAUSE);
         // A scene without statistics (no match) still gets a pause screen to resume or quit from.
         if (!statisticsArrived_ && shown() == Screen::NONE) show(Screen::PAUSE, nullptr, true);
     });
@@ -235,23 +231,23 @@ void HostScreens::press(const std::string& id) {
     close();
     if (pressedHook) pressedHook(id == "yes" || id == "menu" ? "quit" : id);
     if (id == "resume") {
-        if (raise) raise(CODE_RESUME);
+        if (raise) raise(HostCodes::Control::RESUME);
     } else if (id == "restart") {
-        if (raise) raise(CODE_RESTART);
+        if (raise) raise(HostCodes::Control::RESTART);
     } else if (id == "next") {
-        if (raise) raise(CODE_NEXT_TRAINING);
+        if (raise) raise(HostCodes::Control::NEXT_TRAINING);
     } else if (id == "quit" && toMenu && previous != Screen::FINAL) {
         // With a menu, only the full-time screen's quit ends the program.
-        if (raise) raise(CODE_POP_SCENE);
+        if (raise) raise(HostCodes::Control::POP_SCENE);
         toMenu();
     } else if (id == "quit") {
-        if (raise) raise(CODE_POP_SCENE);
+        if (raise) raise(HostCodes::Control::POP_SCENE);
         if (endProgram) endProgram();
     } else if (id == "yes" || id == "menu") {
-        if (raise) raise(CODE_POP_SCENE);
+        if (raise) raise(HostCodes::Control::POP_SCENE);
         if (toMenu) toMenu();
     } else if (id == "again") {
-        if (raise) raise(CODE_POP_SCENE);
+        if (raise) raise(HostCodes::Control::POP_SCENE);
         if (playAgain) playAgain();
     } else if (id == "howto" && howToPlay) {
         const bool hadValues = hasLastValues_;

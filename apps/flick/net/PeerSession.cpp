@@ -15,7 +15,9 @@
 #include "desktop/HostScreens.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/render/Texture2D.h"
+#include "host/HostCodes.h"
 #include "host/MessageHandler.h"
+#include "host/PeerProtocol.h"
 #include "net/PeerPicture.h"
 #include "run/Runner.h"
 #include "scenes/BaseLayer.h"
@@ -30,19 +32,16 @@ constexpr std::chrono::seconds JOIN_RETRY{30};
 /// Frames a closed link waits for the peer's last commands to run before the match counts as lost.
 constexpr int FRAMES_TO_PLAY_OUT = 45;
 
-constexpr int CODE_READY = 1;
-constexpr int CODE_OPPONENT_PICTURE = 20;
-constexpr int CODE_PAUSE = 100;
-constexpr int CODE_POP_SCENE = 120;
-
 /// Control codes only this side's host raises; a peer sending one is ignored.
 bool isLocalControlCode(int code) {
-    return code == 20 || (code >= 100 && code <= 103) || code == 120;
+    using namespace HostCodes::Control;
+    return code == OPPONENT_PICTURE_LOADED || (code >= PAUSE && code <= NEXT_TRAINING) || code == POP_SCENE;
 }
 
 /// The core's messages that travel to the peer: the start handshake and the match protocol.
 bool isPeerCode(int code) {
-    return code == 1 || (code >= 200 && code <= 350);
+    return code == HostCodes::Notice::READY ||
+           (code >= PeerProtocol::CMD_MOVE_BUTTON && code <= PeerProtocol::CMD_FINISH_GAME);
 }
 
 bool writePortFile(const std::string& path, int port, std::string& error) {
@@ -112,10 +111,10 @@ bool PeerSession::open(std::string& error) {
     screens_.shownHook = [this](HostScreens::Screen screen) {
         if (screen == HostScreens::Screen::FINAL) finalShown_ = true;
         // A pause asked for here is the other side's too.
-        if (screen == HostScreens::Screen::PAUSE && !fromPeer_ && up_) link_->send(wire::CODE_PAUSE, "");
+        if (screen == HostScreens::Screen::PAUSE && !fromPeer_ && up_) link_->send(wire::CODE_PAUSED, "");
     };
     screens_.pressedHook = [this](const std::string& id) {
-        if (id == "resume" && !fromPeer_ && up_) link_->send(wire::CODE_RESUME, "");
+        if (id == "resume" && !fromPeer_ && up_) link_->send(wire::CODE_RESUMED, "");
         if (id == "quit") {
             quitting_ = true;
             link_->sayGoodbye();
@@ -155,8 +154,9 @@ void PeerSession::received(wire::Frame& frame) {
                          ", which only this side raises; dropped");
             return;
         }
-        if (code == CODE_READY) {
-            // A control code acts on the scene graph, so it waits for the game thread.
+        if (code == HostCodes::Notice::READY) {
+            // The other side's ready notice is raised here as the ready control code, which acts on the
+            // scene graph, so it waits for the game thread.
             post({Event::Kind::FRAME, code, std::move(frame.text)});
             return;
         }
@@ -167,8 +167,8 @@ void PeerSession::received(wire::Frame& frame) {
     }
     switch (code) {
         case wire::CODE_PICTURE:
-        case wire::CODE_PAUSE:
-        case wire::CODE_RESUME:
+        case wire::CODE_PAUSED:
+        case wire::CODE_RESUMED:
             post({Event::Kind::FRAME, code, std::move(frame.text)});
             return;
         case wire::CODE_HELLO:
@@ -233,9 +233,9 @@ void PeerSession::handle(Event& event) {
         return;
     }
     if (trace) trace(Json{{"link", "received"}, {"code", event.code}, {"text", event.text}});
-    if (event.code == CODE_READY && raise) raise(CODE_READY);
-    if (event.code == wire::CODE_PAUSE) peerPause();
-    if (event.code == wire::CODE_RESUME) peerResume();
+    if (event.code == HostCodes::Notice::READY && raise) raise(HostCodes::Control::READY);
+    if (event.code == wire::CODE_PAUSED) peerPause();
+    if (event.code == wire::CODE_RESUMED) peerResume();
 }
 
 void PeerSession::linkUp() {
@@ -291,13 +291,13 @@ void PeerSession::receivePicture(const std::string& bytes) {
         }
     }
     if (trace) trace(Json{{"picture", "stored"}, {"width", info.width}, {"height", info.height}});
-    if (raise) raise(CODE_OPPONENT_PICTURE);
+    if (raise) raise(HostCodes::Control::OPPONENT_PICTURE_LOADED);
 }
 
 void PeerSession::peerPause() {
     if (screens_.shown() != HostScreens::Screen::NONE || !raise) return;
     fromPeer_ = true;
-    raise(CODE_PAUSE);
+    raise(HostCodes::Control::PAUSE);
     fromPeer_ = false;
 }
 
@@ -351,7 +351,7 @@ void PeerSession::judgeClose() {
     const bool pt = options_.language == engine::LanguageType::PORTUGUESE;
     if (closeReason_ == wire::CloseReason::GOODBYE) {
         // The other player quit: this side goes back to the start as well.
-        if (raise) raise(CODE_POP_SCENE);
+        if (raise) raise(HostCodes::Control::POP_SCENE);
         // The notice goes over the start scene, which shows once the pop has taken effect.
         noticeNextFrame_ = true;
         lose(pt ? "O OUTRO JOGADOR SAIU" : "THE OTHER PLAYER LEFT", "connection lost: the other player left",
@@ -360,7 +360,7 @@ void PeerSession::judgeClose() {
     }
     if (raise && screens_.shown() == HostScreens::Screen::NONE) {
         fromPeer_ = true;
-        raise(CODE_PAUSE);
+        raise(HostCodes::Control::PAUSE);
         fromPeer_ = false;
     }
     lose(pt ? "LIGAÇÃO PERDIDA" : "CONNECTION LOST", "connection lost: " + closeMessage_,

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "config/GameValues.h"
 #include "store/GameSettings.h"
 
 namespace wire {
@@ -156,6 +157,9 @@ bool Hello::parse(const std::string& text, Hello& hello) {
     Hello parsed;
     if (items.size() != 3 || !parseWhole(items[0], parsed.version) ||
         !parseWhole(items[1], parsed.gameMode) || !parseWhole(items[2], parsed.periodSeconds))
+        return false;
+    if (parsed.periodSeconds < GameValues::MIN_PERIOD_SECONDS ||
+        parsed.periodSeconds > GameValues::MAX_PERIOD_SECONDS)
         return false;
     hello = parsed;
     return true;

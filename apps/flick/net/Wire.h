@@ -13,8 +13,8 @@ namespace wire {
 constexpr int32_t FIRST_HOST_CODE = 9000;
 constexpr int32_t CODE_HELLO = 9000;    ///< "version;mode;period", sent first by both sides
 constexpr int32_t CODE_PICTURE = 9001;  ///< the player picture file's bytes
-constexpr int32_t CODE_PAUSE = 9002;
-constexpr int32_t CODE_RESUME = 9003;
+constexpr int32_t CODE_PAUSED = 9002;   ///< this side's player paused the match
+constexpr int32_t CODE_RESUMED = 9003;  ///< this side's player resumed it
 constexpr int32_t CODE_GOODBYE = 9004;
 
 /// The protocol version carried in the hello.
@@ -87,7 +87,8 @@ struct Hello {
     int periodSeconds = 0;  ///< length of one period
 
     std::string text() const;
-    /// False when `text` is not three decimal integers separated by ';'.
+    /// False when `text` is not three decimal integers separated by ';', or its period lies outside the
+    /// range the game plays.
     static bool parse(const std::string& text, Hello& hello);
     /// Empty when both sides may play each other; otherwise what differs, e.g. "the period is 20 s
     /// here and 30 s on the other side".

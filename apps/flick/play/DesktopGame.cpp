@@ -1,4 +1,5 @@
 #include "play/DesktopGame.h"
+#include "host/HostCodes.h"
 
 #include <cstdio>
 
@@ -29,10 +30,10 @@ namespace {
 
 // The codes the message entry acts on at once; a host delivers them on the game thread. Every other
 // code is a peer message, which a host delivers from its own thread.
-constexpr int RESUME_CODE = 101;
-
 bool isControlCode(int code) {
-    return code == 1 || code == 20 || (code >= 100 && code <= 103) || code == 120;
+    using namespace HostCodes::Control;
+    return code == READY || code == OPPONENT_PICTURE_LOADED || (code >= PAUSE && code <= NEXT_TRAINING) ||
+           code == POP_SCENE;
 }
 
 // Every asset the game will open for `record` must load: a missing picture or font would leave the game
@@ -90,7 +91,7 @@ void registerHostEvents() {
         std::string text = e.rest.substr(afterCode);
         const size_t start = text.find_first_not_of(" \t");
         text = start == std::string::npos ? std::string() : text.substr(start);
-        e.apply = [code, text](Runner&) {
+        e.apply = [code, text](ScriptTarget&) {
             if (current) current->hostMessage(code, text);
         };
         return true;
@@ -100,7 +101,7 @@ void registerHostEvents() {
             error = "'reload' takes no arguments";
             return false;
         }
-        e.apply = [](Runner&) {
+        e.apply = [](ScriptTarget&) {
             if (current) current->reload();
         };
         return true;
@@ -111,7 +112,7 @@ void registerHostEvents() {
             error = "'memory' takes no arguments";
             return false;
         }
-        e.apply = [](Runner&) {
+        e.apply = [](ScriptTarget&) {
             if (current) current->traceMemory();
         };
         return true;
@@ -121,7 +122,7 @@ void registerHostEvents() {
             error = "'dump' takes no arguments";
             return false;
         }
-        e.apply = [](Runner&) {
+        e.apply = [](ScriptTarget&) {
             if (current) current->dump();
         };
         return true;
@@ -213,7 +214,7 @@ bool DesktopGame::launch(std::string& error) {
 void DesktopGame::hostMessage(int code, const std::string& text) {
     trace_.write(frame(), Json{{"host", "message"}, {"code", code}, {"text", text}});
     // A resume closes the host's pause screen, whoever asked for it.
-    if (code == RESUME_CODE && screens_) screens_->resumed();
+    if (code == HostCodes::Control::RESUME && screens_) screens_->resumed();
     if (isControlCode(code) || !peers_) {
         flickNativeMessage(code, text);
     } else {

@@ -1,5 +1,6 @@
 #include "run/Options.h"
 
+#include "config/GameValues.h"
 #include "config/Resources.h"
 #include "store/GameSettings.h"
 
@@ -255,7 +256,9 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
          {true,
           [&](const std::string& v) {
               int n = 0;
-              if (!positiveInt("--period", v, 1, 24 * 3600, n)) return false;
+              if (!positiveInt("--period", v, GameValues::MIN_PERIOD_SECONDS, GameValues::MAX_PERIOD_SECONDS,
+                               n))
+                  return false;
               options.periodSeconds = n;
               return true;
           }}},

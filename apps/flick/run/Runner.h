@@ -9,8 +9,9 @@
 #include "engine/input/EventKeyboard.h"
 #include "run/Options.h"
 #include "run/Script.h"
+#include "run/ScriptTarget.h"
 
-class Runner {
+class Runner : public ScriptTarget {
   public:
     explicit Runner(const Options& options);
 
@@ -29,17 +30,17 @@ class Runner {
     int frame() const { return frame_; }
 
     // Script actions (headless only).
-    void touchDown(float x, float y);
-    void touchMove(float x, float y);
-    void touchUp(float x, float y);
-    void touchCancel();
-    void key(engine::KeyCode key);
+    void touchDown(float x, float y) override;
+    void touchMove(float x, float y) override;
+    void touchUp(float x, float y) override;
+    void touchCancel() override;
+    void key(engine::KeyCode key) override;
     /// Typed text (UTF-8).
-    void type(const std::string& text);
+    void type(const std::string& text) override;
     /// Writes the last drawn frame as PNG; a failure is reported and makes the exit status 1.
-    void screenshot(const std::string& path);
+    void screenshot(const std::string& path) override;
     /// Ends the run before the current frame's update.
-    void quit() { quit_ = true; }
+    void quit() override { quit_ = true; }
     /// The exit status of a run that ends without failing (0 unless set).
     void setExitStatus(int status) { exitStatus_ = status; }
     /// Headless frames follow the wall clock, one every 1/30 s (a connected match: the peer is real).

@@ -13,7 +13,7 @@
 
 #include "engine/input/EventKeyboard.h"
 #include "run/Options.h"
-#include "run/Runner.h"
+#include "run/ScriptTarget.h"
 #include "store/GameSettings.h"
 
 namespace {
@@ -47,7 +47,7 @@ bool needArgs(const ScriptEvent& e, size_t count, const std::string& usage, std:
 }
 
 // down, move and up: two finite coordinates in points.
-ScriptCommand touchCommand(void (Runner::*inject)(float, float)) {
+ScriptCommand touchCommand(void (ScriptTarget::*inject)(float, float)) {
     return [inject](ScriptEvent& e, std::string& error) {
         if (!needArgs(e, 2, "X Y", error)) return false;
         float x = 0, y = 0;
@@ -63,18 +63,18 @@ ScriptCommand touchCommand(void (Runner::*inject)(float, float)) {
             error = "'" + e.name + "' needs " + limits + " (ten window sizes), not " + Script::quote(e.rest);
             return false;
         }
-        e.apply = [inject, x, y](Runner& runner) { (runner.*inject)(x, y); };
+        e.apply = [inject, x, y](ScriptTarget& runner) { (runner.*inject)(x, y); };
         return true;
     };
 }
 
 bool registerBuiltIns() {
-    Script::registerCommand("down", touchCommand(&Runner::touchDown));
-    Script::registerCommand("move", touchCommand(&Runner::touchMove));
-    Script::registerCommand("up", touchCommand(&Runner::touchUp));
+    Script::registerCommand("down", touchCommand(&ScriptTarget::touchDown));
+    Script::registerCommand("move", touchCommand(&ScriptTarget::touchMove));
+    Script::registerCommand("up", touchCommand(&ScriptTarget::touchUp));
     Script::registerCommand("cancel", [](ScriptEvent& e, std::string& error) {
         if (!needArgs(e, 0, "no arguments", error)) return false;
-        e.apply = [](Runner& runner) { runner.touchCancel(); };
+        e.apply = [](ScriptTarget& runner) { runner.touchCancel(); };
         return true;
     });
     Script::registerCommand("key", [](ScriptEvent& e, std::string& error) {
@@ -90,7 +90,7 @@ bool registerBuiltIns() {
             return false;
         }
         engine::KeyCode key = it->second;
-        e.apply = [key](Runner& runner) { runner.key(key); };
+        e.apply = [key](ScriptTarget& runner) { runner.key(key); };
         return true;
     });
     Script::registerCommand("type", [](ScriptEvent& e, std::string& error) {
@@ -99,7 +99,7 @@ bool registerBuiltIns() {
             return false;
         }
         std::string text = e.rest;
-        e.apply = [text](Runner& runner) { runner.type(text); };
+        e.apply = [text](ScriptTarget& runner) { runner.type(text); };
         return true;
     });
     Script::registerCommand("screenshot", [](ScriptEvent& e, std::string& error) {
@@ -108,12 +108,12 @@ bool registerBuiltIns() {
             return false;
         }
         std::string path = e.rest;
-        e.apply = [path](Runner& runner) { runner.screenshot(path); };
+        e.apply = [path](ScriptTarget& runner) { runner.screenshot(path); };
         return true;
     });
     Script::registerCommand("quit", [](ScriptEvent& e, std::string& error) {
         if (!needArgs(e, 0, "no arguments", error)) return false;
-        e.apply = [](Runner& runner) { runner.quit(); };
+        e.apply = [](ScriptTarget& runner) { runner.quit(); };
         return true;
     });
     return true;

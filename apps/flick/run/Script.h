@@ -10,7 +10,7 @@
 
 #include "engine/base/Types.h"
 
-class Runner;
+class ScriptTarget;
 
 /// One parsed script line.
 struct ScriptEvent {
@@ -19,7 +19,7 @@ struct ScriptEvent {
     std::string name;
     std::vector<std::string> args;  ///< the words after the event name
     std::string rest;               ///< everything after the event name, trimmed (for free text)
-    std::function<void(Runner&)> apply;
+    std::function<void(ScriptTarget&)> apply;
 };
 
 /// A script command: checks `event.args` (or `event.rest`) and fills `event.apply`; on bad arguments it

@@ -1,4 +1,5 @@
 #include "shell/Shell.h"
+#include "config/GameValues.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +29,9 @@ namespace {
 /// Above everything the game and the host's panels put in a scene.
 constexpr int OVERLAY_Z = 200000;
 
-const int PERIODS[] = {30, 60, 90, 120, 180, 240, 300, 600};
+// The period lengths the menu offers, each inside the range the game plays.
+constexpr int PERIODS[] = {30, 60, 90, 120, 180, 240, 300, 600};
+static_assert(PERIODS[0] >= GameValues::MIN_PERIOD_SECONDS && PERIODS[7] <= GameValues::MAX_PERIOD_SECONDS);
 
 std::string clock(int seconds) {
     char text[16];
@@ -428,7 +431,7 @@ void Shell::step(const std::string& id, int d) {
         cli_.theme.reset();
     } else if (id == "period") {
         const int count = int(std::size(PERIODS));
-        const int current = effectiveOptions().periodSeconds.value_or(120);
+        const int current = effectiveOptions().periodSeconds.value_or(GameValues::DEFAULT_PERIOD_SECONDS);
         int at = 0;
         while (at < count - 1 && PERIODS[at] < current) ++at;
         stored_.periodSeconds = PERIODS[cycle(at, count)];

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "config/GameProperties.h"
+#include "config/GameValues.h"
 
 struct GameSettings {
     int32_t gameMode = GAME_MODE_PASS_AND_PLAY;
     int32_t trainingId = 0;  ///< --drill
     bool isHome = true;      ///< false with --away
-    int32_t periodSeconds = 120;
+    int32_t periodSeconds = GameValues::DEFAULT_PERIOD_SECONDS;
     int32_t theme = 0;
     std::array<int32_t, 2> teams{1, 2};                        ///< coat numbers, first then second side
     std::array<int32_t, 2> uniforms{1, 2};                     ///< uniform (and goalkeeper) numbers

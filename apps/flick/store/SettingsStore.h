@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/GameValues.h"
 struct StoredSettings {
     static constexpr int THEMES = 3;   ///< field themes 0..2
     static constexpr int CRESTS = 12;  ///< team coats and uniforms 0..11
