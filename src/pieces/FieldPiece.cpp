@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "config/GameModes.h"
 #include "config/GameValues.h"
 #include "config/Resources.h"
 #include "engine/actions/RepeatForever.h"
@@ -22,9 +23,7 @@
 #include "hud/MatchHudLayer.h"
 #include "pieces/BallSprite.h"
 #include "pieces/PullLine.h"
-#include "rules/RulesSupport.h"
 #include "rules/Turns.h"
-#include "scenes/BaseLayer.h"
 #include "scenes/MatchLayer.h"
 
 namespace {
@@ -51,7 +50,7 @@ using Turns::isSelectingKicker;
 /// Quick game or Bluetooth: the match is shared with another device. Read off the game mode alone, so
 /// it also holds for a connected mode played on the pass-and-play layer.
 bool isConnectedMode(const BaseLayer* layer) {
-    return RulesSupport::isConnectedMode(RulesSupport::gameMode(layer));
+    return GameModes::isConnected(GameModes::of(layer ? layer->application : nullptr));
 }
 
 uint8_t toOpacity(float opacity) {

@@ -1,7 +1,7 @@
 #pragma once
-// The connected-match team states (a match between two devices). They are declared here, beside the local
-// team states, so that the shared piece, ball and period rules can test for them with IsInState and
-// WasInState; their behaviour is defined with the connected match (src/connected).
+// The connected-match team states (a match between two devices), declared and defined with the connected
+// match. The shared rules ask about them only through the turn questions (rules/Turns.h), which
+// rules/Turns.cpp answers from here; the floating menu's tap rule (rules/FloatingMenu.cpp) reads them too.
 #include <cstdint>
 
 #include "framework/State.h"
