@@ -102,6 +102,9 @@ Connection (two programs over TCP; the listening side is the server and plays te
   --listen [HOST:]PORT   wait for the peer on PORT (0: a free port); prints 'listening on HOST:PORT'
   --port-file F          with --listen: write the port listened on to F
   --connect HOST:PORT    join a listening peer (plays team 2), trying for up to 30 s
+  --reconnect-grace S    how long a lost connection may take to come back before the match is lost
+                         (default 30, kept in the settings; 0 to 3600)
+  --wait S               headless, with --listen: how long to wait for the peer (default 120)
                          (--mode quick is the default with these; --mode bluetooth also runs over TCP)
 Platform:
   --size WxH             window size in points (default 1280x720); the window can be resized
@@ -317,6 +320,22 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
               options.connectPort = port;
               return true;
           }}},
+        {"--reconnect-grace",
+         {true,
+          [&](const std::string& v) {
+              int n = 0;
+              if (!positiveInt("--reconnect-grace", v, 0, 3600, n)) return false;
+              options.reconnectGraceSeconds = n;
+              return true;
+          }}},
+        {"--wait",
+         {true,
+          [&](const std::string& v) {
+              int n = 0;
+              if (!positiveInt("--wait", v, 1, 24 * 3600, n)) return false;
+              options.waitSeconds = n;
+              return true;
+          }}},
         {"--size",
          {true,
           [&](const std::string& v) {
@@ -433,6 +452,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     if (options.menu && linked) return fail("options --menu and --listen/--connect exclude each other");
     if (options.autoplay && options.menu) return fail("option --autoplay plays a match, not the menu");
     if (options.portFile && !options.listenPort) return fail("option --port-file needs --listen");
+    if (options.waitSeconds && !options.listenPort) return fail("option --wait needs --listen");
     if (options.autoplay && options.gameMode != 3 && options.gameMode != 2 && !linked)
         return fail(
             "option --autoplay plays a pass-and-play match or a training drill, or this side of a connected "
