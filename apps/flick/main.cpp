@@ -2,14 +2,14 @@
 #include <iostream>
 #include <memory>
 
-#include "Achievements.h"
-#include "Autoplay.h"
-#include "ComputerOpponent.h"
-#include "DesktopGame.h"
-#include "Options.h"
-#include "Runner.h"
-#include "SettingsStore.h"
-#include "Shell.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/ComputerOpponent.h"
+#include "play/DesktopGame.h"
+#include "run/Options.h"
+#include "run/Runner.h"
+#include "shell/Shell.h"
+#include "store/Achievements.h"
+#include "store/SettingsStore.h"
 
 int main(int argc, char** argv) {
     Options options;

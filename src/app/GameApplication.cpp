@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/InitialScene.h"
+#include "config/GameValues.h"
 #include "connected/BluetoothLayer.h"
 #include "connected/QuickGameLayer.h"
 #include "engine/node/Director.h"
@@ -77,7 +78,7 @@ void GameApplication::loadGameProperties() {
     if (gameProperties) return;
     auto fallback = std::make_unique<MatchProperties>();
     fallback->gameMode = GAME_MODE_PASS_AND_PLAY;
-    fallback->time = DEFAULT_PERIOD_SECONDS;
+    fallback->time = GameValues::DEFAULT_PERIOD_SECONDS;
     gameProperties = std::move(fallback);
 }
 

@@ -27,8 +27,6 @@ class GameApplication : public engine::Application, public GamePropertiesHolder 
     };
     /// The scenes this build has. A row whose scene is not built yet falls back to a sound stand-in.
     static SceneTable defaultSceneTable();
-    /// Period length (seconds) of the record made when the host has none to give.
-    static constexpr int32_t DEFAULT_PERIOD_SECONDS = 120;
 
     GameApplication();
     ~GameApplication() override;

@@ -8,26 +8,25 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/node/Director.h"
 #include "host/Command.h"
+#include "host/HostCodes.h"
 #include "host/MessageHandler.h"
 
 namespace {
 
-constexpr int CODE_POP_SCENE = 120;
-
 // The custom event a control code raises, or null when the code is not one of them.
 const std::string* controlEvent(int code) {
     switch (code) {
-        case 1:
+        case HostCodes::Control::READY:
             return &GameEvents::READY;
-        case 20:
+        case HostCodes::Control::OPPONENT_PICTURE_LOADED:
             return &GameEvents::OPPONENT_IMAGE_LOADED;
-        case 100:
+        case HostCodes::Control::PAUSE:
             return &GameEvents::PAUSE;
-        case 101:
+        case HostCodes::Control::RESUME:
             return &GameEvents::RESUME;
-        case 102:
+        case HostCodes::Control::RESTART:
             return &GameEvents::RESTART;
-        case 103:
+        case HostCodes::Control::NEXT_TRAINING:
             return &GameEvents::NEXT_TRAINING;
         default:
             return nullptr;
@@ -42,7 +41,7 @@ void flickNativeMessage(int code, const std::string& text) {
         engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(*event);
         return;
     }
-    if (code == CODE_POP_SCENE) {
+    if (code == HostCodes::Control::POP_SCENE) {
         // The game scene goes and the empty start scene below it shows again. A stray code with no game
         // scene above the start scene is ignored: popping the last scene would end the whole program.
         engine::Director* director = engine::Director::getInstance();
@@ -51,6 +50,6 @@ void flickNativeMessage(int code, const std::string& text) {
     }
     auto command = std::make_unique<Command>();
     command->code = code;
-    split(text, ';', command->items);
+    command->text = text;  // cut into items when the game thread takes it
     MessageHandler::getInstance().queue->push(std::move(command));
 }

@@ -15,6 +15,12 @@ constexpr int64_t KICK_DURATION_MILLIS =
 constexpr int64_t BLUETOOTH_START_CHECK_INTERVAL_MILLIS = 100;
 constexpr int32_t NUM_FIELD_PIECES = 3;  ///< per team, goalkeeper not counted
 
+// The length of one period, seconds: the default when neither host nor player chose one, and the range a
+// chosen length (command line, kept settings, menu, a peer's hello) must lie in.
+constexpr int32_t DEFAULT_PERIOD_SECONDS = 120;
+constexpr int32_t MIN_PERIOD_SECONDS = 1;
+constexpr int32_t MAX_PERIOD_SECONDS = 24 * 3600;
+
 // Physics materials.
 constexpr float BALL_DENSITY = 1.0f;
 constexpr float BALL_FRICTION = 0.4f;

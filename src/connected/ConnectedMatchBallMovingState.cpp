@@ -7,11 +7,11 @@
 #include "connected/ConnectedMatchBallStoppedState.h"
 #include "connected/ConnectedMatchLayer.h"
 #include "connected/ConnectedRules.h"
+#include "connected/ConnectedTeamStates.h"
 #include "engine/audio/AudioEngine.h"
 #include "host/MessageHandler.h"
 #include "host/PeerProtocol.h"
 #include "rules/BallMovingState.h"
-#include "rules/ConnectedStateNames.h"
 
 using namespace ConnectedRules;
 

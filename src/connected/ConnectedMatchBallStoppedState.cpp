@@ -4,7 +4,7 @@
 #include "connected/ConnectedMatchBallSleepingState.h"
 #include "connected/ConnectedMatchLayer.h"
 #include "connected/ConnectedRules.h"
-#include "rules/ConnectedStateNames.h"
+#include "connected/ConnectedTeamStates.h"
 
 using namespace ConnectedRules;
 

@@ -1,4 +1,4 @@
-#include "rules/ConnectedStateNames.h"
+#include "connected/ConnectedTeamStates.h"
 
 #include "config/GameValues.h"
 #include "connected/ConnectedRules.h"

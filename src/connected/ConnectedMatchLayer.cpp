@@ -13,6 +13,7 @@
 #include "connected/ConnectedMatchBallSleepingState.h"
 #include "connected/ConnectedMatchBallStoppedState.h"
 #include "connected/ConnectedRules.h"
+#include "connected/ConnectedTeamStates.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/MenuItemImage.h"
@@ -27,7 +28,6 @@
 #include "pieces/SoccerTeam.h"
 #include "rules/BallMovingState.h"
 #include "rules/BreakTimeState.h"
-#include "rules/ConnectedStateNames.h"
 #include "scenes/GameSnapshot.h"
 
 using namespace ConnectedRules;

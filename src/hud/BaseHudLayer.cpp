@@ -11,6 +11,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "host/HostBridge.h"
+#include "host/HostCodes.h"
 #include "host/MessageHandler.h"
 
 void BaseHudLayer::draw(const engine::Rect& rect, int mode) {
@@ -101,7 +102,8 @@ void BaseHudLayer::switchSound(bool on) {
     audio->setBackgroundMusicVolume(on ? Resources::MAX_MUSIC_VOLUME : 0.0f);
     // Switching sound on is the player's answer to a start without sound.
     if (on) audio->setMuted(false);
-    MessageHandler::getInstance().sendMessageToAndroid(SOUND_SWITCH_MESSAGE_CODE, on ? "true" : "false");
+    MessageHandler::getInstance().sendMessageToAndroid(HostCodes::Notice::SOUND_SWITCH,
+                                                       on ? "true" : "false");
 }
 
 void BaseHudLayer::addTime(float spacing, float iconHeight, float fontSize) {

@@ -15,7 +15,6 @@ class Sprite;
 class BaseHudLayer : public engine::Layer {
   public:
     /// Host message code of the sound switch; the text is "false" (all sound off) or "true".
-    static constexpr int SOUND_SWITCH_MESSAGE_CODE = 1000;
 
     using engine::Layer::draw;
 

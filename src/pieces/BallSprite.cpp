@@ -10,7 +10,6 @@
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/Turns.h"
-#include "scenes/BaseLayer.h"
 #include "scenes/MatchLayer.h"
 
 BallSprite::BallSprite(Field* f)

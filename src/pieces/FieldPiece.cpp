@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "config/GameModes.h"
 #include "config/GameValues.h"
 #include "config/Resources.h"
 #include "engine/actions/RepeatForever.h"
@@ -22,16 +23,12 @@
 #include "hud/MatchHudLayer.h"
 #include "pieces/BallSprite.h"
 #include "pieces/PullLine.h"
-#include "rules/RulesSupport.h"
 #include "rules/Turns.h"
-#include "scenes/BaseLayer.h"
 #include "scenes/MatchLayer.h"
 
 namespace {
 
 /// Peer message codes of a local flick and of a chosen kicker.
-constexpr int CODE_IMPULSE = 200;
-constexpr int CODE_KICKER_SELECTED = 211;
 
 /// The pull line's colour: white, 70 % opaque.
 const engine::Color4F LINE_COLOUR(1.0f, 1.0f, 1.0f, 0.7f);
@@ -53,7 +50,7 @@ using Turns::isSelectingKicker;
 /// Quick game or Bluetooth: the match is shared with another device. Read off the game mode alone, so
 /// it also holds for a connected mode played on the pass-and-play layer.
 bool isConnectedMode(const BaseLayer* layer) {
-    return RulesSupport::isConnectedMode(RulesSupport::gameMode(layer));
+    return GameModes::isConnected(GameModes::of(layer ? layer->application : nullptr));
 }
 
 uint8_t toOpacity(float opacity) {
@@ -321,8 +318,9 @@ bool FieldPiece::isTouchingMe(float x, float y) {
 
 void FieldPiece::sendImpulse() {
     MessageHandler::getInstance().sendMessageToAndroid(
-        CODE_IMPULSE, PeerProtocol::moveButtonText(SoccerTeam::playerToInt(myTeamId()), index,
-                                                   b2Vec2(direction.x, direction.y), force, forceMultiplier));
+        PeerProtocol::CMD_MOVE_BUTTON,
+        PeerProtocol::moveButtonText(SoccerTeam::playerToInt(myTeamId()), index,
+                                     b2Vec2(direction.x, direction.y), force, forceMultiplier));
 }
 
 engine::Vec2 FieldPiece::convertPoint(engine::Touch* touch) {
@@ -360,7 +358,7 @@ bool FieldPiece::onTouchBegan(engine::Touch* touch, engine::Event*) {
         team->kicker = this;
         if (isConnectedMode(layer)) {
             MessageHandler::getInstance().sendMessageToAndroid(
-                CODE_KICKER_SELECTED,
+                PeerProtocol::CMD_KICKER_SELECTED,
                 PeerProtocol::kickerSelectedText(SoccerTeam::playerToInt(myTeamId()), index));
             if (team->dispatcher) team->dispatcher->BroadCastMessage(Telegram::KICKER_SELECTED);
         }

@@ -6,7 +6,6 @@
 #include "engine/render/Sprite.h"
 #include "pieces/Joystick.h"
 #include "pieces/SoccerTeam.h"
-#include "scenes/BaseLayer.h"
 #include "scenes/MatchLayer.h"
 
 namespace {

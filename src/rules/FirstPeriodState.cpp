@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "animations/SchedulerAnimation.h"
+#include "host/HostCodes.h"
 #include "host/MessageHandler.h"
+#include "host/PeerProtocol.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/BreakTimeState.h"
@@ -33,7 +35,7 @@ void FirstPeriodState::Enter(BaseLayer* layer) {
     if (!held) match->unPauseGame();
     RulesSupport::restartPeriodClock(*this);
     if (held) clockPaused = true;
-    MessageHandler::getInstance().sendMessageToAndroid(10, "");
+    MessageHandler::getInstance().sendMessageToAndroid(HostCodes::Notice::PLAY_STARTED, "");
 }
 
 void FirstPeriodState::Execute(BaseLayer* layer) {
@@ -41,7 +43,8 @@ void FirstPeriodState::Execute(BaseLayer* layer) {
     if (!match || !RulesSupport::periodClockRunsOut(*this, match)) return;
     // In a connected match only the device whose own team plays gets here, and it tells the other one.
     treatFirstPeriodEnded(match);
-    if (RulesSupport::isConnectedMatch(match)) MessageHandler::getInstance().sendMessageToAndroid(340, "");
+    if (RulesSupport::isConnectedMatch(match))
+        MessageHandler::getInstance().sendMessageToAndroid(PeerProtocol::CMD_FINISH_PERIOD, "");
 }
 
 void FirstPeriodState::Exit(BaseLayer* layer) {

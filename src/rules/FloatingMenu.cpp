@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "config/GameModes.h"
 #include "config/GameProperties.h"
+#include "connected/ConnectedTeamStates.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
@@ -16,7 +18,6 @@
 #include "pieces/BallSprite.h"
 #include "pieces/GoalKeeper.h"
 #include "pieces/SoccerTeam.h"
-#include "rules/ConnectedStateNames.h"
 #include "rules/RulesSupport.h"
 #include "rules/TeamGKPreparingState.h"
 #include "scenes/BaseLayer.h"
@@ -58,7 +59,7 @@ void FloatingMenu::enableTouch() {
 bool FloatingMenu::isTouchingMe(float x, float y) {
     if (!button || !button->isVisible()) return false;
     engine::Vec2 point(x, y);
-    if (layer && RulesSupport::isConnectedMode(RulesSupport::gameMode(layer))) {
+    if (layer && GameModes::isConnected(RulesSupport::gameMode(layer))) {
         point.x = layer->convertToNodeSpace(engine::Vec2(x, y)).x;
     }
     return button->getBoundingBox().containsPoint(point);
@@ -120,7 +121,7 @@ void FloatingMenu::onTouchEnded(engine::Touch*, engine::Event*) {
         const int mode = RulesSupport::gameMode(layer);
         if (mode == GAME_MODE_TRAINING) {
             if (layer) layer->onMenuButtonClick(type);
-        } else if (RulesSupport::isConnectedMode(mode)) {
+        } else if (GameModes::isConnected(mode)) {
             auto* match = dynamic_cast<MatchLayer*>(layer);
             if (match && match->team1 && match->team2) {
                 if (type == Telegram::KICK) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "config/GameModes.h"
 #include "config/GameProperties.h"
 #include "config/GamePropertiesHolder.h"
 #include "config/GameValues.h"
@@ -28,8 +29,7 @@ const GameProperties* propertiesOf(const BaseLayer* layer) {
 namespace RulesSupport {
 
 int gameMode(const BaseLayer* layer) {
-    const GameProperties* properties = propertiesOf(layer);
-    return properties ? properties->gameMode : -1;
+    return GameModes::of(layer ? layer->application : nullptr);
 }
 
 int periodSeconds(const BaseLayer* layer) {
@@ -38,11 +38,11 @@ int periodSeconds(const BaseLayer* layer) {
 }
 
 bool isConnectedMatch(const BaseLayer* layer) {
-    return isConnectedMode(gameMode(layer)) && !dynamic_cast<const PassAndPlayLayer*>(layer);
+    return GameModes::isConnected(gameMode(layer)) && !dynamic_cast<const PassAndPlayLayer*>(layer);
 }
 
 bool runsPeriodClock(const MatchLayer* match) {
-    return hasPeriodClock(gameMode(match));
+    return GameModes::hasPeriodClock(gameMode(match));
 }
 
 void showPeriodTime(MatchLayer* match, int remaining) {

@@ -24,14 +24,6 @@ int gameMode(const BaseLayer* layer);
 /// The match property `time` (seconds per period); 0 when the record is not a match record.
 int periodSeconds(const BaseLayer* layer);
 
-/// The two modes played between two devices.
-inline bool isConnectedMode(int mode) {
-    return mode == 0 || mode == 4;
-}
-/// Modes that run the period clock: pass and play and the two connected modes.
-inline bool hasPeriodClock(int mode) {
-    return mode == 3 || isConnectedMode(mode);
-}
 /// The layer plays a match between two devices: a connected mode on a layer other than the
 /// pass-and-play one. A connected mode played on the pass-and-play layer (as the launch does until the
 /// connected match exists) plays by the local rules, so that its periods end and its second period starts.

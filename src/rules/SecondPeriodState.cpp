@@ -5,6 +5,7 @@
 #include "animations/SchedulerAnimation.h"
 #include "config/GameValues.h"
 #include "host/MessageHandler.h"
+#include "host/PeerProtocol.h"
 #include "hud/MatchHudLayer.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
@@ -57,7 +58,8 @@ void SecondPeriodState::Execute(BaseLayer* layer) {
     auto* match = dynamic_cast<MatchLayer*>(layer);
     if (!match || !RulesSupport::periodClockRunsOut(*this, match)) return;
     // In a connected match only the device whose own team plays gets here, and it tells the other one.
-    if (RulesSupport::isConnectedMatch(match)) MessageHandler::getInstance().sendMessageToAndroid(350, "1");
+    if (RulesSupport::isConnectedMatch(match))
+        MessageHandler::getInstance().sendMessageToAndroid(PeerProtocol::CMD_FINISH_GAME, "1");
     treatSecondPeriodEnded(match);
 }
 

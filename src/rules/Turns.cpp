@@ -8,7 +8,7 @@
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
 // The connected match's states: its state headers take this include's place when they exist.
-#include "rules/ConnectedStateNames.h"
+#include "connected/ConnectedTeamStates.h"
 
 namespace {
 

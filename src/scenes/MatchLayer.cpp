@@ -18,9 +18,8 @@
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
-#include "rules/BreakTimeState.h"
 #include "rules/FloatingMenu.h"
-#include "rules/SecondPeriodState.h"
+#include "rules/Flow.h"
 #include "scenes/GameSnapshot.h"
 
 namespace {
@@ -175,7 +174,7 @@ void MatchLayer::resumeGame() {
 }
 
 void MatchLayer::applyGKShoot(float) {
-    if (stateMachine->IsInState<BreakTimeState>()) return;
+    if (Flow::isBreakTime(stateMachine.get())) return;
     if (!ball || !ball->body) return;
 
     engine::Random::seedFromTime();
@@ -292,7 +291,7 @@ void MatchLayer::clearCollisions() {
 }
 
 bool MatchLayer::isFirstPeriod() const {
-    return !stateMachine || !stateMachine->IsInState<SecondPeriodState>();
+    return !Flow::isSecondPeriod(stateMachine.get());
 }
 
 void MatchLayer::verifyAndAdjustButtonsInInnerArea() {

@@ -17,7 +17,7 @@
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/BallStoppedState.h"
-#include "rules/BreakTimeState.h"
+#include "rules/Flow.h"
 #include "rules/PreMatchState.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamKickState.h"
@@ -171,7 +171,7 @@ void PassAndPlayLayer::resumeGameAnimationGoal(float) {
     // stopped until the second period starts it.
     if (matchEnded) return;
     resumeGame();
-    if (stateMachine->IsInState<BreakTimeState>()) pauseGame();
+    if (Flow::isBreakTime(stateMachine.get())) pauseGame();
 }
 
 void PassAndPlayLayer::fillSnapshot(GameSnapshot& out) const {

@@ -19,6 +19,7 @@
 #include "engine/node/Scene.h"
 #include "engine/render/DrawNode.h"
 #include "host/HostBridge.h"
+#include "host/HostCodes.h"
 #include "host/MessageHandler.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
@@ -35,7 +36,6 @@
 namespace {
 
 /// Host message: the drill has begun (sent once, after the start delay).
-constexpr int DRILL_STARTED_MESSAGE_CODE = 10;
 /// 2^-31: turns a 31-bit random value into [0, 1).
 constexpr double RANDOM_TO_UNIT = 1.0 / 2147483648.0;
 /// The target overlays: a dark grey veil over the area the drill aims at.
@@ -112,7 +112,7 @@ int TrainingGameLayerScene::trainingId() const {
 void TrainingGameLayerScene::update(float dt) {
     world->Step(dt, 1, 1);
     if (startDelayElapsed) {
-        MessageHandler::getInstance().sendMessageToAndroid(DRILL_STARTED_MESSAGE_CODE, "");
+        MessageHandler::getInstance().sendMessageToAndroid(HostCodes::Notice::PLAY_STARTED, "");
         startDelayElapsed = false;
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "host/HostCodes.h"
 #include "host/MessageHandler.h"
 
 namespace {
@@ -126,7 +127,7 @@ void TrainingHudLayer::addButtons(int mode) {
     resetButton->addTouchEventListener([](engine::Ref*, engine::TouchEventType type) {
         // Only a completed tap asks for the restart.
         if (type == engine::TouchEventType::ENDED)
-            MessageHandler::getInstance().sendMessageToAndroid(RESET_MESSAGE_CODE, "");
+            MessageHandler::getInstance().sendMessageToAndroid(HostCodes::Notice::RESTART_DRILL, "");
     });
     addChild(resetButton);
 }

@@ -18,7 +18,6 @@ class Sprite;
 class TrainingHudLayer : public BaseHudLayer {
   public:
     /// Host message code of the reset button (the player asks to restart the drill).
-    static constexpr int RESET_MESSAGE_CODE = 102;
 
     /// A new, autoreleased HUD; null when the layer cannot initialise.
     static TrainingHudLayer* create();

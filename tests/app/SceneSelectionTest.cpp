@@ -11,6 +11,7 @@
 #include "app/GameApplication.h"
 #include "app/InitialScene.h"
 #include "app/NativeEntries.h"
+#include "config/GameValues.h"
 #include "connected/BluetoothLayer.h"
 #include "connected/QuickGameLayer.h"
 #include "engine/node/Director.h"
@@ -126,7 +127,7 @@ TEST_F(LaunchTest, ANullRecordKeepsThePreviousOneOrStartsADefaultMatch) {
     const auto* fallback = dynamic_cast<MatchProperties*>(application->gameProperties.get());
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->gameMode, GAME_MODE_PASS_AND_PLAY);
-    EXPECT_EQ(fallback->time, GameApplication::DEFAULT_PERIOD_SECONDS);
+    EXPECT_EQ(fallback->time, GameValues::DEFAULT_PERIOD_SECONDS);
 
     host.giveMatch(GAME_MODE_PASS_AND_PLAY, 2);
     application->loadGameProperties();

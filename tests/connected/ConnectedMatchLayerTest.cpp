@@ -11,6 +11,7 @@
 #include "ConnectedFixture.h"
 #include "config/GameValues.h"
 #include "config/Resources.h"
+#include "connected/ConnectedTeamStates.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "field/Field.h"
@@ -20,7 +21,6 @@
 #include "pieces/FieldPiece.h"
 #include "pieces/GoalKeeper.h"
 #include "pieces/SoccerTeam.h"
-#include "rules/ConnectedStateNames.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "ConnectedFixture.h"
 #include "config/GameEvents.h"
 #include "config/Resources.h"
+#include "host/HostCodes.h"
 #include "hud/MatchHudLayer.h"
 
 namespace {
 
 /// Control code of the host: the other player's picture has been stored at its path in the record.
-constexpr int CODE_OPPONENT_PICTURE = 20;
 
 class OpponentPicture : public ConnectedFixture {
   protected:
@@ -52,7 +52,7 @@ TEST_P(OpponentPictureEvent, ShowsBothPicturesOnTheSidesOfTheCurrentPeriod) {
     const std::string downloaded = screenshot("downloaded.png");
     (row.isServer ? record().firstPlayerPicturePath : record().secondPlayerPicturePath) = own;
     (row.isServer ? record().secondPlayerPicturePath : record().firstPlayerPicturePath) = downloaded;
-    deliver(CODE_OPPONENT_PICTURE, "");
+    deliver(HostCodes::Control::OPPONENT_PICTURE_LOADED, "");
     step();
 
     // The first player stands on the left in the first period and on the right in the second.
@@ -77,7 +77,7 @@ TEST_F(OpponentPicture, AnUnreadablePictureKeepsTheDefaultPicture) {
     const std::string own = screenshot("own.png");
     record().firstPlayerPicturePath = own;
     record().secondPlayerPicturePath = broken;
-    deliver(CODE_OPPONENT_PICTURE, "");
+    deliver(HostCodes::Control::OPPONENT_PICTURE_LOADED, "");
     step();
     EXPECT_EQ(left(), own);
     EXPECT_EQ(right(), Resources::HUD_DEFAULT_PICTURE);

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "HostScreens.h"
-#include "MenuPage.h"
-#include "TrainingScreens.h"
 #include "config/Resources.h"
+#include "desktop/HostScreens.h"
+#include "desktop/TrainingScreens.h"
 #include "engine/input/EventKeyboard.h"
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/render/HeadlessBackend.h"
+#include "shell/MenuPage.h"
 #include "support/HeadlessFixture.h"
 
 using engine::KeyCode;

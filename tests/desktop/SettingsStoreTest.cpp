@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "Options.h"
-#include "SettingsStore.h"
-#include "Shell.h"
+#include "run/Options.h"
+#include "shell/Shell.h"
+#include "store/SettingsStore.h"
 
 namespace fs = std::filesystem;
 
@@ -95,7 +95,8 @@ TEST_F(SettingsStoreTest, AValueOfTheWrongKindKeepsItsDefaultAndTheOthersAreRead
         {R"({"uniforms": [1, 12]})", "uniforms"},
         {R"({"names": ["a", 5]})", "names"},
         {R"({"names": ["\u00ff\u00fe", "x"], "pictures": "me.png"})", "pictures"},
-        {R"({"periodSeconds": 5})", "periodSeconds"},
+        {R"({"periodSeconds": 0})", "periodSeconds"},
+        {R"({"periodSeconds": 86401})", "periodSeconds"},
         {R"({"periodSeconds": 1.5})", "periodSeconds"},
         {R"({"soundVolume": 101})", "soundVolume"},
         {R"({"language": "fr"})", "language"},

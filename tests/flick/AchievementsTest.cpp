@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Achievements.h"
+#include "store/Achievements.h"
 
 namespace fs = std::filesystem;
 

@@ -129,7 +129,8 @@ TEST(Wire, HelloCarriesVersionModeAndPeriod) {
     EXPECT_EQ(hello.gameMode, 4);
     EXPECT_EQ(hello.periodSeconds, 20);
     EXPECT_EQ(hello.text(), "1;4;20");
-    for (const char* bad : {"", "1;4", "1;4;20;", "1;x;20", "1; 4;20", "1;4;20s"})
+    for (const char* bad :
+         {"", "1;4", "1;4;20;", "1;x;20", "1; 4;20", "1;4;20s", "1;4;0", "1;4;-30", "1;4;86401"})
         EXPECT_FALSE(wire::Hello::parse(bad, hello)) << "'" << bad << "'";
 
     struct Case {

@@ -9,6 +9,7 @@
 #include "engine/render/ClippingNode.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "host/HostCodes.h"
 #include "training/LevelOne.h"
 
 namespace {
@@ -37,7 +38,7 @@ class TrainingHudLayerTest : public TrainingFixture {
     int resets() const {
         int n = 0;
         for (const auto& c : host.calls)
-            n += c.name == "sendMessage" && c.code == TrainingHudLayer::RESET_MESSAGE_CODE;
+            n += c.name == "sendMessage" && c.code == HostCodes::Notice::RESTART_DRILL;
         return n;
     }
 };

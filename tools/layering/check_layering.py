@@ -3,8 +3,8 @@
 
 A folder (a unit) may include itself, units on lower lines of [layers] and nothing else; a unit on the
 same line as another may not include it. A single file named in [layers] is a unit of its own, apart
-from its folder. [libraries] says which units may include a system header
-(SDL only in the engine, jni.h only in the bridge). [known] lists the single file -> header arrows that
+from its folder. [libraries] says which units, and the units inside them,
+may include a system header (SDL only in the engine, jni.h only in the bridge). [known] lists the single file -> header arrows that
 still run the wrong way; each must still exist, so that a mended one is struck from the list.
 
 Usage: check_layering.py ROOT [LAYERS_FILE]. Exit status 0 when every arrow is allowed, 1 otherwise (one
@@ -88,10 +88,15 @@ def sources(root):
 
 
 def resolve(root, relative, header):
-    """The header's path under the root: beside the including file first, then under src/."""
-    beside = os.path.normpath(os.path.join(os.path.dirname(relative), header)).replace(os.sep, "/")
-    if os.path.isfile(os.path.join(root, beside)):
-        return beside
+    """The header's path under the root: beside the including file first, then under each folder that
+    holds it up to its top folder (a program under apps/ includes its rooms from its own root, as
+    "net/PeerLink.h"), then under src/."""
+    folder = os.path.dirname(relative)
+    while folder and folder not in SCANNED:
+        candidate = os.path.normpath(os.path.join(folder, header)).replace(os.sep, "/")
+        if os.path.isfile(os.path.join(root, candidate)):
+            return candidate
+        folder = os.path.dirname(folder)
     under_src = "src/" + header
     if os.path.isfile(os.path.join(root, under_src)):
         return under_src
@@ -111,7 +116,7 @@ def check(root, layers_path):
             kind, header = match.groups()
             if kind == "<":
                 for prefix, allowed in libraries:
-                    if header.startswith(prefix) and unit not in allowed:
+                    if header.startswith(prefix) and not any(unit == a or unit.startswith(a + "/") for a in allowed):
                         wrong.append(f"{relative}: <{header}> belongs to {', '.join(sorted(allowed))} only")
                 continue
             target = resolve(root, relative, header)

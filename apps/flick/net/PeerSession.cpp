@@ -8,18 +8,21 @@
 #include <iostream>
 #include <iterator>
 
-#include "DesktopHost.h"
-#include "Dump.h"
-#include "HostScreens.h"
-#include "Runner.h"
 #include "app/GameApplication.h"
 #include "app/NativeEntries.h"
 #include "config/Resources.h"
+#include "desktop/DesktopHost.h"
+#include "desktop/HostScreens.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/render/Texture2D.h"
+#include "host/HostCodes.h"
 #include "host/MessageHandler.h"
+#include "host/PeerProtocol.h"
+#include "host/SyncQueue.h"
 #include "net/PeerPicture.h"
+#include "run/Runner.h"
 #include "scenes/BaseLayer.h"
+#include "trace/Dump.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -27,22 +30,21 @@ namespace {
 
 /// How long the joining side keeps trying to reach the listening one.
 constexpr std::chrono::seconds JOIN_RETRY{30};
+/// The most memory the peer's commands may hold in the core's queue, waiting to be executed.
+constexpr size_t MAX_QUEUED_BYTES = 8u * 1024 * 1024;
 /// Frames a closed link waits for the peer's last commands to run before the match counts as lost.
 constexpr int FRAMES_TO_PLAY_OUT = 45;
 
-constexpr int CODE_READY = 1;
-constexpr int CODE_OPPONENT_PICTURE = 20;
-constexpr int CODE_PAUSE = 100;
-constexpr int CODE_POP_SCENE = 120;
-
 /// Control codes only this side's host raises; a peer sending one is ignored.
 bool isLocalControlCode(int code) {
-    return code == 20 || (code >= 100 && code <= 103) || code == 120;
+    using namespace HostCodes::Control;
+    return code == OPPONENT_PICTURE_LOADED || (code >= PAUSE && code <= NEXT_TRAINING) || code == POP_SCENE;
 }
 
 /// The core's messages that travel to the peer: the start handshake and the match protocol.
 bool isPeerCode(int code) {
-    return code == 1 || (code >= 200 && code <= 350);
+    return code == HostCodes::Notice::READY ||
+           (code >= PeerProtocol::CMD_MOVE_BUTTON && code <= PeerProtocol::CMD_FINISH_GAME);
 }
 
 bool writePortFile(const std::string& path, int port, std::string& error) {
@@ -63,6 +65,12 @@ bool writePortFile(const std::string& path, int port, std::string& error) {
     return true;
 }
 
+int64_t nowMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 std::string hostName() {
     char name[256] = {0};
     if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
@@ -79,11 +87,20 @@ PeerSession::~PeerSession() {
     screens_.pressedHook = nullptr;
     screens_.connected = false;
     runner_.pacedToRealTime = false;
-    if (link_ && link_->isUp() && !quitting_) link_->sayGoodbye();
-    if (link_) link_->flush(std::chrono::seconds(1));
+    if (session_ && session_->isUp() && !quitting_) sayGoodbye();
+    if (session_) session_->stop(wire::CloseReason::LOCAL, "closed here", std::chrono::seconds(1));
     const uint64_t sent = bytesSent();
-    link_.reset();  // the network thread ends here (the goodbye has left), before anything it posts to goes
+    // The network thread ends here (the goodbye has left), before the session it reports to and anything
+    // it posts to go.
+    link_.reset();
+    session_.reset();
     if (trace && started_) trace(Json{{"link", "sent"}, {"bytes", sent}});
+}
+
+void PeerSession::sayGoodbye() {
+    if (!session_) return;
+    session_->send(wire::CODE_GOODBYE, "");
+    session_->stop(wire::CloseReason::LOCAL, "said goodbye", std::chrono::seconds(1));
 }
 
 std::string PeerSession::where() const {
@@ -108,17 +125,34 @@ bool PeerSession::open(std::string& error) {
     } else {
         link_ = PeerLink::connect(*options_.connectHost, *options_.connectPort, hello, JOIN_RETRY);
     }
+    Session::Settings settings;
+    settings.grace =
+        std::chrono::seconds(options_.reconnectGraceSeconds.value_or(DEFAULT_RECONNECT_GRACE_SECONDS));
+    session_ = std::make_unique<Session>(
+        *link_, options_.listenPort ? Session::Role::LISTENER : Session::Role::JOINER, settings);
     screens_.connected = true;
     screens_.shownHook = [this](HostScreens::Screen screen) {
         if (screen == HostScreens::Screen::FINAL) finalShown_ = true;
         // A pause asked for here is the other side's too.
-        if (screen == HostScreens::Screen::PAUSE && !fromPeer_ && up_) link_->send(wire::CODE_PAUSE, "");
+        if (screen == HostScreens::Screen::PAUSE && !fromPeer_ && up_) session_->send(wire::CODE_PAUSED, "");
     };
     screens_.pressedHook = [this](const std::string& id) {
-        if (id == "resume" && !fromPeer_ && up_) link_->send(wire::CODE_RESUME, "");
+        if (id == "resume" && !fromPeer_ && up_) session_->send(wire::CODE_RESUMED, "");
+        if (id == "giveup") {
+            session_->stop(wire::CloseReason::GAVE_UP, "this player gave up waiting for the other one",
+                           std::chrono::milliseconds(0));
+            return;
+        }
         if (id == "quit") {
             quitting_ = true;
-            link_->sayGoodbye();
+            if (!everUp_) {
+                // Leaving before the other player came: no match was played, which is not a success.
+                const std::string message = "no match was played: the other player never came";
+                std::fprintf(stderr, "flick: %s\n", message.c_str());
+                if (trace) trace(Json{{"link", "lost"}, {"message", message}});
+                runner_.setExitStatus(EXIT_CONNECTION_LOST);
+            }
+            sayGoodbye();
         }
     };
     // The peer and the wall clock are real: headless frames keep their pace.
@@ -127,9 +161,9 @@ bool PeerSession::open(std::string& error) {
 }
 
 void PeerSession::relay(int code, const std::string& text) {
-    if (!link_ || !isPeerCode(code)) return;
+    if (!session_ || !isPeerCode(code)) return;
     std::string why;
-    if (!link_->send(code, text, &why))
+    if (!session_->send(code, text, &why))
         warnOnce("send " + std::to_string(code), "flick: warning: not sent: " + why);
 }
 
@@ -155,9 +189,23 @@ void PeerSession::received(wire::Frame& frame) {
                          ", which only this side raises; dropped");
             return;
         }
-        if (code == CODE_READY) {
-            // A control code acts on the scene graph, so it waits for the game thread.
+        if (code == HostCodes::Notice::READY) {
+            // The other side's ready notice is raised here as the ready control code, which acts on the
+            // scene graph, so it waits for the game thread.
             post({Event::Kind::FRAME, code, std::move(frame.text)});
+            return;
+        }
+        // What the peer has queued here is bounded: in bytes, and in commands below the count at which the
+        // queue would drop its oldest (a peer command is never lost silently).
+        SyncQueue& queue = *MessageHandler::getInstance().queue;
+        const size_t queued = queue.queuedBytes();
+        if (queued + frame.text.size() + Command::FIXED_COST > MAX_QUEUED_BYTES ||
+            queue.size() >= queue.capacity()) {
+            session_->stop(wire::CloseReason::QUEUE_FULL,
+                           "the other player's commands waiting here passed their bound (" +
+                               std::to_string(queue.size()) + " commands, " + std::to_string(queued) +
+                               " bytes)",
+                           std::chrono::milliseconds(0));
             return;
         }
         // A peer command goes into the core's queue from this thread, as a phone host's would.
@@ -167,9 +215,14 @@ void PeerSession::received(wire::Frame& frame) {
     }
     switch (code) {
         case wire::CODE_PICTURE:
-        case wire::CODE_PAUSE:
-        case wire::CODE_RESUME:
+        case wire::CODE_PAUSED:
+        case wire::CODE_RESUMED:
             post({Event::Kind::FRAME, code, std::move(frame.text)});
+            return;
+        case wire::CODE_GOODBYE:
+            // The session ends here, on the network thread, so that the connection's end after the
+            // goodbye is no gap; its lost event tells the game thread.
+            session_->stop(wire::CloseReason::GOODBYE, "the other player left", std::chrono::milliseconds(0));
             return;
         case wire::CODE_HELLO:
             warnOnce("hello", "flick: warning: the other player said hello again; ignored");
@@ -186,13 +239,18 @@ void PeerSession::afterFrame(int) {
     if (!started_ && link_ && Dump::runningGameLayer()) {
         // The game scene listens now: what the peer raises here finds its listeners.
         started_ = true;
-        PeerLink::Events events;
-        events.up = [this](const wire::Hello&) { post({Event::Kind::UP, 0, ""}); };
-        events.received = [this](wire::Frame& frame) { received(frame); };
-        events.closed = [this](wire::CloseReason reason, const std::string& message) {
+        waitStartMillis_ = nowMillis();
+        Session::Events events;
+        events.up = [this] { post({Event::Kind::UP, 0, ""}); };
+        events.deliver = [this](wire::Frame& frame) { received(frame); };
+        events.gap = [this](wire::CloseReason reason, const std::string& message) {
+            post({Event::Kind::GAP, 0, message, reason});
+        };
+        events.resumed = [this](size_t resent) { post({Event::Kind::RESUMED, int32_t(resent), ""}); };
+        events.lost = [this](wire::CloseReason reason, const std::string& message) {
             post({Event::Kind::CLOSED, 0, message, reason});
         };
-        link_->start(std::move(events));
+        session_->start(std::move(events));
         const bool pt = options_.language == engine::LanguageType::PORTUGUESE;
         if (!up_)
             screens_.notice(pt ? "À ESPERA DO OUTRO JOGADOR" : "WAITING FOR THE OTHER PLAYER",
@@ -210,6 +268,16 @@ void PeerSession::afterFrame(int) {
         events.swap(inbox_);
     }
     for (Event& event : events) handle(event);
+    if (session_ && started_) session_->tick();
+    if (inGap_) showCountdown();
+    if (started_ && !everUp_ && !closedSeen_ && options_.listenPort && options_.headless &&
+        nowMillis() - waitStartMillis_ >=
+            int64_t(options_.waitSeconds.value_or(DEFAULT_WAIT_SECONDS)) * 1000) {
+        const int seconds = options_.waitSeconds.value_or(DEFAULT_WAIT_SECONDS);
+        session_->stop(wire::CloseReason::CONNECT_FAILED,
+                       "no other player joined within " + std::to_string(seconds) + " s",
+                       std::chrono::milliseconds(0));
+    }
     if (judgeFrames_ >= 0) judgeClose();
 }
 
@@ -224,6 +292,12 @@ void PeerSession::handle(Event& event) {
         case Event::Kind::CLOSED:
             closed(event.reason, event.text);
             return;
+        case Event::Kind::GAP:
+            gapBegins(event.reason, event.text);
+            return;
+        case Event::Kind::RESUMED:
+            gapEnds(size_t(event.code));
+            return;
         case Event::Kind::FRAME:
             break;
     }
@@ -233,13 +307,14 @@ void PeerSession::handle(Event& event) {
         return;
     }
     if (trace) trace(Json{{"link", "received"}, {"code", event.code}, {"text", event.text}});
-    if (event.code == CODE_READY && raise) raise(CODE_READY);
-    if (event.code == wire::CODE_PAUSE) peerPause();
-    if (event.code == wire::CODE_RESUME) peerResume();
+    if (event.code == HostCodes::Notice::READY && raise) raise(HostCodes::Control::READY);
+    if (event.code == wire::CODE_PAUSED) peerPause();
+    if (event.code == wire::CODE_RESUMED) peerResume();
 }
 
 void PeerSession::linkUp() {
     up_ = true;
+    everUp_ = true;
     if (trace) trace(Json{{"link", "up"}});
     if (screens_.shown() == HostScreens::Screen::NOTICE && !closedSeen_) screens_.dismiss();
     sendPicture();
@@ -260,7 +335,7 @@ void PeerSession::sendPicture() {
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
-    if (!link_->send(wire::CODE_PICTURE, bytes, &why))
+    if (!session_->send(wire::CODE_PICTURE, bytes, &why))
         std::fprintf(stderr, "flick: warning: the picture '%s' is not sent: %s\n", path.c_str(), why.c_str());
 }
 
@@ -276,6 +351,7 @@ void PeerSession::receivePicture(const std::string& bytes) {
     const std::string directory = peerpicture::cacheDirectory();
     const std::string name = peerpicture::fileName(bytes, info.extension);
     if (!peerpicture::store(directory, name, bytes, why)) return refuse(why);
+    peerpicture::prune(directory, name);
     const std::string path = directory + "/" + name;
     if (!engine::Texture2D::createWithImageFile(path)) {
         std::remove(path.c_str());
@@ -291,13 +367,13 @@ void PeerSession::receivePicture(const std::string& bytes) {
         }
     }
     if (trace) trace(Json{{"picture", "stored"}, {"width", info.width}, {"height", info.height}});
-    if (raise) raise(CODE_OPPONENT_PICTURE);
+    if (raise) raise(HostCodes::Control::OPPONENT_PICTURE_LOADED);
 }
 
 void PeerSession::peerPause() {
     if (screens_.shown() != HostScreens::Screen::NONE || !raise) return;
     fromPeer_ = true;
-    raise(CODE_PAUSE);
+    raise(HostCodes::Control::PAUSE);
     fromPeer_ = false;
 }
 
@@ -314,9 +390,57 @@ bool PeerSession::matchOver() const {
     return layer && layer->matchEnded;
 }
 
+void PeerSession::gapBegins(wire::CloseReason reason, const std::string& message) {
+    up_ = false;
+    if (trace) trace(Json{{"link", "gap"}, {"reason", wire::reasonName(reason)}, {"message", message}});
+    if (closedSeen_ || quitting_ || matchOver()) return;
+    std::fprintf(stderr, "flick: the connection to the other player is gone (%s); reconnecting\n",
+                 message.c_str());
+    // The match stops on this side (clocks and turn timers with it) until the session is back.
+    const HostScreens::Screen shown = screens_.shown();
+    pausedBeforeGap_ = shown == HostScreens::Screen::PAUSE || shown == HostScreens::Screen::CONFIRM_QUIT;
+    if (shown == HostScreens::Screen::NONE && raise) {
+        fromPeer_ = true;
+        raise(HostCodes::Control::PAUSE);
+        fromPeer_ = false;
+    }
+    inGap_ = true;
+    countdownShown_ = -1;
+    showCountdown();
+}
+
+void PeerSession::showCountdown() {
+    if (!session_) return;
+    const int64_t seconds = (session_->graceLeftMillis() + 999) / 1000;
+    if (seconds == countdownShown_ && screens_.shown() == HostScreens::Screen::RECONNECTING) return;
+    countdownShown_ = seconds;
+    const bool pt = options_.language == engine::LanguageType::PORTUGUESE;
+    screens_.reconnecting(pt ? "LIGAÇÃO INTERROMPIDA" : "CONNECTION INTERRUPTED",
+                          (pt ? "A religar… " : "Reconnecting… ") + std::to_string(seconds) + " s");
+}
+
+void PeerSession::gapEnds(size_t resent) {
+    up_ = true;
+    if (trace) trace(Json{{"link", "resumed"}, {"resent", resent}});
+    if (!inGap_) return;
+    inGap_ = false;
+    std::fprintf(stderr, "flick: connected to the other player again\n");
+    if (screens_.shown() == HostScreens::Screen::RECONNECTING) screens_.dismiss();
+    if (!raise) return;
+    fromPeer_ = true;
+    // A match a player had paused stays paused, with its pause screen back.
+    raise(pausedBeforeGap_ ? HostCodes::Control::PAUSE : HostCodes::Control::RESUME);
+    fromPeer_ = false;
+}
+
 void PeerSession::closed(wire::CloseReason reason, const std::string& message) {
+    if (closedSeen_) return;
     closedSeen_ = true;
     up_ = false;
+    if (inGap_) {
+        inGap_ = false;
+        if (screens_.shown() == HostScreens::Screen::RECONNECTING) screens_.dismiss();
+    }
     if (trace) trace(Json{{"link", "closed"}, {"reason", wire::reasonName(reason)}, {"message", message}});
     if (quitting_ || reason == wire::CloseReason::LOCAL) return;
     closeReason_ = reason;
@@ -326,7 +450,7 @@ void PeerSession::closed(wire::CloseReason reason, const std::string& message) {
              "the other player's game differs: " + message, EXIT_MISMATCH);
         return;
     }
-    if (reason == wire::CloseReason::CONNECT_FAILED) {
+    if (reason == wire::CloseReason::CONNECT_FAILED || !everUp_) {
         lose(options_.language == engine::LanguageType::PORTUGUESE ? "LIGAÇÃO PERDIDA" : "CONNECTION LOST",
              "connection lost: " + message, EXIT_CONNECTION_LOST);
         return;
@@ -351,7 +475,7 @@ void PeerSession::judgeClose() {
     const bool pt = options_.language == engine::LanguageType::PORTUGUESE;
     if (closeReason_ == wire::CloseReason::GOODBYE) {
         // The other player quit: this side goes back to the start as well.
-        if (raise) raise(CODE_POP_SCENE);
+        if (raise) raise(HostCodes::Control::POP_SCENE);
         // The notice goes over the start scene, which shows once the pop has taken effect.
         noticeNextFrame_ = true;
         lose(pt ? "O OUTRO JOGADOR SAIU" : "THE OTHER PLAYER LEFT", "connection lost: the other player left",
@@ -360,7 +484,7 @@ void PeerSession::judgeClose() {
     }
     if (raise && screens_.shown() == HostScreens::Screen::NONE) {
         fromPeer_ = true;
-        raise(CODE_PAUSE);
+        raise(HostCodes::Control::PAUSE);
         fromPeer_ = false;
     }
     lose(pt ? "LIGAÇÃO PERDIDA" : "CONNECTION LOST", "connection lost: " + closeMessage_,

@@ -1,0 +1,128 @@
+#include "autoplay/ComputerOpponent.h"
+
+#include <random>
+
+#include "desktop/HostScreens.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventTouch.h"
+#include "engine/input/Touch.h"
+#include "engine/node/Director.h"
+#include "play/DesktopGame.h"
+#include "run/Options.h"
+#include "run/Runner.h"
+#include "scenes/MatchLayer.h"
+#include "trace/Dump.h"
+
+namespace {
+// Frames after the final whistle before a headless run ends when no one else quits it.
+constexpr int FRAMES_BEFORE_QUIT = 300;
+// The computer's touches in a window; the mouse's are 0.
+constexpr int COMPUTER_TOUCH_ID = 1;
+}  // namespace
+
+// Headless: through the backend, delivered at the next frame's start. In a window: straight to the
+// game's dispatcher between two frames, as the mouse's touches are.
+class ComputerOpponent::RunnerHand : public cpu::Hand {
+  public:
+    explicit RunnerHand(bool headless) : headless_(headless) {}
+    ~RunnerHand() override {
+        if (touch_) touch_->release();
+    }
+    Runner* runner = nullptr;
+
+    void down(const engine::Vec2& at) override {
+        if (headless_) {
+            if (runner) runner->touchDown(at.x, at.y);
+            return;
+        }
+        if (touch_) touch_->release();
+        touch_ = new engine::Touch();
+        touch_->setTouchInfo(COMPUTER_TOUCH_ID, at);
+        engine::EventTouch event(engine::EventTouch::EventCode::BEGAN, touch_);
+        engine::Director::getInstance()->getEventDispatcher()->dispatchTouchEvent(&event);
+    }
+    void move(const engine::Vec2& at) override {
+        if (headless_) {
+            if (runner) runner->touchMove(at.x, at.y);
+            return;
+        }
+        if (!touch_) return;
+        touch_->moveTo(at);
+        engine::EventTouch event(engine::EventTouch::EventCode::MOVED, touch_);
+        engine::Director::getInstance()->getEventDispatcher()->dispatchTouchEvent(&event);
+    }
+    void up(const engine::Vec2& at) override {
+        if (headless_) {
+            if (runner) runner->touchUp(at.x, at.y);
+            return;
+        }
+        if (!touch_) return;
+        touch_->moveTo(at);
+        engine::EventTouch event(engine::EventTouch::EventCode::ENDED, touch_);
+        engine::Director::getInstance()->getEventDispatcher()->dispatchTouchEvent(&event);
+        touch_->release();
+        touch_ = nullptr;
+    }
+
+  private:
+    bool headless_;
+    engine::Touch* touch_ = nullptr;
+};
+
+ComputerOpponent::ComputerOpponent(const Options& options, DesktopGame& game)
+    : game_(game),
+      headless_(options.headless),
+      endsRun_(options.headless && !options.autoplay),
+      seed_(options.seed ? *options.seed : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}()),
+      hand_(std::make_unique<RunnerHand>(options.headless)),
+      guarded_(!options.headless && !options.autoplay) {
+    if (options.cpuLevel) {
+        addPlayer(options.cpuTeam, *options.cpuLevel);
+        if (options.cpu2Level) addPlayer(options.cpuTeam == 1 ? 2 : 1, *options.cpu2Level);
+    }
+}
+
+ComputerOpponent::~ComputerOpponent() = default;
+
+void ComputerOpponent::addPlayer(int team, int level) {
+    // A headless run waits for a late thought at its frame, so that the same seed replays the same match.
+    players_.push_back(std::make_unique<cpu::ComputerPlayer>(team, level, seed_, *hand_, headless_));
+}
+
+bool ComputerOpponent::plays(int team) const {
+    for (const auto& p : players_)
+        if (p->team() == team) return true;
+    return false;
+}
+
+void ComputerOpponent::install(Runner& runner) {
+    hand_->runner = &runner;
+    if (guarded_ && !guard_) {
+        guard_ = std::make_unique<cpu::HumanGuard>(COMPUTER_TOUCH_ID);
+        guard_->computerPlays = [this](int team) { return plays(team); };
+        guard_->match = [] { return dynamic_cast<const MatchLayer*>(Dump::runningGameLayer()); };
+        guard_->screenShown = [this] {
+            HostScreens* screens = game_.screens();
+            return screens && screens->shown() != HostScreens::Screen::NONE;
+        };
+    }
+    runner.afterFrame.push_back([this](Runner& r, int frame) { afterFrame(r, frame); });
+}
+
+void ComputerOpponent::afterFrame(Runner& runner, int frame) {
+    // The director and its dispatcher exist once the window is open (installing again does nothing).
+    if (guard_) guard_->install(*engine::Director::getInstance()->getEventDispatcher());
+    if (players_.empty()) return;
+    const auto* layer = dynamic_cast<const MatchLayer*>(Dump::runningGameLayer());
+    if (endsRun_ && layer && layer->matchEnded) {
+        if (endedFrames_ < 0) endedFrames_ = 0;
+        if (++endedFrames_ >= FRAMES_BEFORE_QUIT) {
+            runner.quit();
+            return;
+        }
+    }
+    HostScreens* screens = game_.screens();
+    const bool screenShown = screens && screens->shown() != HostScreens::Screen::NONE;
+    // One finger: while one player's gesture is under way the other waits its turn anyway.
+    for (auto& player : players_) player->afterFrame(frame, layer, screenShown);
+}

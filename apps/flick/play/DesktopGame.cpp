@@ -1,0 +1,300 @@
+#include "play/DesktopGame.h"
+#include "host/HostCodes.h"
+
+#include <cstdio>
+
+#include <unistd.h>
+
+#include "app/GameApplication.h"
+#include "app/NativeEntries.h"
+#include "config/Resources.h"
+#include "connected/ConnectedMatchLayer.h"
+#include "desktop/DesktopHost.h"
+#include "desktop/HostScreens.h"
+#include "desktop/PeerDelivery.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/cache/AssetLoadCheck.h"
+#include "engine/cache/FileUtils.h"
+#include "engine/node/Director.h"
+#include "hud/MatchHudLayer.h"
+#include "net/PeerSession.h"
+#include "run/Runner.h"
+#include "run/Script.h"
+#include "scenes/MatchLayer.h"
+#include "store/Achievements.h"
+#include "trace/Dump.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The codes the message entry acts on at once; a host delivers them on the game thread. Every other
+// code is a peer message, which a host delivers from its own thread.
+bool isControlCode(int code) {
+    using namespace HostCodes::Control;
+    return code == READY || code == OPPONENT_PICTURE_LOADED || (code >= PAUSE && code <= NEXT_TRAINING) ||
+           code == POP_SCENE;
+}
+
+// Every asset the game will open for `record` must load: a missing picture or font would leave the game
+// without a ball, a keeper or readable texts (and a pause that no screen can leave). False with `error`
+// naming the first one that does not; a missing sound only warns, once, and the game plays without it.
+bool checkAssets(const GameProperties& record, std::string& error) {
+    for (const Resources::AssetNeed& need : Resources::assetsNeededBy(record)) {
+        std::string problem;
+        switch (need.kind) {
+            case Resources::AssetKind::PICTURE:
+                problem = engine::pictureLoadProblem(need.path);
+                break;
+            case Resources::AssetKind::FONT:
+                problem = engine::fontLoadProblem(need.path);
+                break;
+            case Resources::AssetKind::SOUND:
+                problem = engine::fileReadProblem(need.path);
+                break;
+        }
+        if (problem.empty()) continue;
+        const std::string where = engine::FileUtils::getInstance()->fullPathForFilename(need.path);
+        if (need.kind == Resources::AssetKind::SOUND) {
+            std::fprintf(stderr, "flick: warning: cannot load %s: %s; playing without it\n", where.c_str(),
+                         problem.c_str());
+            continue;
+        }
+        error = "cannot load " + where + ": " + problem;
+        return false;
+    }
+    return true;
+}
+
+/// The program's resident memory (from /proc), or 0 where it cannot be read.
+long residentKiB() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    long pages = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The one game the script events act on (the program runs one).
+DesktopGame* current = nullptr;
+
+void registerHostEvents() {
+    Script::registerCommand("host", [](ScriptEvent& e, std::string& error) {
+        int code = 0;
+        if (e.args.empty() || !parseInt(e.args[0], code)) {
+            error = "'host' needs a whole-number CODE and an optional TEXT, not " + Script::quote(e.rest);
+            return false;
+        }
+        // The text is everything after the code, kept as written (';' and inner spaces included).
+        const size_t afterCode = e.rest.find(e.args[0]) + e.args[0].size();
+        std::string text = e.rest.substr(afterCode);
+        const size_t start = text.find_first_not_of(" \t");
+        text = start == std::string::npos ? std::string() : text.substr(start);
+        e.apply = [code, text](ScriptTarget&) {
+            if (current) current->hostMessage(code, text);
+        };
+        return true;
+    });
+    Script::registerCommand("reload", [](ScriptEvent& e, std::string& error) {
+        if (!e.args.empty()) {
+            error = "'reload' takes no arguments";
+            return false;
+        }
+        e.apply = [](ScriptTarget&) {
+            if (current) current->reload();
+        };
+        return true;
+    });
+    // The program's own memory, for checks that it stays flat (not in dumps: it differs run to run).
+    Script::registerCommand("memory", [](ScriptEvent& e, std::string& error) {
+        if (!e.args.empty()) {
+            error = "'memory' takes no arguments";
+            return false;
+        }
+        e.apply = [](ScriptTarget&) {
+            if (current) current->traceMemory();
+        };
+        return true;
+    });
+    Script::registerCommand("dump", [](ScriptEvent& e, std::string& error) {
+        if (!e.args.empty()) {
+            error = "'dump' takes no arguments";
+            return false;
+        }
+        e.apply = [](ScriptTarget&) {
+            if (current) current->dump();
+        };
+        return true;
+    });
+}
+
+}  // namespace
+
+DesktopGame::DesktopGame(const Options& options) : options_(options) {}
+
+DesktopGame::~DesktopGame() {
+    // The host threads end first, then the bridge goes back to the silent one.
+    ConnectedMatchLayer::snapObserver = nullptr;
+    if (engine::AudioEngine* audio = engine::AudioEngine::getInstanceIfExists()) audio->onPlay = nullptr;
+    closeLink();
+    peers_.reset();
+    host_.reset();
+    if (current == this) current = nullptr;
+}
+
+bool DesktopGame::install(Runner& runner, std::string& error) {
+    if (options_.trace && !trace_.open(*options_.trace, error)) return false;
+    runner_ = &runner;
+    current = this;
+    registerHostEvents();
+    runner.launch = [this](Runner&, std::string& launchError) { return launch(launchError); };
+    runner.afterFrame.push_back([this](Runner&, int frame) { afterFrame(frame); });
+    return true;
+}
+
+uint64_t DesktopGame::frame() const {
+    return runner_ ? uint64_t(runner_->frame()) : 0;
+}
+
+bool DesktopGame::launch(std::string& error) {
+    const GameSettings settings = settingsFromOptions(options_);
+    if (!checkAssets(*settings.makeRecord(), error)) return false;
+    screens_ = std::make_unique<HostScreens>(options_.headless, options_.language, settings.names);
+    screens_->raise = [this](int code) { hostMessage(code, ""); };
+    screens_->endProgram = [] { engine::Director::getInstance()->end(); };
+    screens_->note = [this](const Json& fields) { trace_.write(frame(), fields); };
+    screens_->sidesSwapped = [] {
+        auto* match = dynamic_cast<MatchLayer*>(Dump::runningGameLayer());
+        return match && match->hud && match->hud->sidesSwapped();
+    };
+    host_ = std::make_unique<DesktopHost>(settings, trace_, *screens_);
+    host_->frame = [this] { return frame(); };
+    peers_ = std::make_unique<PeerDelivery>();
+    if ((options_.listenPort || options_.connectHost) && !openLink(options_, error)) return false;
+    // Before each position correction the passive side notes how far its bodies had drifted.
+    ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
+        trace_.write(frame(), Json{{"snap",
+                                    {{"max_error_m", snap.maxErrorMetres},
+                                     {"bodies", snap.bodies},
+                                     {"errors_m", snap.errorMetres},
+                                     {"glides", snap.glides}}}});
+    };
+    if (shell) {
+        shell->host = host_.get();
+        shell->screens = screens_.get();
+        shell->reload = [this] { reload(); };
+        shell->note = [this](const Json& fields) { trace_.write(frame(), fields); };
+        screens_->toMenu = [this] { shell->showMenu(); };
+        shell->openLink = [this](const Options& link, std::string& linkError) {
+            return openLink(link, linkError);
+        };
+        shell->closeLink = [this] { closeLink(); };
+        screens_->playAgain = [this] { shell->playAgain(); };
+        screens_->howToPlay = [this](std::function<void()> closed) {
+            shell->howToPlayOverlay(std::move(closed));
+        };
+        shell->bestMedal = [](int drill, int theme) {
+            Achievements store(Achievements::defaultPath());
+            return store.medal(drill, theme).value_or(0);
+        };
+        // The menu is the first scene; the game's start scene comes with the first game.
+        if (!shell->start(error)) return false;
+    }
+
+    engine::AudioEngine::getInstance()->onPlay = [this](const engine::AudioEngine::PlayRecord& record) {
+        playedThisFrame_.emplace_back(record.path, record.kind == engine::AudioEngine::Kind::MUSIC);
+    };
+    flickNativeStart();
+    GameApplication* application = GameApplication::getInstance();
+    if (!application || !application->applicationDidFinishLaunching()) {
+        error = "the game could not start";
+        return false;
+    }
+    return true;
+}
+
+void DesktopGame::hostMessage(int code, const std::string& text) {
+    trace_.write(frame(), Json{{"host", "message"}, {"code", code}, {"text", text}});
+    // A resume closes the host's pause screen, whoever asked for it.
+    if (code == HostCodes::Control::RESUME && screens_) screens_->resumed();
+    if (isControlCode(code) || !peers_) {
+        flickNativeMessage(code, text);
+    } else {
+        peers_->deliver(code, text);
+    }
+}
+
+bool DesktopGame::openLink(const Options& link, std::string& error) {
+    closeLink();
+    if (!runner_ || !screens_ || !host_) {
+        error = "the link needs the game installed first";
+        return false;
+    }
+    session_ = std::make_unique<PeerSession>(link, *runner_, *screens_, *host_);
+    session_->raise = [this](int code) { hostMessage(code, ""); };
+    session_->trace = [this](const Json& fields) { trace_.write(frame(), fields); };
+    if (!session_->open(error)) {
+        session_.reset();
+        return false;
+    }
+    host_->relay = [this](int code, const std::string& text) { session_->relay(code, text); };
+    return true;
+}
+
+void DesktopGame::closeLink() {
+    if (host_) host_->relay = nullptr;
+    session_.reset();
+}
+
+void DesktopGame::reload() {
+    trace_.write(frame(), Json{{"host", "reload"}});
+    flickNativeReloadEmptyScene();
+}
+
+nlohmann::ordered_json DesktopGame::describe() {
+    Json state = Dump::describeRunningScene();
+    if (screens_) state["hostScreen"] = screens_->describe();
+    if (shell) state["menu"] = shell->describe();
+    return state;
+}
+
+void DesktopGame::traceMemory() {
+    trace_.write(frame(), Json{{"memory", {{"residentKiB", residentKiB()}}}});
+}
+
+void DesktopGame::dump() {
+    trace_.write(frame(), Json{{"dump", describe()}});
+}
+
+bool DesktopGame::finish(std::string& error) {
+    // The link's goodbye and its figures come before the trace closes.
+    closeLink();
+    return trace_.close(error);
+}
+
+void DesktopGame::afterFrame(int frameNumber) {
+    // A trace that can no longer be written ends the run (its lines would be lost).
+    if (!trace_.error().empty() && runner_ && !traceFailureReported_) {
+        traceFailureReported_ = true;
+        runner_->fail(trace_.error());
+    }
+    if (session_) session_->afterFrame(frameNumber);
+    // Every sound the game asked for this frame (the audio engine reports each request even when silent).
+    for (const auto& [path, music] : playedThisFrame_)
+        trace_.write(uint64_t(frameNumber), Json{{"sound", path}, {"music", music}});
+    playedThisFrame_.clear();
+    const std::string scene = Dump::runningSceneClass();
+    if (scene != lastScene_) {
+        trace_.write(uint64_t(frameNumber), Json{{"scene", scene}});
+        lastScene_ = scene;
+    }
+    // A line whenever a machine of the game changes state (a state entered again counts: it is a new
+    // object), with the exact classes as they stand after this frame.
+    const std::array<const void*, 4> states = Dump::currentStates();
+    if (states != lastStates_) {
+        lastStates_ = states;
+        if (states != std::array<const void*, 4>{})
+            trace_.write(uint64_t(frameNumber), Json{{"states", Dump::describeStates()}});
+    }
+}

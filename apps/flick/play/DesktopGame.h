@@ -1,0 +1,77 @@
+#pragma once
+// The game inside the desktop program: makes the runner launch the core (start hook, application,
+// empty start scene) with the desktop host installed, adds the host's script events (`host CODE [TEXT]`,
+// `reload`, `dump`) and writes the trace (host calls, host events, scene changes, dumps).
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run/Options.h"
+#include "shell/Shell.h"
+#include "store/GameSettings.h"
+#include "trace/Trace.h"
+
+class DesktopHost;
+class HostScreens;
+class PeerDelivery;
+class PeerSession;
+class Runner;
+
+class DesktopGame {
+  public:
+    explicit DesktopGame(const Options& options);
+    ~DesktopGame();
+    DesktopGame(const DesktopGame&) = delete;
+    DesktopGame& operator=(const DesktopGame&) = delete;
+
+    /// Registers the host's script events and replaces the runner's launch with the game's. False, with
+    /// `error` set, when the trace cannot be opened.
+    bool install(Runner& runner, std::string& error);
+
+    /// The host calls the message entry: control codes at once on the game thread, peer codes from the
+    /// host's own thread (waiting until they are queued).
+    void hostMessage(int code, const std::string& text);
+    /// The host reloads the empty start scene.
+    void reload();
+    /// Prepares the link to the other player's program that `link` asks for (--listen or --connect; the
+    /// game mode and period as in the hello): the listening side binds at once, and the link opens once
+    /// the next game scene runs. Replaces an earlier link. False, with `error`, when it cannot listen.
+    /// The command line's link goes through here; so can a menu's Host and Join.
+    bool openLink(const Options& link, std::string& error);
+    /// Says goodbye to the other program (when connected) and drops the link.
+    void closeLink();
+    /// Writes the running scene's dump to the trace.
+    void dump();
+    /// Ends the trace: flushes and closes it. False, with `error` set, when part of it was lost.
+    bool finish(std::string& error);
+    /// Writes the program's resident memory to the trace.
+    void traceMemory();
+    /// What a dump holds: the running scene's state and the host screen shown over it.
+    nlohmann::ordered_json describe();
+    /// The host's screens over the game; null before the game is launched.
+    HostScreens* screens() const { return screens_.get(); }
+
+    /// The start menu and the way back to it; without one the program plays one game and ends.
+    std::unique_ptr<Shell> shell;
+
+  private:
+    bool launch(std::string& error);
+    void afterFrame(int frame);
+    uint64_t frame() const;
+
+    Options options_;
+    Trace trace_;
+    std::unique_ptr<HostScreens> screens_;
+    std::unique_ptr<DesktopHost> host_;
+    std::unique_ptr<PeerDelivery> peers_;
+    std::unique_ptr<PeerSession> session_;  ///< the link to the other player's program, when there is one
+    Runner* runner_ = nullptr;
+    std::string lastScene_;
+    std::vector<std::pair<std::string, bool>> playedThisFrame_;  ///< sounds (path, music) not yet traced
+    bool traceFailureReported_ = false;
+    std::array<const void*, 4>
+        lastStates_{};  ///< the game's current states after the last frame  ///< entries of the audio
+                        ///< engine's play log already in the trace
+};

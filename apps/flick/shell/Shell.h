@@ -1,0 +1,106 @@
+#pragma once
+// The desktop program as a game a person starts from a menu: the start menu (play, training, host,
+// join, settings, how to play, quit), the settings kept between runs, and the way back from a game.
+// The menu is the host's own scene. Starting a game fills the host's settings record and reloads the
+// empty start scene through the native reload entry, as a phone host does; when a game ends or is left,
+// the host pops it with control code 120 and shows the menu again over the idle start scene.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/LanguageType.h"
+#include "run/Options.h"
+#include "shell/MenuPage.h"
+#include "store/GameSettings.h"
+#include "store/SettingsStore.h"
+
+class DesktopHost;
+class HostScreens;
+
+namespace engine {
+class Node;
+class Scene;
+}  // namespace engine
+
+/// The language of the desktop's locale (LC_ALL, then LC_MESSAGES, then LANG): Portuguese for pt*,
+/// else English.
+engine::LanguageType localeLanguage();
+/// Fills every option the command line left unset from the stored settings (the language from the
+/// locale when none is stored). Options given on the command line stay as they are.
+void applyStoredSettings(Options& options, const StoredSettings& stored);
+/// True when the file starts like a PNG or JPEG picture.
+bool isPictureFile(const std::string& path);
+
+class Shell {
+  public:
+    enum class Page { MAIN, TRAINING, SETTINGS, HOW_TO_PLAY, HOST, JOIN };
+
+    /// `cli`: the options as given (before the stored settings were applied).
+    Shell(const Options& cli, SettingsStore store, const StoredSettings& stored);
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    /// Wiring (set before start): the host's record and screens, the reload entry, the trace.
+    DesktopHost* host = nullptr;
+    HostScreens* screens = nullptr;
+    std::function<void()> reload;
+    std::function<void(const nlohmann::ordered_json& fields)> note;
+    /// Prepares the link to the other program (--listen or --connect in `link`); false with `error`.
+    std::function<bool(const Options& link, std::string& error)> openLink;
+    /// Says goodbye to the other program and drops the link.
+    std::function<void()> closeLink;
+    /// The best medal (1 to 3, 0 for none) earned in a drill on a theme.
+    std::function<int(int drill, int theme)> bestMedal;
+
+    /// Runs the menu as the program's first scene (the how-to-play page on the very first start).
+    bool start(std::string& error);
+    /// After the game scene was popped: the menu again, over the start scene.
+    void showMenu();
+    /// Starts a game of `gameMode` (a drill for training) with the current settings.
+    void play(int gameMode, int drill = 0);
+    /// The last game again, with the same settings.
+    void playAgain();
+    /// Shows how to play over the running scene; `closed` after the player leaves it.
+    void howToPlayOverlay(std::function<void()> closed);
+
+    /// The options a game starts with now: the stored settings under the command line's.
+    Options effectiveOptions() const;
+    const StoredSettings& stored() const { return stored_; }
+    /// For the dump: the page shown (or "none") and its rows.
+    nlohmann::ordered_json describe() const;
+
+  private:
+    void showPage(Page page, int selected = 0);
+    void rebuild();
+    void activate(const std::string& id);
+    void step(const std::string& id, int delta);
+    void typed(const std::string& id, const std::string& text);
+    void back();
+    void save();
+    void applyLanguage();
+    void applyVolumes();
+    void applyFullscreen();
+    /// Starts a match with the other program over `link` (Host or Join).
+    void playLinked(Options link);
+    void deferred(std::function<void()> action);
+    void sceneGone(engine::Scene* scene);
+    std::string text(const char* english, const char* portuguese) const;
+    bool portuguese() const;
+    MenuContent content(Page page) const;
+
+    Options cli_;
+    SettingsStore store_;
+    StoredSettings stored_;
+    engine::Scene* scene_ = nullptr;  ///< the menu scene while it is on the stack (borrowed)
+    MenuPage* page_ = nullptr;        ///< the page shown in it (borrowed)
+    Page current_ = Page::MAIN;
+    std::string message_;  ///< a line shown on the next page built (a rejected picture ...)
+    int lastGameMode_ = GAME_MODE_PASS_AND_PLAY;
+    int lastDrill_ = 0;
+    bool rebuildPending_ = false;
+    bool linked_ = false;  ///< the last game ran over a link to another program
+};

@@ -1,0 +1,217 @@
+#include "store/SettingsStore.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "store/GameSettings.h"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+nlohmann::ordered_json StoredSettings::toJson() const {
+    nlohmann::ordered_json out;
+    out["names"] = names;
+    out["pictures"] = pictures;
+    out["teams"] = teams;
+    out["uniforms"] = uniforms;
+    out["theme"] = theme;
+    out["periodSeconds"] = periodSeconds;
+    out["language"] = language;
+    out["soundVolume"] = soundVolume;
+    out["musicVolume"] = musicVolume;
+    out["fullscreen"] = fullscreen;
+    out["joinAddress"] = joinAddress;
+    out["hostPort"] = hostPort;
+    out["howToPlaySeen"] = howToPlaySeen;
+    out["reconnectGraceSeconds"] = reconnectGraceSeconds;
+    return out;
+}
+
+bool StoredSettings::operator==(const StoredSettings& o) const {
+    return toJson() == o.toJson();
+}
+
+namespace {
+
+void warn(std::string& warnings, const std::string& key, const std::string& what) {
+    if (!warnings.empty()) warnings += "; ";
+    warnings += "'" + key + "' " + what + ", using the default";
+}
+
+bool readInt(const Json& json, const char* key, int min, int max, int& out, std::string& warnings) {
+    auto it = json.find(key);
+    if (it == json.end()) return false;
+    if (!it->is_number_integer() || it->get<long long>() < min || it->get<long long>() > max) {
+        warn(warnings, key,
+             "needs a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+        return false;
+    }
+    out = int(it->get<long long>());
+    return true;
+}
+
+void readIntPair(const Json& json, const char* key, int min, int max, std::array<int, 2>& out,
+                 std::string& warnings) {
+    auto it = json.find(key);
+    if (it == json.end()) return;
+    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
+        !(*it)[1].is_number_integer() || (*it)[0].get<long long>() < min || (*it)[0].get<long long>() > max ||
+        (*it)[1].get<long long>() < min || (*it)[1].get<long long>() > max) {
+        warn(warnings, key,
+             "needs two whole numbers from " + std::to_string(min) + " to " + std::to_string(max));
+        return;
+    }
+    out = {int((*it)[0].get<long long>()), int((*it)[1].get<long long>())};
+}
+
+bool goodText(const Json& value, size_t maxBytes) {
+    return value.is_string() && value.get<std::string>().size() <= maxBytes &&
+           isValidUtf8(value.get<std::string>());
+}
+
+void readTextPair(const Json& json, const char* key, size_t maxBytes, std::array<std::string, 2>& out,
+                  std::string& warnings) {
+    auto it = json.find(key);
+    if (it == json.end()) return;
+    if (!it->is_array() || it->size() != 2 || !goodText((*it)[0], maxBytes) ||
+        !goodText((*it)[1], maxBytes)) {
+        warn(warnings, key, "needs two texts");
+        return;
+    }
+    out = {(*it)[0].get<std::string>(), (*it)[1].get<std::string>()};
+}
+
+void readBool(const Json& json, const char* key, bool& out, std::string& warnings) {
+    auto it = json.find(key);
+    if (it == json.end()) return;
+    if (!it->is_boolean()) {
+        warn(warnings, key, "needs true or false");
+        return;
+    }
+    out = it->get<bool>();
+}
+
+}  // namespace
+
+StoredSettings StoredSettings::fromJson(const Json& json, std::string& warnings) {
+    StoredSettings s;
+    if (!json.is_object()) {
+        warn(warnings, "settings", "is not an object");
+        return s;
+    }
+    readTextPair(json, "names", 64, s.names, warnings);
+    readTextPair(json, "pictures", 4096, s.pictures, warnings);
+    readIntPair(json, "teams", 0, CRESTS - 1, s.teams, warnings);
+    readIntPair(json, "uniforms", 0, CRESTS - 1, s.uniforms, warnings);
+    readInt(json, "theme", 0, THEMES - 1, s.theme, warnings);
+    readInt(json, "periodSeconds", MIN_PERIOD, MAX_PERIOD, s.periodSeconds, warnings);
+    if (auto it = json.find("language"); it != json.end()) {
+        if (it->is_string() && (*it == "en" || *it == "pt" || *it == ""))
+            s.language = it->get<std::string>();
+        else
+            warn(warnings, "language", "needs \"en\" or \"pt\"");
+    }
+    readInt(json, "soundVolume", 0, 100, s.soundVolume, warnings);
+    readInt(json, "musicVolume", 0, 100, s.musicVolume, warnings);
+    readBool(json, "fullscreen", s.fullscreen, warnings);
+    if (auto it = json.find("joinAddress"); it != json.end()) {
+        if (goodText(*it, 300))
+            s.joinAddress = it->get<std::string>();
+        else
+            warn(warnings, "joinAddress", "needs a text");
+    }
+    readInt(json, "hostPort", 1, 65535, s.hostPort, warnings);
+    readBool(json, "howToPlaySeen", s.howToPlaySeen, warnings);
+    readInt(json, "reconnectGraceSeconds", 0, MAX_RECONNECT_GRACE, s.reconnectGraceSeconds, warnings);
+    return s;
+}
+
+std::string SettingsStore::defaultPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    // Relative values are to be ignored, as if unset.
+    if (config && config[0] == '/') return std::string(config) + "/flick/settings.json";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.config/flick/settings.json";
+    return "";
+}
+
+SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {}
+
+StoredSettings SettingsStore::load(std::string& warning) const {
+    warning.clear();
+    if (path_.empty()) return {};
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return {};  // no file yet
+    std::stringstream text;
+    text << in.rdbuf();
+    Json json = Json::parse(text.str(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        // Kept for the player to look at; the next save writes a sound file in its place.
+        const std::string aside = path_ + ".damaged";
+        std::error_code ec;
+        fs::rename(path_, aside, ec);
+        warning = "the settings file '" + path_ + "' is damaged" +
+                  (ec ? std::string(" (and could not be moved aside)") : "; moved to '" + aside + "'") +
+                  "; using the default settings";
+        return {};
+    }
+    std::string problems;
+    StoredSettings settings = StoredSettings::fromJson(json, problems);
+    if (!problems.empty()) warning = "the settings file '" + path_ + "': " + problems;
+    return settings;
+}
+
+bool SettingsStore::save(const StoredSettings& settings, std::string& error) const {
+    if (path_.empty()) return true;
+    const fs::path target(path_);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    if (ec) {
+        error = "cannot create '" + target.parent_path().string() + "': " + ec.message();
+        return false;
+    }
+    const std::string temporary = path_ + ".tmp";
+    const std::string text = settings.toJson().dump(2) + "\n";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot write '" + temporary + "': " + std::strerror(errno);
+        return false;
+    }
+    size_t written = 0;
+    while (written < text.size()) {
+        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = "cannot write '" + temporary + "': " + std::strerror(errno);
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return false;
+        }
+        written += size_t(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        error = "cannot write '" + temporary + "': " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
+        error = "cannot replace '" + path_ + "': " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the directory.
+    const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The player's settings that stay between runs of the desktop program, kept as JSON in
+// $XDG_CONFIG_HOME/flick/settings.json (~/.config/flick/settings.json without it). Writing is atomic (a
+// temporary file beside it, flushed to disk, then renamed over it); reading is tolerant: a file that is
+// not JSON is moved aside with a warning, a value of the wrong kind or out of range keeps its default
+// with a warning, and unknown keys are ignored.
+#include <array>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "config/GameValues.h"
+struct StoredSettings {
+    static constexpr int THEMES = 3;   ///< field themes 0..2
+    static constexpr int CRESTS = 12;  ///< team coats and uniforms 0..11
+    static constexpr int MIN_PERIOD = 30;
+    static constexpr int MAX_PERIOD = 600;
+
+    std::array<std::string, 2> names;     ///< empty: the default name in the current language
+    std::array<std::string, 2> pictures;  ///< picture files; empty: the default picture
+    std::array<int, 2> teams{1, 2};
+    std::array<int, 2> uniforms{1, 2};
+    int theme = 0;
+    int periodSeconds = 120;
+    std::string language;   ///< "en", "pt", or empty for the desktop's locale
+    int soundVolume = 100;  ///< effects, percent
+    int musicVolume = 100;  ///< music, percent
+    bool fullscreen = false;
+    std::string joinAddress;         ///< the last HOST:PORT joined
+    int hostPort = 7777;             ///< the port a hosted match listens on
+    bool howToPlaySeen = false;      ///< the how-to-play screen has been shown once
+    int reconnectGraceSeconds = 30;  ///< how long a connected match waits for a lost connection to return
+    static constexpr int MAX_RECONNECT_GRACE = 3600;
+
+    nlohmann::ordered_json toJson() const;
+    /// The values of `json` over the defaults; each value that is missing keeps its default silently,
+    /// each one of the wrong kind or out of range keeps it with a line added to `warnings`.
+    static StoredSettings fromJson(const nlohmann::json& json, std::string& warnings);
+
+    bool operator==(const StoredSettings& other) const;
+};
+
+class SettingsStore {
+  public:
+    /// The settings file of this user, or empty when neither XDG_CONFIG_HOME nor HOME is set.
+    static std::string defaultPath();
+
+    /// `path` empty: nothing is read or written (load gives defaults, save succeeds without effect).
+    explicit SettingsStore(std::string path);
+
+    const std::string& path() const { return path_; }
+
+    /// The stored settings; defaults when there is no file yet. A damaged file gives the defaults and a
+    /// `warning` naming the file (and where it was moved); a readable file with bad values gives a
+    /// warning for those values.
+    StoredSettings load(std::string& warning) const;
+    /// Writes atomically, creating the directory when needed. False with `error` on failure; the old
+    /// file is then untouched.
+    bool save(const StoredSettings& settings, std::string& error) const;
+
+  private:
+    std::string path_;
+};
