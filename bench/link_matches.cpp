@@ -3,7 +3,8 @@
 // the active side's positions arrived (the largest distance over the seven bodies, metres; median and
 // maximum over every correction of every match), how many bodies were shown gliding to their corrected
 // place (those more than 5 cm off), and how many bytes each program sent in a match. The
-// matches run a few pairs at a time; FLICK_LINK_MATCHES changes how many (20 by default).
+// matches run a few pairs at a time; FLICK_LINK_MATCHES changes how many (20 by default), and with
+// FLICK_LINK_KEEP set the traces are kept.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,7 +126,11 @@ void BM_TwoProcessMatches(benchmark::State& state) {
             }
         }
     }
-    std::system(("rm -rf '" + std::string(base) + "'").c_str());
+    // FLICK_LINK_KEEP keeps the matches' traces for a look at what was corrected.
+    if (std::getenv("FLICK_LINK_KEEP"))
+        std::fprintf(stderr, "traces kept in %s\n", base);
+    else
+        std::system(("rm -rf '" + std::string(base) + "'").c_str());
     state.counters["matches"] = matches;
     state.counters["snaps"] = double(snaps.size());
     state.counters["glides"] = glides;

@@ -17,7 +17,7 @@
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
-#include "rules/ConnectedStateNames.h"
+#include "connected/ConnectedTeamStates.h"
 
 namespace {
 
