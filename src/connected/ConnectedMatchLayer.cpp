@@ -134,7 +134,9 @@ void ConnectedMatchLayer::update(float dt) {
     // A period that kicked off behind the player's pause runs this loop for its animations only: the
     // peer's commands wait in the queue for the resume.
     if (isPausedByUser()) return;
-    if (moveStarted && isGameSleeping() && !ownGoalPending && !goalPending) {
+    // Nothing moved during half-time counts: the second period lays its own formations on both devices.
+    if (moveStarted && isGameSleeping() && !ownGoalPending && !goalPending &&
+        !stateMachine->IsInState<BreakTimeState>()) {
         moveStarted = false;
         sendAllPositions();
     }
@@ -179,6 +181,9 @@ void ConnectedMatchLayer::onLocalMoveStarted() {
 }
 
 void ConnectedMatchLayer::startConnectedHalfTime() {
+    // Positions not sent by now would reach the peer during its half-time, to be obeyed in its second
+    // period, on formations laid for the other sides.
+    moveStarted = false;
     peerShooter = nullptr;
     awaitingPositions = false;
     for (SoccerTeam* team : {team1, team2})

@@ -85,6 +85,8 @@ class ConnectedMatchLayer : public MatchLayer {
 
     /// Charges the foul the peer decided; values are the four integers of a 310 (the third is not used).
     void handleBlueToothFault(const std::array<int, 4>& values);
+    /// The goalkeeper's clearance has been laid and waits to be shot (applyGKShoot is scheduled).
+    bool clearancePending() const { return isScheduled("applyGKShoot"); }
     /// Before a 320 of the peer is obeyed: lays what the peer laid before it sent it (pieces moved out of
     /// the goal boxes after a turn or a shot; the goal kick after a move that ended in a goal mouth).
     void layPeerTurnEnd();

@@ -11,13 +11,13 @@
 #include "ConnectedFixture.h"
 #include "config/GameValues.h"
 #include "connected/ConnectedMatchBallMovingState.h"
+#include "connected/ConnectedTeamStates.h"
 #include "field/Field.h"
 #include "framework/MessageDispatcher.h"
 #include "host/PeerProtocol.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
-#include "connected/ConnectedTeamStates.h"
 
 namespace {
 
@@ -238,6 +238,55 @@ TEST_F(SameMatch, ACorrectionOverFiveCentimetresGlidesWhileTheBodyIsAlreadyThere
     EXPECT_GE(frames, 5);
     EXPECT_LE(frames, 8);
     EXPECT_EQ(layer->glidesStarted, 1);
+}
+
+TEST_F(SameMatch, AClearanceLaidAtTheEndOfATurnIsShotBeforeTheTurnPasses) {
+    startAs(true);
+    // The last move of the turn rests inside this side's own goalkeeper area: the clearance is laid.
+    const engine::Rect area = layer->getField()->getFieldAreaRect(Field::GOAL_INNER_AREA, Field::LEFT);
+    layer->ball->setPositionInVexel(engine::Vec2(area.getMidX(), area.getMidY()));
+    team1()->moves = GameValues::MAX_MOVES_PER_TURN;
+    layer->ball->getFSM()->ChangeState(std::make_unique<ConnectedMatchBallMovingState>(layer->getField()));
+    step();
+    ASSERT_TRUE(layer->clearancePending());
+    const b2Vec2 laid = layer->ball->body->GetPosition();
+    int frames = 0;
+    while (sent(320).empty() && frames < 300) {
+        step();
+        ++frames;
+    }
+    ASSERT_EQ(sent(320).size(), 1u) << "the turn never passed";
+    EXPECT_GT((layer->ball->body->GetPosition() - laid).Length(), 0.1f)
+        << "the turn passed before the clearance";
+    // The positions that went last are those after the clearance came to rest.
+    const std::vector<std::string> items = [&] {
+        std::vector<std::string> out;
+        std::string text = sent(330).back().text, item;
+        for (char c : text) {
+            if (c == ';') {
+                out.push_back(item);
+                item.clear();
+            } else {
+                item += c;
+            }
+        }
+        return out;
+    }();
+    ASSERT_EQ(items.size(), 14u);
+    EXPECT_NEAR(PeerProtocol::readFloat(items[12]), layer->ball->body->GetPosition().x, 1e-4);
+    EXPECT_EQ(stateOf(team1()), "ConnectedMatchMyTeamSleepingState");
+}
+
+TEST_F(SameMatch, NoPositionsLeaveDuringHalfTime) {
+    startAs(false);
+    deliver(340, "");
+    step();
+    ASSERT_EQ(layerState(), "BreakTimeState");
+    host.calls.clear();
+    // Something woke while the formations were laid for half-time, as if a move were to be reported.
+    layer->moveStarted = true;
+    step(30);
+    EXPECT_TRUE(sent(330).empty()) << "positions of the first period would be obeyed in the peer's second";
 }
 
 }  // namespace
