@@ -22,8 +22,9 @@ mkdir -p "$dir"
 
 expectation() {
   case $1 in
-    partition:*) [ "${1#partition:}" -ge "$grace" ] && echo "both exit 3 within grace+2 s" ||
-      echo "whole match, gap and resume, same events and statistics" ;;
+    partition:*) if [ "${1#partition:}" -ge "$grace" ]; then echo "both exit 3 within 5 s silence+grace+2 s"
+      elif [ "${1#partition:}" -gt 5 ]; then echo "whole match, gap and resume, same events and statistics"
+      else echo "whole match (no gap under 5 s), same events and statistics"; fi ;;
     kill) echo "the other exits 3 within grace+2 s" ;;
     silent) echo "closed after 10 s, then the whole match" ;;
     *) echo "whole match, exit 0, same events and statistics" ;;

@@ -21,10 +21,12 @@ it does not, 77 when it cannot run: not root, no namespaces, a tool missing):
   both exit statuses, whether the goals, fouls and turn ends came in the same order on both sides,
   whether the final statistics are equal, and for gaps what the traces show.
 Expectations: a whole match with exit 0 on both sides, the same events and equal statistics, for clean,
-delay, loss and partitions shorter than the reconnect grace (partitions also show a gap and a resume in
-both traces); a partition at least as long as the grace ends both sides with exit 3 within grace + 2 s
-of the cut; a killed peer ends the other with exit 3 within grace + 2 s; a silent connection is closed
-after about 10 s and the real peer then plays the whole match.
+delay, loss and partitions shorter than the reconnect grace (partitions longer than the 5 s of silence
+that make a gap also show a gap and a resume in both traces; a shorter cut is carried by the connection
+itself); a partition at least as long as the grace ends both sides with exit 3 within the silence, the
+grace and 2 s after the cut (the countdown runs grace seconds from the gap); a killed peer ends the other
+with exit 3 within grace + 2 s; a silent connection is closed after about 10 s and the real peer then
+plays the whole match.
 """
 import argparse
 import json
@@ -41,6 +43,9 @@ LISTEN_ADDR = "10.77.0.1"
 JOIN_ADDR = "10.77.0.2"
 # How long a connection may stay silent before the listener closes it, and the allowance around it.
 HELLO_SECONDS = 10
+# A link silent this long is a gap: a cut must last longer to show one, and a lost session ends this much
+# after the cut plus the grace.
+SILENCE_SECONDS = 5
 
 
 class Skip(Exception):
@@ -370,9 +375,12 @@ def main():
                 if p.process.returncode != 3:
                     ok = False
                     why.append("%s exit %s, expected 3" % (p.name, p.process.returncode))
-                if took > grace + 2 + (number if kind == "partition" and number < grace else 0) + 0.5:
+                # A killed peer's connection breaks at once; a cut is a gap only after the silence.
+                allowed = grace + 2 + (SILENCE_SECONDS if kind == "partition" else 0)
+                if took > allowed:
                     ok = False
-                    why.append("%s took %.1f s, more than grace + 2 s" % (p.name, took))
+                    why.append("%s took %.1f s, more than %s grace + 2 s" %
+                               (p.name, took, "the silence, " if kind == "partition" else ""))
         else:
             if statuses != [0, 0]:
                 ok = False
@@ -383,7 +391,7 @@ def main():
             if not equal_stats:
                 ok = False
                 why.append("final statistics differ: %s / %s" % (s_final, j_final))
-            if kind == "partition" and not all(g[0] >= 1 and g[1] >= 1 for g in gaps.values()):
+            if kind == "partition" and number > SILENCE_SECONDS and not all(g[0] >= 1 and g[1] >= 1 for g in gaps.values()):
                 ok = False
                 why.append("a trace shows no gap and resume: %s" % gaps)
             if kind == "silent":
