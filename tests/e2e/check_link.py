@@ -26,6 +26,15 @@
   check_link.py FLICK WORKDIR flood                         a raw peer sends 8000 legal frames of 4092 ";":
                                                             the listening program's memory grows by less than
                                                             64 MiB, or it closes the link naming its full queue
+  check_link.py FLICK WORKDIR settings                      two players with different settings files: the
+                                                            listener's field, each side's team, uniform and
+                                                            name are agreed, so both programs' last settings
+                                                            records are equal but for isServer and paths, and
+                                                            both kick off with them
+  check_link.py FLICK WORKDIR giveup                        the proxy cuts the road for good; the listening
+                                                            player presses "give up" on the reconnect screen:
+                                                            it ends with exit 3 and the reason, and the joining
+                                                            one, once its grace is over, with exit 3 too
   check_link.py FLICK WORKDIR mismatch                      different periods: both refuse, exit status 2
   check_link.py FLICK WORKDIR prekickoff                    a raw peer pauses a listening flick before its ready:
                                                             the kick-off keeps the pause (no clock, no peer
@@ -60,11 +69,17 @@ def fail(message):
     sys.exit(1)
 
 
-def start(flick, workdir, name, args):
+def start(flick, workdir, name, args, settings=None):
     out = open(os.path.join(workdir, name + ".out"), "w")
     err = open(os.path.join(workdir, name + ".err"), "w")
     env = dict(os.environ)
     env["XDG_CACHE_HOME"] = os.path.join(workdir, name + "-cache")
+    if settings is not None:
+        config = os.path.join(workdir, name + "-config")
+        os.makedirs(os.path.join(config, "flick"), exist_ok=True)
+        with open(os.path.join(config, "flick", "settings.json"), "w") as f:
+            json.dump(settings, f)
+        env["XDG_CONFIG_HOME"] = config
     trace = os.path.join(workdir, name + ".trace")
     process = subprocess.Popen([flick, "--headless", "--no-draw", "--mute", "--trace", trace] + args,
                                stdout=out, stderr=err, env=env)
@@ -540,6 +555,78 @@ def check_flood(flick, workdir):
           (sent, growth_mib, ("closed: " + closed[0]["message"]) if closed else "link kept"))
 
 
+def check_settings(flick, workdir):
+    global WORKDIR
+    WORKDIR = workdir
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    listener_settings = {"names": ["Ana", "Guest"], "teams": [3, 4], "uniforms": [5, 6], "theme": 1}
+    joiner_settings = {"names": ["Host", "Bruno;B"], "teams": [7, 8], "uniforms": [9, 10], "theme": 2}
+    common = ["--autoplay", "--seed", "3", "--period", PERIOD, "--frames", "450", "--dump-every", "30"]
+    port_file = os.path.join(workdir, "port")
+    server, server_trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file] +
+                                 common, settings=listener_settings)
+    port = read_port(workdir, server)
+    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % port] + common,
+                                 settings=joiner_settings)
+    wait(server, 120, "the listening program")
+    wait(joiner, 120, "the joining program")
+    records = {}
+    for name, trace in (("server", server_trace), ("joiner", joiner_trace)):
+        trace_lines = lines(trace)
+        loads = [i for i, l in enumerate(trace_lines) if l.get("call") == "loadGameProperties"]
+        if not loads:
+            fail(name + ": no settings record read")
+        record = dict(trace_lines[loads[-1]])
+        if not any("states" in l and l["states"].get("layer") == "FirstPeriodState" for l in trace_lines[loads[-1]:]):
+            fail(name + ": no kick-off after the last settings record")
+        for key in ("frame", "isServer", "firstPlayerPicturePath", "secondPlayerPicturePath"):
+            record.pop(key, None)
+        records[name] = record
+    if records["server"] != records["joiner"]:
+        fail("the settings records differ:\n server %s\n joiner %s" % (records["server"], records["joiner"]))
+    expected = {"theme": 1, "firstTeamId": 3, "secondTeamId": 8, "firstUniformId": 5, "secondUniformId": 10,
+                "firstPlayerName": "Ana", "secondPlayerName": "Bruno;B"}
+    for key, value in expected.items():
+        if records["server"].get(key) != value:
+            fail("%s is %s, expected %s: %s" % (key, records["server"].get(key), value, records["server"]))
+    print("both sides play %s" % records["server"])
+
+
+def check_give_up(flick, workdir):
+    global WORKDIR
+    WORKDIR = workdir
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    script = os.path.join(workdir, "giveup.script")
+    with open(script, "w") as f:
+        # The give-up button of the reconnect screen, in points from the bottom-left of 1280x720.
+        f.write("240 screenshot %s\n240 down 640 289\n242 up 640 289\n" % os.path.join(workdir, "gap.png"))
+    common = ["--period", PERIOD, "--frames", "900"]
+    port_file = os.path.join(workdir, "port")
+    server, server_trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
+                                                            "--script", script] + common)
+    proxy = Proxy(read_port(workdir, server))
+    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % proxy.port,
+                                                            "--reconnect-grace", "4"] + common)
+    time.sleep(3)
+    proxy.set("down")
+    status = [wait(server, 60, "the listening program"), wait(joiner, 60, "the joining program")]
+    if status != [3, 3]:
+        fail("exit statuses %s, expected [3, 3]" % status)
+    server_err, joiner_err = stderr_of(workdir, "server"), stderr_of(workdir, "joiner")
+    if "connection lost: this player gave up waiting for the other one" not in server_err:
+        fail("the listening side does not report that its player gave up:\n" + server_err)
+    if "connection lost: no connection to the other player for 4 s" not in joiner_err:
+        fail("the joining side does not report the lost connection:\n" + joiner_err)
+    pressed = [l.get("button") for l in lines(server_trace) if l.get("host") == "button"]
+    if "giveup" not in pressed:
+        fail("the give-up button was not pressed: %s" % pressed)
+    print("given up: " + server_err.strip().splitlines()[-1] + " / " + joiner_err.strip().splitlines()[-1])
+
+
 def check_mismatch(flick, workdir):
     (server, _), (joiner, _) = pair(flick, workdir, ["--period", "20", "--frames", "900"],
                                     ["--period", "30", "--frames", "900"])
@@ -622,6 +709,10 @@ def main():
         check_cut(flick, workdir, sys.argv[4])
     elif what == "flood":
         check_flood(flick, workdir)
+    elif what == "settings":
+        check_settings(flick, workdir)
+    elif what == "giveup":
+        check_give_up(flick, workdir)
     elif what == "mismatch":
         check_mismatch(flick, workdir)
     else:

@@ -1,5 +1,6 @@
 #include "run/Options.h"
 
+#include "config/GameProperties.h"
 #include "config/GameValues.h"
 #include "config/Resources.h"
 #include "store/GameSettings.h"
@@ -81,398 +82,497 @@ bool startsAtMenu(const Options& options) {
             !options.listenPort && !options.connectHost && !options.drill);
 }
 
-std::string usageText() {
-    return R"(Usage: flick [OPTIONS]
-Plays the table-football game in a window, or with --headless without one. A window without --mode
-opens the start menu; settings chosen there are kept in $XDG_CONFIG_HOME/flick/settings.json, and the
-options below override them for one run.
+namespace {
 
-Game:
-  --menu                 start at the menu (also headless)
-  --mode pass-and-play|training|bluetooth|quick   game mode (default pass-and-play, no menu)
-  --drill N              training drill number, 0 to 4 (default 0)
-  --away                 play the away side
-  --period SECONDS       length of one period (more than 0)
-  --theme N              field theme number
-  --teams A,B            team (coat) numbers of the two sides
-  --uniforms A,B         uniform numbers of the two sides
-  --names A,B            player names of the two sides
-  --pictures A,B         player picture files of the two sides
-Connection (two programs over TCP; the listening side is the server and plays team 1):
-  --listen [HOST:]PORT   wait for the peer on PORT (0: a free port); prints 'listening on HOST:PORT'
-  --port-file F          with --listen: write the port listened on to F
-  --connect HOST:PORT    join a listening peer (plays team 2), trying for up to 30 s
-  --reconnect-grace S    how long a lost connection may take to come back before the match is lost
-                         (default 30, kept in the settings; 0 to 3600)
-  --wait S               headless, with --listen: how long to wait for the peer (default 120)
-                         (--mode quick is the default with these; --mode bluetooth also runs over TCP)
-Platform:
-  --size WxH             window size in points (default 1280x720); the window can be resized
-  --fullscreen           start in full screen (F11 or Alt+Enter toggle it)
-  --lang en|pt           language (default: the stored one, else the desktop's locale)
-  --seed N               fix the random seed (reproducible runs)
-  --mute                 no sound (what is played is still recorded)
-  --autoplay             the program plays both sides with touches, or the drill (headless: until the
-                         match or the drill is over); in a connected match it plays this side's team only
-  --cpu 1|2|3            a computer opponent at that level plays team 2 (pass-and-play)
-  --cpu-team 1|2         the team the computer opponent plays (default 2)
-  --cpu2 1|2|3           the other team is played by the computer too, at that level
-  --assets DIR           asset directory (default: $FLICK_ASSETS, else the installed or the build's assets)
-Headless only:
-  --headless             run without a window: fixed 1/30 s frames, software drawing
-  --frames N             frames to run (default: up to the script's last frame, else 1)
-  --no-draw              step frames without drawing them (screenshots still draw their frame)
-  --plain-drawing        draw without the drawing caches (slower; the reference they are checked against)
-  --script FILE          input script, one event a line: FRAME EVENT ARGS ('#' starts a comment)
-                         events: down X Y | move X Y | up X Y | cancel | type TEXT |
-                                 key back|backspace|enter|up|down|left|right |
-                                 host CODE [TEXT] | reload | dump | memory |
-                                 screenshot FILE | quit   (X, Y in points from the bottom-left)
-  --screenshot FILE      write the last frame as PNG
-  --trace FILE|-         write the trace (one JSON object a line) to FILE or standard output
-                         (in a window too)
-  --dump-every N         write a dump to the trace every N frames (needs --trace; in a window too)
-  --achievements         print the training medals kept (drill x theme) and exit
-  --help                 show this text
-  --version              show the program's version
-)";
+// What parsing remembers besides the options themselves, for the checks across options.
+struct ParseState {
+    bool cpuTeamGiven = false;
+};
+
+using Apply = bool (*)(const std::string& value, Options& options, ParseState& state, std::string& error);
+
+// One command-line option: its name, the word for its value in the help (empty for a switch), its group
+// in the help, its help lines (the first beside the name, the others below it), and how it is applied.
+struct OptionSpec {
+    const char* name;
+    const char* argument;
+    const char* group;
+    std::vector<const char*> help;
+    Apply apply;
+};
+
+bool fail(std::string& error, const std::string& message) {
+    error = message;
+    return false;
 }
 
-bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
-    using Handler = std::function<bool(const std::string& value)>;
-    struct Option {
-        bool takesValue;
-        Handler handle;
-    };
-    bool modeGiven = false;
-    auto fail = [&](const std::string& message) {
-        error = message;
-        return false;
-    };
-    auto positiveInt = [&](const std::string& name, const std::string& text, int min, int max, int& out) {
-        int value = 0;
-        if (!parseInt(text, value) || value < min || value > max)
-            return fail("option " + name + " needs a whole number from " + std::to_string(min) + " to " +
-                        std::to_string(max) + ", not '" + text + "'");
-        out = value;
-        return true;
-    };
-    // Two numbers A,B each from 0 to count - 1 (the pictures the asset catalogue holds).
-    auto intPair = [&](const std::string& name, const std::string& text, int count,
-                       std::optional<std::pair<int, int>>& out) {
-        std::string a, b;
-        int x = 0, y = 0;
-        if (!splitPair(text, ',', a, b) || !parseInt(a, x) || !parseInt(b, y) || x < 0 || y < 0 ||
-            x >= count || y >= count)
-            return fail("option " + name + " needs two numbers from 0 to " + std::to_string(count - 1) +
-                        ", not '" + text + "'");
-        out = std::make_pair(x, y);
-        return true;
-    };
-    auto textPair = [&](const std::string& name, const std::string& text,
-                        std::optional<std::pair<std::string, std::string>>& out) {
-        std::string a, b;
-        if (!splitPair(text, ',', a, b))
-            return fail("option " + name + " needs two values A,B, not '" + text + "'");
-        if (name == "--names" && (!isValidUtf8(a) || !isValidUtf8(b)))
-            return fail("option --names needs UTF-8 text, and '" + text + "' is not");
-        if (name == "--pictures") {
-            for (std::string* path : {&a, &b}) {
-                const std::string shown = *path;
-                const std::string problem = checkPictureFile(*path);
-                if (!problem.empty())
-                    return fail("option --pictures needs two readable picture files A,B; '" + shown +
-                                "': " + problem);
-            }
-        }
-        out = std::make_pair(a, b);
-        return true;
-    };
+bool wholeNumber(const char* name, const std::string& text, int min, int max, int& out, std::string& error) {
+    int value = 0;
+    if (!parseInt(text, value) || value < min || value > max)
+        return fail(error, std::string("option ") + name + " needs a whole number from " +
+                               std::to_string(min) + " to " + std::to_string(max) + ", not '" + text + "'");
+    out = value;
+    return true;
+}
 
-    bool cpuTeamGiven = false;
-    std::map<std::string, Option> table = {
-        {"--help", {false, [&](const std::string&) { return options.help = true; }}},
-        {"--achievements", {false, [&](const std::string&) { return options.achievements = true; }}},
-        {"--version", {false, [&](const std::string&) { return options.version = true; }}},
-        {"--menu", {false, [&](const std::string&) { return options.menu = true; }}},
-        {"--fullscreen", {false, [&](const std::string&) { return options.fullscreen = true; }}},
-        {"--headless", {false, [&](const std::string&) { return options.headless = true; }}},
-        {"--no-draw", {false, [&](const std::string&) { return options.noDraw = true; }}},
-        {"--plain-drawing", {false, [&](const std::string&) { return options.plainDrawing = true; }}},
-        {"--away", {false, [&](const std::string&) { return options.away = true; }}},
-        {"--mute", {false, [&](const std::string&) { return options.mute = true; }}},
-        {"--autoplay", {false, [&](const std::string&) { return options.autoplay = true; }}},
-        {"--cpu",
-         {true,
-          [&](const std::string& v) {
-              int n = 0;
-              if (!positiveInt("--cpu", v, 1, 3, n)) return false;
-              options.cpuLevel = n;
-              return true;
-          }}},
-        {"--cpu-team",
-         {true,
-          [&](const std::string& v) {
-              cpuTeamGiven = true;
-              return positiveInt("--cpu-team", v, 1, 2, options.cpuTeam);
-          }}},
-        {"--cpu2",
-         {true,
-          [&](const std::string& v) {
-              int n = 0;
-              if (!positiveInt("--cpu2", v, 1, 3, n)) return false;
-              options.cpu2Level = n;
-              return true;
-          }}},
-        {"--dump-every",
-         {true,
-          [&](const std::string& v) {
-              int n = 0;
-              if (!positiveInt("--dump-every", v, 1, 100000000, n)) return false;
-              options.dumpEvery = n;
-              return true;
-          }}},
+bool optionalNumber(const char* name, const std::string& text, int min, int max, std::optional<int>& out,
+                    std::string& error) {
+    int value = 0;
+    if (!wholeNumber(name, text, min, max, value, error)) return false;
+    out = value;
+    return true;
+}
+
+// Two numbers A,B each from 0 to count - 1 (the pictures the asset catalogue holds).
+bool numberPair(const char* name, const std::string& text, int count, std::optional<std::pair<int, int>>& out,
+                std::string& error) {
+    std::string a, b;
+    int x = 0, y = 0;
+    if (!splitPair(text, ',', a, b) || !parseInt(a, x) || !parseInt(b, y) || x < 0 || y < 0 || x >= count ||
+        y >= count)
+        return fail(error, std::string("option ") + name + " needs two numbers from 0 to " +
+                               std::to_string(count - 1) + ", not '" + text + "'");
+    out = std::make_pair(x, y);
+    return true;
+}
+
+bool textPair(const char* name, const std::string& text, std::pair<std::string, std::string>& out,
+              std::string& error) {
+    if (!splitPair(text, ',', out.first, out.second))
+        return fail(error, std::string("option ") + name + " needs two values A,B, not '" + text + "'");
+    return true;
+}
+
+bool nonEmpty(const char* name, const char* what, const std::string& text, std::optional<std::string>& out,
+              std::string& error) {
+    if (text.empty()) return fail(error, std::string("option ") + name + " needs " + what);
+    out = text;
+    return true;
+}
+
+const char* const GAME = "Game:";
+const char* const CONNECTION =
+    "Connection (two programs over TCP; the listening side is the server and plays team 1):";
+const char* const PLATFORM = "Platform:";
+const char* const HEADLESS = "Headless only:";
+
+// Every option, in the order the help lists them.
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"--menu",
+         "",
+         GAME,
+         {"start at the menu (also headless)"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.menu = true; }},
         {"--mode",
-         {true,
-          [&](const std::string& v) {
-              static const std::map<std::string, int> modes = {
-                  {"pass-and-play", 3}, {"training", 2}, {"bluetooth", 4}, {"quick", 0}};
-              auto it = modes.find(v);
-              if (it == modes.end())
-                  return fail("option --mode needs pass-and-play, training, bluetooth or quick, not '" + v +
-                              "'");
-              options.mode = v;
-              options.gameMode = it->second;
-              modeGiven = true;
-              options.modeGiven = true;
-              return true;
-          }}},
+         "pass-and-play|training|bluetooth|quick",
+         GAME,
+         {"game mode (default pass-and-play, no menu)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             static const std::map<std::string, int> modes = {{"pass-and-play", GAME_MODE_PASS_AND_PLAY},
+                                                              {"training", GAME_MODE_TRAINING},
+                                                              {"bluetooth", GAME_MODE_BLUETOOTH},
+                                                              {"quick", GAME_MODE_QUICK_GAME}};
+             auto it = modes.find(v);
+             if (it == modes.end())
+                 return fail(error, "option --mode needs pass-and-play, training, bluetooth or quick, not '" +
+                                        v + "'");
+             o.mode = v;
+             o.gameMode = it->second;
+             o.modeGiven = true;
+             return true;
+         }},
         {"--drill",
-         {true,
-          [&](const std::string& v) {
-              int n = 0;
-              if (!positiveInt("--drill", v, -1, 1000, n)) return false;
-              options.drill = n;
-              return true;
-          }}},
+         "N",
+         GAME,
+         {"training drill number, 0 to 4 (default 0)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return optionalNumber("--drill", v, -1, 1000, o.drill, error);
+         }},
+        {"--away",
+         "",
+         GAME,
+         {"play the away side"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.away = true; }},
         {"--period",
-         {true,
-          [&](const std::string& v) {
-              int n = 0;
-              if (!positiveInt("--period", v, GameValues::MIN_PERIOD_SECONDS, GameValues::MAX_PERIOD_SECONDS,
-                               n))
-                  return false;
-              options.periodSeconds = n;
-              return true;
-          }}},
+         "SECONDS",
+         GAME,
+         {"length of one period (more than 0)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return optionalNumber("--period", v, GameValues::MIN_PERIOD_SECONDS,
+                                   GameValues::MAX_PERIOD_SECONDS, o.periodSeconds, error);
+         }},
         {"--theme",
-         {true,
-          [&](const std::string& v) {
-              int n = 0;
-              if (!positiveInt("--theme", v, 0, Resources::THEME_COUNT - 1, n)) return false;
-              options.theme = n;
-              return true;
-          }}},
+         "N",
+         GAME,
+         {"field theme number"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return optionalNumber("--theme", v, 0, Resources::THEME_COUNT - 1, o.theme, error);
+         }},
         {"--teams",
-         {true,
-          [&](const std::string& v) {
-              return intPair("--teams", v, Resources::TEAM_PICTURE_COUNT, options.teams);
-          }}},
+         "A,B",
+         GAME,
+         {"team (coat) numbers of the two sides"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return numberPair("--teams", v, Resources::TEAM_PICTURE_COUNT, o.teams, error);
+         }},
         {"--uniforms",
-         {true,
-          [&](const std::string& v) {
-              return intPair("--uniforms", v, Resources::TEAM_PICTURE_COUNT, options.uniforms);
-          }}},
-        {"--names", {true, [&](const std::string& v) { return textPair("--names", v, options.names); }}},
+         "A,B",
+         GAME,
+         {"uniform numbers of the two sides"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return numberPair("--uniforms", v, Resources::TEAM_PICTURE_COUNT, o.uniforms, error);
+         }},
+        {"--names",
+         "A,B",
+         GAME,
+         {"player names of the two sides"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             std::pair<std::string, std::string> names;
+             if (!textPair("--names", v, names, error)) return false;
+             if (!isValidUtf8(names.first) || !isValidUtf8(names.second))
+                 return fail(error, "option --names needs UTF-8 text, and '" + v + "' is not");
+             o.names = names;
+             return true;
+         }},
         {"--pictures",
-         {true, [&](const std::string& v) { return textPair("--pictures", v, options.pictures); }}},
+         "A,B",
+         GAME,
+         {"player picture files of the two sides"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             std::pair<std::string, std::string> pictures;
+             if (!textPair("--pictures", v, pictures, error)) return false;
+             for (std::string* path : {&pictures.first, &pictures.second}) {
+                 const std::string shown = *path;
+                 const std::string problem = checkPictureFile(*path);
+                 if (!problem.empty())
+                     return fail(error, "option --pictures needs two readable picture files A,B; '" + shown +
+                                            "': " + problem);
+             }
+             o.pictures = pictures;
+             return true;
+         }},
         {"--listen",
-         {true,
-          [&](const std::string& v) {
-              // PORT, or HOST:PORT to listen on one address only.
-              const size_t colon = v.rfind(':');
-              int port = 0;
-              const std::string portText = colon == std::string::npos ? v : v.substr(colon + 1);
-              if (colon == 0 || !parseInt(portText, port) || port < 0 || port > 65535)
-                  return fail("option --listen needs [HOST:]PORT with a port from 0 to 65535, not '" + v +
-                              "'");
-              if (colon != std::string::npos) options.listenHost = v.substr(0, colon);
-              options.listenPort = port;
-              return true;
-          }}},
+         "[HOST:]PORT",
+         CONNECTION,
+         {"wait for the peer on PORT (0: a free port); prints 'listening on HOST:PORT'"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             // PORT, or HOST:PORT to listen on one address only.
+             const size_t colon = v.rfind(':');
+             int port = 0;
+             const std::string portText = colon == std::string::npos ? v : v.substr(colon + 1);
+             if (colon == 0 || !parseInt(portText, port) || port < 0 || port > 65535)
+                 return fail(
+                     error, "option --listen needs [HOST:]PORT with a port from 0 to 65535, not '" + v + "'");
+             if (colon != std::string::npos) o.listenHost = v.substr(0, colon);
+             o.listenPort = port;
+             return true;
+         }},
         {"--port-file",
-         {true,
-          [&](const std::string& v) {
-              if (v.empty()) return fail("option --port-file needs a file");
-              options.portFile = v;
-              return true;
-          }}},
+         "F",
+         CONNECTION,
+         {"with --listen: write the port listened on to F"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return nonEmpty("--port-file", "a file", v, o.portFile, error);
+         }},
         {"--connect",
-         {true,
-          [&](const std::string& v) {
-              size_t colon = v.rfind(':');
-              int port = 0;
-              if (colon == std::string::npos || colon == 0 || !parseInt(v.substr(colon + 1), port) ||
-                  port < 1 || port > 65535)
-                  return fail("option --connect needs HOST:PORT with a port from 1 to 65535, not '" + v +
-                              "'");
-              options.connectHost = v.substr(0, colon);
-              options.connectPort = port;
-              return true;
-          }}},
+         "HOST:PORT",
+         CONNECTION,
+         {"join a listening peer (plays team 2), trying for up to 30 s",
+          "(--mode quick is the default with these; --mode bluetooth also runs over TCP)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             const size_t colon = v.rfind(':');
+             int port = 0;
+             if (colon == std::string::npos || colon == 0 || !parseInt(v.substr(colon + 1), port) ||
+                 port < 1 || port > 65535)
+                 return fail(error,
+                             "option --connect needs HOST:PORT with a port from 1 to 65535, not '" + v + "'");
+             o.connectHost = v.substr(0, colon);
+             o.connectPort = port;
+             return true;
+         }},
         {"--reconnect-grace",
-         {true,
-          [&](const std::string& v) {
-              int n = 0;
-              if (!positiveInt("--reconnect-grace", v, 0, 3600, n)) return false;
-              options.reconnectGraceSeconds = n;
-              return true;
-          }}},
+         "S",
+         CONNECTION,
+         {"how long a lost connection may take to come back before the match is lost",
+          "(default 30, kept in the settings; 0 to 3600)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return optionalNumber("--reconnect-grace", v, 0, 3600, o.reconnectGraceSeconds, error);
+         }},
         {"--wait",
-         {true,
-          [&](const std::string& v) {
-              int n = 0;
-              if (!positiveInt("--wait", v, 1, 24 * 3600, n)) return false;
-              options.waitSeconds = n;
-              return true;
-          }}},
+         "S",
+         CONNECTION,
+         {"headless, with --listen: how long to wait for the peer (default 120)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return optionalNumber("--wait", v, 1, 24 * 3600, o.waitSeconds, error);
+         }},
         {"--size",
-         {true,
-          [&](const std::string& v) {
-              std::string w, h;
-              int width = 0, height = 0;
-              if (!splitPair(v, 'x', w, h) || !parseInt(w, width) || !parseInt(h, height) || width < 16 ||
-                  height < 16 || width > 8192 || height > 8192)
-                  return fail("option --size needs WxH with each side from 16 to 8192, not '" + v + "'");
-              options.size = engine::Size(float(width), float(height));
-              return true;
-          }}},
+         "WxH",
+         PLATFORM,
+         {"window size in points (default 1280x720); the window can be resized"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             std::string w, h;
+             int width = 0, height = 0;
+             if (!splitPair(v, 'x', w, h) || !parseInt(w, width) || !parseInt(h, height) || width < 16 ||
+                 height < 16 || width > 8192 || height > 8192)
+                 return fail(error,
+                             "option --size needs WxH with each side from 16 to 8192, not '" + v + "'");
+             o.size = engine::Size(float(width), float(height));
+             return true;
+         }},
+        {"--fullscreen",
+         "",
+         PLATFORM,
+         {"start in full screen (F11 or Alt+Enter toggle it)"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.fullscreen = true; }},
         {"--lang",
-         {true,
-          [&](const std::string& v) {
-              if (v == "en") {
-                  options.language = engine::LanguageType::ENGLISH;
-              } else if (v == "pt") {
-                  options.language = engine::LanguageType::PORTUGUESE;
-              } else {
-                  return fail("option --lang needs en or pt, not '" + v + "'");
-              }
-              options.languageGiven = true;
-              return true;
-          }}},
+         "en|pt",
+         PLATFORM,
+         {"language (default: the stored one, else the desktop's locale)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             if (v == "en") {
+                 o.language = engine::LanguageType::ENGLISH;
+             } else if (v == "pt") {
+                 o.language = engine::LanguageType::PORTUGUESE;
+             } else {
+                 return fail(error, "option --lang needs en or pt, not '" + v + "'");
+             }
+             o.languageGiven = true;
+             return true;
+         }},
         {"--seed",
-         {true,
-          [&](const std::string& v) {
-              uint64_t seed = 0;
-              if (!parseUint64(v, seed))
-                  return fail("option --seed needs a whole number of 0 or more, not '" + v + "'");
-              options.seed = seed;
-              return true;
-          }}},
+         "N",
+         PLATFORM,
+         {"fix the random seed (reproducible runs)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             uint64_t seed = 0;
+             if (!parseUint64(v, seed))
+                 return fail(error, "option --seed needs a whole number of 0 or more, not '" + v + "'");
+             o.seed = seed;
+             return true;
+         }},
+        {"--mute",
+         "",
+         PLATFORM,
+         {"no sound (what is played is still recorded)"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.mute = true; }},
+        {"--autoplay",
+         "",
+         PLATFORM,
+         {"the program plays both sides with touches, or the drill (headless: until the",
+          "match or the drill is over); in a connected match it plays this side's team only"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.autoplay = true; }},
+        {"--cpu",
+         "1|2|3",
+         PLATFORM,
+         {"a computer opponent at that level plays team 2 (pass-and-play)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return optionalNumber("--cpu", v, 1, 3, o.cpuLevel, error);
+         }},
+        {"--cpu-team",
+         "1|2",
+         PLATFORM,
+         {"the team the computer opponent plays (default 2)"},
+         [](const std::string& v, Options& o, ParseState& state, std::string& error) {
+             state.cpuTeamGiven = true;
+             return wholeNumber("--cpu-team", v, 1, 2, o.cpuTeam, error);
+         }},
+        {"--cpu2",
+         "1|2|3",
+         PLATFORM,
+         {"the other team is played by the computer too, at that level"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return optionalNumber("--cpu2", v, 1, 3, o.cpu2Level, error);
+         }},
         {"--assets",
-         {true,
-          [&](const std::string& v) {
-              if (v.empty()) return fail("option --assets needs a directory");
-              options.assets = v;
-              return true;
-          }}},
+         "DIR",
+         PLATFORM,
+         {"asset directory (default: $FLICK_ASSETS, else the installed or the build's assets)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return nonEmpty("--assets", "a directory", v, o.assets, error);
+         }},
+        {"--headless",
+         "",
+         HEADLESS,
+         {"run without a window: fixed 1/30 s frames, software drawing"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.headless = true; }},
         {"--frames",
-         {true,
-          [&](const std::string& v) {
-              int n = 0;
-              if (!positiveInt("--frames", v, 0, 100000000, n)) return false;
-              options.frames = n;
-              return true;
-          }}},
+         "N",
+         HEADLESS,
+         {"frames to run (default: up to the script's last frame, else 1)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return optionalNumber("--frames", v, 0, 100000000, o.frames, error);
+         }},
+        {"--no-draw",
+         "",
+         HEADLESS,
+         {"step frames without drawing them (screenshots still draw their frame)"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.noDraw = true; }},
+        {"--plain-drawing",
+         "",
+         HEADLESS,
+         {"draw without the drawing caches (slower; the reference they are checked against)"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.plainDrawing = true; }},
         {"--script",
-         {true,
-          [&](const std::string& v) {
-              if (v.empty()) return fail("option --script needs a file");
-              options.script = v;
-              return true;
-          }}},
+         "FILE",
+         HEADLESS,
+         {"input script, one event a line: FRAME EVENT ARGS ('#' starts a comment)",
+          "events: down X Y | move X Y | up X Y | cancel | type TEXT |",
+          "        key back|backspace|enter|up|down|left|right |",
+          "        host CODE [TEXT] | reload | dump | memory |",
+          "        screenshot FILE | quit   (X, Y in points from the bottom-left)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return nonEmpty("--script", "a file", v, o.script, error);
+         }},
         {"--screenshot",
-         {true,
-          [&](const std::string& v) {
-              if (v.empty()) return fail("option --screenshot needs a file");
-              options.screenshot = v;
-              return true;
-          }}},
+         "FILE",
+         HEADLESS,
+         {"write the last frame as PNG"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return nonEmpty("--screenshot", "a file", v, o.screenshot, error);
+         }},
         {"--trace",
-         {true,
-          [&](const std::string& v) {
-              if (v.empty()) return fail("option --trace needs a file or -");
-              options.trace = v;
-              return true;
-          }}},
+         "FILE|-",
+         HEADLESS,
+         {"write the trace (one JSON object a line) to FILE or standard output", "(in a window too)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return nonEmpty("--trace", "a file or -", v, o.trace, error);
+         }},
+        {"--dump-every",
+         "N",
+         HEADLESS,
+         {"write a dump to the trace every N frames (needs --trace; in a window too)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return optionalNumber("--dump-every", v, 1, 100000000, o.dumpEvery, error);
+         }},
+        {"--achievements",
+         "",
+         HEADLESS,
+         {"print the training medals kept (drill x theme) and exit"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.achievements = true; }},
+        {"--help",
+         "",
+         HEADLESS,
+         {"show this text"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.help = true; }},
+        {"--version",
+         "",
+         HEADLESS,
+         {"show the program's version"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.version = true; }},
     };
+    return table;
+}
 
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool inlineValue = false;
-        size_t eq = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            inlineValue = true;
-        }
-        auto it = table.find(arg);
-        if (it == table.end()) return fail("unknown option '" + arg + "'");
-        if (it->second.takesValue) {
-            if (!inlineValue) {
-                if (i + 1 >= argc) return fail("option " + arg + " needs a value");
-                value = argv[++i];
-            }
-        } else if (inlineValue) {
-            return fail("option " + arg + " takes no value");
-        }
-        if (!it->second.handle(value)) return false;
-    }
-    if (options.help || options.version) return true;
+const OptionSpec* findOption(const std::string& name) {
+    for (const OptionSpec& spec : optionTable())
+        if (name == spec.name) return &spec;
+    return nullptr;
+}
 
+// What the options say together: the checks that no single option can make alone.
+bool checkTogether(Options& options, const ParseState& state, std::string& error) {
     if (!options.headless) {
         for (auto [set, name] : {std::make_pair(options.frames.has_value(), "--frames"),
                                  std::make_pair(options.script.has_value(), "--script"),
                                  std::make_pair(options.screenshot.has_value(), "--screenshot"),
                                  std::make_pair(options.noDraw, "--no-draw"),
                                  std::make_pair(options.plainDrawing, "--plain-drawing")})
-            if (set) return fail(std::string("option ") + name + " works only with --headless");
+            if (set) return fail(error, std::string("option ") + name + " works only with --headless");
     }
     const bool linked = options.listenPort || options.connectHost;
-    if (linked && !modeGiven) {
+    if (linked && !options.modeGiven) {
         options.mode = "quick";
-        options.gameMode = 0;
+        options.gameMode = GAME_MODE_QUICK_GAME;
     }
-    if (linked && options.gameMode != 0 && options.gameMode != 4)
-        return fail(std::string("option ") + (options.listenPort ? "--listen" : "--connect") +
-                    " needs --mode quick or bluetooth, not --mode " + options.mode);
-    if (options.menu && modeGiven)
-        return fail("options --menu and --mode exclude each other: the menu chooses the mode");
-    if (options.menu && linked) return fail("options --menu and --listen/--connect exclude each other");
-    if (options.autoplay && options.menu) return fail("option --autoplay plays a match, not the menu");
-    if (options.portFile && !options.listenPort) return fail("option --port-file needs --listen");
-    if (options.waitSeconds && !options.listenPort) return fail("option --wait needs --listen");
-    if (options.autoplay && options.gameMode != 3 && options.gameMode != 2 && !linked)
+    if (linked && options.gameMode != GAME_MODE_QUICK_GAME && options.gameMode != GAME_MODE_BLUETOOTH)
+        return fail(error, std::string("option ") + (options.listenPort ? "--listen" : "--connect") +
+                               " needs --mode quick or bluetooth, not --mode " + options.mode);
+    if (options.menu && options.modeGiven)
+        return fail(error, "options --menu and --mode exclude each other: the menu chooses the mode");
+    if (options.menu && linked)
+        return fail(error, "options --menu and --listen/--connect exclude each other");
+    if (options.autoplay && options.menu) return fail(error, "option --autoplay plays a match, not the menu");
+    if (options.portFile && !options.listenPort) return fail(error, "option --port-file needs --listen");
+    if (options.waitSeconds && !options.listenPort) return fail(error, "option --wait needs --listen");
+    if (options.autoplay && options.gameMode != GAME_MODE_PASS_AND_PLAY &&
+        options.gameMode != GAME_MODE_TRAINING && !linked)
         return fail(
+            error,
             "option --autoplay plays a pass-and-play match or a training drill, or this side of a connected "
-            "one (with "
-            "--listen or --connect), not --mode " +
-            options.mode + " alone");
-    if ((cpuTeamGiven || options.cpu2Level) && !options.cpuLevel)
-        return fail(std::string("option ") + (options.cpu2Level ? "--cpu2" : "--cpu-team") +
-                    " needs --cpu LEVEL");
-    if (options.cpuLevel && options.gameMode != 3)
-        return fail("option --cpu plays one side of a pass-and-play match, not --mode " + options.mode);
+            "one (with --listen or --connect), not --mode " +
+                options.mode + " alone");
+    if ((state.cpuTeamGiven || options.cpu2Level) && !options.cpuLevel)
+        return fail(error, std::string("option ") + (options.cpu2Level ? "--cpu2" : "--cpu-team") +
+                               " needs --cpu LEVEL");
+    if (options.cpuLevel && options.gameMode != GAME_MODE_PASS_AND_PLAY)
+        return fail(error,
+                    "option --cpu plays one side of a pass-and-play match, not --mode " + options.mode);
     if (options.cpu2Level && options.autoplay)
         return fail(
-            "options --cpu2 and --autoplay exclude each other: the computer already plays both teams");
+            error, "options --cpu2 and --autoplay exclude each other: the computer already plays both teams");
     if (options.dumpEvery && !options.trace)
-        return fail("option --dump-every needs --trace to write the dumps to");
+        return fail(error, "option --dump-every needs --trace to write the dumps to");
     if (options.listenPort && options.connectHost)
         return fail(
-            "options --listen and --connect exclude each other: one side listens, the other connects");
+            error, "options --listen and --connect exclude each other: one side listens, the other connects");
     return true;
+}
+
+}  // namespace
+
+std::string usageText() {
+    // Help lines start in this column; a name and argument too long for it put the help after a gap.
+    constexpr size_t HELP_COLUMN = 25;
+    std::string text = R"(Usage: flick [OPTIONS]
+Plays the table-football game in a window, or with --headless without one. A window without --mode
+opens the start menu; settings chosen there are kept in $XDG_CONFIG_HOME/flick/settings.json, and the
+options below override them for one run.
+)";
+    const char* group = nullptr;
+    for (const OptionSpec& spec : optionTable()) {
+        if (!group || std::strcmp(group, spec.group) != 0) {
+            group = spec.group;
+            if (std::strcmp(group, GAME) == 0) text += "\n";
+            text += std::string(group) + "\n";
+        }
+        std::string line = std::string("  ") + spec.name;
+        if (*spec.argument) line += std::string(" ") + spec.argument;
+        line += line.size() + 1 <= HELP_COLUMN - 1 ? std::string(HELP_COLUMN - line.size(), ' ')
+                                                   : std::string(3, ' ');
+        text += line + spec.help.front() + "\n";
+        for (size_t i = 1; i < spec.help.size(); ++i)
+            text += std::string(HELP_COLUMN, ' ') + spec.help[i] + "\n";
+    }
+    return text;
+}
+
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+    ParseState state;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        const size_t eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        const OptionSpec* spec = findOption(arg);
+        if (!spec) return fail(error, "unknown option '" + arg + "'");
+        if (*spec->argument) {
+            if (!inlineValue) {
+                if (i + 1 >= argc) return fail(error, "option " + arg + " needs a value");
+                value = argv[++i];
+            }
+        } else if (inlineValue) {
+            return fail(error, "option " + arg + " takes no value");
+        }
+        if (!spec->apply(value, options, state, error)) return false;
+    }
+    if (options.help || options.version) return true;
+    return checkTogether(options, state, error);
 }
 
 GameSettings settingsFromOptions(const Options& options) {
