@@ -116,7 +116,10 @@ void BM_TwoProcessMatches(benchmark::State& state) {
                 pairs.push_back(pair);
             }
             for (Pair& pair : pairs) {
-                const bool ok = exitedCleanly(pair.server) & exitedCleanly(pair.joiner);
+                // Both programs are waited for, whichever failed.
+                const bool serverOk = exitedCleanly(pair.server);
+                const bool joinerOk = exitedCleanly(pair.joiner);
+                const bool ok = serverOk && joinerOk;
                 if (!ok) {
                     state.SkipWithError(("a match failed; see " + pair.dir).c_str());
                     return;

@@ -12,7 +12,7 @@ ConnectedMatchLayer* layerOf(const SoccerTeam* team) {
 }
 
 ConnectedMatchLayer* layerOf(const BallSprite* ball) {
-    return ball ? dynamic_cast<ConnectedMatchLayer*>(ball->getParent()) : nullptr;
+    return ball ? dynamic_cast<ConnectedMatchLayer*>(ball->getMatchLayer()) : nullptr;
 }
 
 void stopBall(BallSprite* ball) {

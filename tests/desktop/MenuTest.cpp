@@ -221,7 +221,7 @@ class ShellScreensTest : public HeadlessFixture {
         return ids;
     }
 
-    HostScreens screens_{true, engine::LanguageType::ENGLISH, {"Ana", "Rui"}};
+    HostScreens screens_{engine::LanguageType::ENGLISH, {"Ana", "Rui"}};
     std::array<int, 12> values_{1, 2, 5, 1, 0, 1, 2, 1, 4, 0, 1, 2};
     std::vector<int> codes_;
     int ended_ = 0, menus_ = 0, again_ = 0;
@@ -275,7 +275,7 @@ TEST_F(ShellScreensTest, ADrillIsLeftForTheMenuFromItsDescription) {
 }
 
 TEST_F(ShellScreensTest, WithoutAMenuFullTimeQuitsTheProgram) {
-    HostScreens screens(true, engine::LanguageType::ENGLISH, {"Ana", "Rui"});
+    HostScreens screens(engine::LanguageType::ENGLISH, {"Ana", "Rui"});
     screens.raise = [this](int code) { codes_.push_back(code); };
     screens.endProgram = [this] { ++ended_; };
     screens.statistics(values_, false);

@@ -458,9 +458,7 @@ TEST_F(PiecesPicture, BothTeamsAndAPieceMidPull) {
     EXPECT_EQ(piece->pullCircle->getOpacity(), 255);
     // The arrow points away from the finger, up and to the right of the disc.
     EXPECT_FALSE(colorNear(pixel(int(c.x + 80), int(c.y + 32)), before, 10));
-    const std::string path = (std::filesystem::current_path() / "pieces_mid_pull.png").string();
-    EXPECT_TRUE(engine::Director::getInstance()->saveScreenshot(path));
-    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(screenshot("pieces_mid_pull.png")));
 }
 
 class RemoteFlickTest : public FlickControlTest {

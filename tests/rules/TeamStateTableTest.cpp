@@ -291,10 +291,10 @@ class TeamStateExecute : public TeamStateTable {
                 mover->body->SetAwake(true);
             }
             team1()->getFSM()->Update();
-            EXPECT_EQ(typeid(*team1()->getFSM()->getCurrentState()), *row.team1After)
-                << team1()->getFSM()->getCurrentState()->name;
-            EXPECT_EQ(typeid(*team2()->getFSM()->getCurrentState()), *row.team2After)
-                << team2()->getFSM()->getCurrentState()->name;
+            const auto& state1 = *team1()->getFSM()->getCurrentState();
+            const auto& state2 = *team2()->getFSM()->getCurrentState();
+            EXPECT_EQ(typeid(state1), *row.team1After) << state1.name;
+            EXPECT_EQ(typeid(state2), *row.team2After) << state2.name;
             if (*row.team1After == typeid(TeamWaitingState)) {
                 EXPECT_EQ(team1()->moves, 0);
             }

@@ -48,7 +48,7 @@ constexpr double SETTLE_MS = 2000;
 constexpr double STUCK_MS = 45000;
 
 std::string workDir() {
-    std::filesystem::path dir = std::filesystem::current_path() / "soak-runs";
+    std::filesystem::path dir = std::filesystem::path(FLICK_TEST_OUTPUT_DIR) / "soak-runs";
     std::filesystem::create_directories(dir);
     return dir.string();
 }

@@ -99,7 +99,7 @@ const std::string& HeadlessFixture::tempDir() const {
                            (info ? info->name() : "") + "_" + std::to_string(::getpid());
         for (char& c : name)
             if (c == '/') c = '_';
-        tempDir_ = (std::filesystem::temp_directory_path() / name).string();
+        tempDir_ = (std::filesystem::path(FLICK_TEST_OUTPUT_DIR) / name).string();
         std::filesystem::create_directories(tempDir_);
     }
     return tempDir_;

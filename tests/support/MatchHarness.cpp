@@ -167,8 +167,9 @@ int MatchHarness::effectsPlayed(const std::string& path) {
 }
 
 std::string MatchHarness::keptScreenshot(const std::string& name) {
-    std::filesystem::create_directories("screenshots");
-    return (std::filesystem::current_path() / "screenshots" / name).string();
+    const std::filesystem::path dir = std::filesystem::path(FLICK_TEST_OUTPUT_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
 }
 
 void RunningMatch::SetUp() {

@@ -28,9 +28,8 @@ void onGameThread(std::function<void()> function) {
 
 }  // namespace
 
-HostScreens::HostScreens(bool headless, engine::LanguageType language,
-                         const std::array<std::string, 2>& names)
-    : headless_(headless), language_(language), names_(names) {}
+HostScreens::HostScreens(engine::LanguageType language, const std::array<std::string, 2>& names)
+    : language_(language), names_(names) {}
 
 HostScreens::~HostScreens() {
     if (panel_) panel_->onGone = nullptr;

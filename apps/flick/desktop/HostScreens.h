@@ -28,7 +28,7 @@ class HostScreens {
     enum class Screen { NONE, PAUSE, FINAL, NOTICE, DESCRIPTION, RESULT, CONFIRM_QUIT, RECONNECTING };
 
     /// `names` head the two columns of the statistics (first side, second side).
-    HostScreens(bool headless, engine::LanguageType language, const std::array<std::string, 2>& names);
+    HostScreens(engine::LanguageType language, const std::array<std::string, 2>& names);
     virtual ~HostScreens();
     HostScreens(const HostScreens&) = delete;
     HostScreens& operator=(const HostScreens&) = delete;
@@ -111,7 +111,6 @@ class HostScreens {
     void press(const std::string& id);
     std::string text(const char* english, const char* portuguese) const;
 
-    bool headless_;
     engine::LanguageType language_;
     std::array<std::string, 2> names_;
     Screen screen_ = Screen::NONE;

@@ -160,7 +160,7 @@ uint64_t DesktopGame::frame() const {
 bool DesktopGame::launch(std::string& error) {
     const GameSettings settings = settingsFromOptions(options_);
     if (!checkAssets(*settings.makeRecord(), error)) return false;
-    screens_ = std::make_unique<HostScreens>(options_.headless, options_.language, settings.names);
+    screens_ = std::make_unique<HostScreens>(options_.language, settings.names);
     screens_->raise = [this](int code) { hostMessage(code, ""); };
     screens_->endProgram = [] { engine::Director::getInstance()->end(); };
     screens_->note = [this](const Json& fields) { trace_.write(frame(), fields); };

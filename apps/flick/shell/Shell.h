@@ -101,6 +101,5 @@ class Shell {
     std::string message_;  ///< a line shown on the next page built (a rejected picture ...)
     int lastGameMode_ = GAME_MODE_PASS_AND_PLAY;
     int lastDrill_ = 0;
-    bool rebuildPending_ = false;
     bool linked_ = false;  ///< the last game ran over a link to another program
 };

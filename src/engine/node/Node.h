@@ -254,7 +254,6 @@ class Node : public Ref {
     mutable bool childrenSorted_ = true;
     Node* parent_ = nullptr;
     bool running_ = false;
-    bool updateScheduled_ = false;
 };
 
 }  // namespace engine

@@ -43,7 +43,8 @@ std::string runningSceneName() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return {};
     if (typeid(*scene) == typeid(engine::Scene) && !scene->getChildren().empty()) {
-        return className(typeid(*scene->getChildren().front()));
+        const engine::Node& layer = *scene->getChildren().front();
+        return className(typeid(layer));
     }
     return className(typeid(*scene));
 }
