@@ -38,6 +38,8 @@ namespace {
 
 /// Commands the queue keeps while a connected match reads it (about 100 bytes each).
 constexpr int PLAYING_QUEUE_CAPACITY = 65536;
+/// How long after the peer's laid clearance arrives it is shot here, as the peer shoots it after laying.
+constexpr float PEER_CLEARANCE_DELAY_SECONDS = 0.5f;
 /// Log tag of the connected match.
 const char* const LOG_TAG = "connected";
 
@@ -166,11 +168,46 @@ void ConnectedMatchLayer::resumeGameAnimationGoal(float) {
     resumeGame();
 }
 
-void ConnectedMatchLayer::applyGKShoot(float dt) {
-    MatchLayer::applyGKShoot(dt);
+void ConnectedMatchLayer::applyGKShoot(float) {
     if (stateMachine->IsInState<BreakTimeState>()) return;
+    shootAgreedClearance(lastPositionsSent);
     // The clearance is watched like a move; the peer sees its result in the next 330.
     ballTo<ConnectedMatchBallMovingState>(ball, field.get());
+}
+
+void ConnectedMatchLayer::shootAgreedClearance(const std::string& laidPositions) {
+    // The clearance is drawn from the positions the two devices share when it is laid (the 330 the
+    // acting device sent at that rest), so the peer shoots the same one (FNV-1a, then a small LCG).
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : laidPositions) hash = (hash ^ c) * 16777619u;
+    hash = hash * 1103515245u + 12345u;
+    const float u = float((hash >> 8) & 0xffff) / 65535.0f;
+    hash = hash * 1103515245u + 12345u;
+    shootClearance(u, ((hash >> 16) & 1u) == 1u);
+}
+
+void ConnectedMatchLayer::replayPeerClearance(float) {
+    if (stateMachine->IsInState<BreakTimeState>()) return;
+    shootAgreedClearance(peerClearancePositions);
+}
+
+bool ConnectedMatchLayer::layPeerClearance(const b2Vec2& receivedBall) {
+    // The peer's acting team is asleep here (ConnectedMatchTeamSleepingState); the clearance it laid puts
+    // the ball on the shooting spot in front of the goal that team defends.
+    SoccerTeam* peer = nullptr;
+    for (SoccerTeam* team : {team1, team2})
+        if (isIn<ConnectedMatchTeamSleepingState>(team)) peer = team;
+    if (!peer || !ball) return false;
+    const Field::Side side = peer->getSide(isFirstPeriod());
+    const b2Vec2 spot = field->getPosInVexel(field->getBallGoalShootPos(side));
+    if ((spot - receivedBall).Length() > 1e-4f) return false;
+    const engine::Rect area = field->getFieldAreaRect(Field::GOAL_INNER_AREA, side);
+    if (!Field::isPosInsideRect(field->getPosInDevice(ball->body->GetPosition()), area)) return false;
+    // The ball rests in that goalkeeper area here too: the same lay as the peer's.
+    verifyAndAdjustButtonsInInnerArea();
+    stopBall(ball);
+    ball->setPositionInVexel(field->getBallGoalShootPos(side));
+    return true;
 }
 
 void ConnectedMatchLayer::onLocalMoveStarted() {
@@ -213,8 +250,9 @@ void ConnectedMatchLayer::sendAllPositions() {
         for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i)
             positions[k++] = bodyPosition(team ? team->getButton(i) : nullptr);
     positions[k] = bodyPosition(ball);
+    lastPositionsSent = PeerProtocol::allPositionsText(positions);
     MessageHandler::getInstance().sendMessageToAndroid(PeerProtocol::CMD_UPDATE_ALL_POSITIONS,
-                                                       PeerProtocol::allPositionsText(positions));
+                                                       lastPositionsSent);
 }
 
 SoccerTeam* ConnectedMatchLayer::teamOfWire(int wire) const {
@@ -374,6 +412,16 @@ void ConnectedMatchLayer::updateAllPositions(Command* command) {
     for (SoccerTeam* team : {team1, team2})
         for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i) bodies[k++] = team->getButton(i);
     bodies[k] = ball;
+
+    // A clearance the peer laid at this rest is laid here as well before anything is measured, and shot
+    // as the peer shoots it, half a second later.
+    const b2Vec2 receivedBall(floatItem(command, 12), floatItem(command, 13));
+    if (layPeerClearance(receivedBall)) {
+        peerClearancePositions.clear();
+        for (const std::string& value : command->items) peerClearancePositions += value + ";";
+        scheduleOnce([this](float dt) { replayPeerClearance(dt); }, PEER_CLEARANCE_DELAY_SECONDS,
+                     "replayPeerClearance");
+    }
 
     // How far the two simulations had drifted apart, before the correction.
     SnapMeasurement snap;

@@ -85,6 +85,13 @@ class ConnectedMatchLayer : public MatchLayer {
 
     /// Charges the foul the peer decided; values are the four integers of a 310 (the third is not used).
     void handleBlueToothFault(const std::array<int, 4>& values);
+    /// The clearance's impulse drawn from `laidPositions`, the 330 text of the rest it was laid at.
+    void shootAgreedClearance(const std::string& laidPositions);
+    /// Half a second after the peer's laid clearance arrived: the same clearance, shot here.
+    void replayPeerClearance(float dt);
+    /// When the received ball stands on the clearance spot of the goal the peer's acting team defends and
+    /// this device's ball rests in that goalkeeper area: lays the clearance as the peer did; true then.
+    bool layPeerClearance(const b2Vec2& receivedBall);
     /// The goalkeeper's clearance has been laid and waits to be shot (applyGKShoot is scheduled).
     bool clearancePending() const { return isScheduled("applyGKShoot"); }
     /// Before a 320 of the peer is obeyed: lays what the peer laid before it sent it (pieces moved out of
@@ -116,7 +123,9 @@ class ConnectedMatchLayer : public MatchLayer {
     SoccerTeam* peerShooter = nullptr;
     /// A flick of the peer was replayed and neither its positions (330) nor a goal came yet.
     bool awaitingPositions = false;
-    SnapGlides glides;                                          ///< pictures catching up after a 330
-    SnapMeasurement lastSnap;                                   ///< the most recent of them
+    std::string lastPositionsSent;       ///< the text of the last 330 this device sent
+    std::string peerClearancePositions;  ///< the 330 text the peer laid its clearance at
+    SnapGlides glides;                   ///< pictures catching up after a 330
+    SnapMeasurement lastSnap;            ///< the most recent of them
     std::unique_ptr<BluetoothContactListener> contactListener;  ///< installed on the world
 };

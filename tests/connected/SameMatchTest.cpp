@@ -289,4 +289,39 @@ TEST_F(SameMatch, NoPositionsLeaveDuringHalfTime) {
     EXPECT_TRUE(sent(330).empty()) << "positions of the first period would be obeyed in the peer's second";
 }
 
+TEST_F(SameMatch, ThePeersClearanceIsLaidAndShotTheSameWayHere) {
+    const engine::Rect area = [&] {
+        startAs(true);
+        return layer->getField()->getFieldAreaRect(Field::GOAL_INNER_AREA, Field::LEFT);
+    }();
+    // The server: the last move of its turn rests in its own goalkeeper area; the clearance is laid, its
+    // positions go, it is shot and its rest goes too.
+    layer->ball->setPositionInVexel(engine::Vec2(area.getMidX(), area.getMidY()));
+    team1()->moves = GameValues::MAX_MOVES_PER_TURN;
+    layer->ball->getFSM()->ChangeState(std::make_unique<ConnectedMatchBallMovingState>(layer->getField()));
+    for (int frame = 0; frame < 300 && sent(320).empty(); ++frame) step();
+    const std::vector<RecordingHost::Call> positionsSent = sent(330);
+    ASSERT_EQ(positionsSent.size(), 2u);
+    const std::vector<b2Vec2> cleared = positions();
+
+    // The joiner: its ball came to rest a little elsewhere in the same area.
+    restartAs(false);
+    layer->ball->setPositionInVexel(engine::Vec2(area.getMidX() + 3.0f, area.getMidY() - 2.0f));
+    std::vector<ConnectedMatchLayer::SnapMeasurement> seen;
+    ConnectedMatchLayer::snapObserver = [&](const ConnectedMatchLayer::SnapMeasurement& m) {
+        seen.push_back(m);
+    };
+    deliver(330, positionsSent[0].text);
+    step();
+    for (int frame = 0; frame < 300 && !(frame > 20 && layer->isGameSleeping()); ++frame) step();
+    deliver(330, positionsSent[1].text);
+    step();
+    ConnectedMatchLayer::snapObserver = nullptr;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_LT(seen[0].maxErrorMetres, 0.01f) << "the clearance was not laid here";
+    EXPECT_LT(seen[1].maxErrorMetres, 0.01f) << "the clearance was not shot the same way here";
+    expectSamePositions(positions(), cleared);
+    EXPECT_EQ(ballState(), "ConnectedMatchBallSleepingState") << "the replayed clearance judged nothing";
+}
+
 }  // namespace
