@@ -164,7 +164,8 @@ bool PeerSession::open(std::string& error) {
 
 void PeerSession::relay(int code, const std::string& text) {
     if (!session_ || !isPeerCode(code)) return;
-    if (relaunchAfterRecord_ >= 0) return;  // the scene being replaced speaks to no one
+    // The scene being replaced speaks to no one; the new one speaks from when it has read its settings.
+    if (relaunchAfterRecord_ >= 0 && host_.recordsRead <= relaunchAfterRecord_) return;
     if (!agreed_) {
         held_.emplace_back(code, text);
         return;

@@ -110,7 +110,11 @@ class PeerSession {
     bool finalShown_ = false;  ///< the final whistle's screen has been shown here
     bool quitting_ = false;    ///< this player pressed quit
     bool closedSeen_ = false;
-    bool everUp_ = false;           ///< the session was established once
+    bool everUp_ = false;  ///< the session was established once
+    bool agreed_ = false;  ///< both sides' parts of the match are known
+    /// The core's messages for the peer, held until the match is agreed.
+    std::vector<std::pair<int, std::string>> held_;
+    int relaunchAfterRecord_ = -1;  ///< relaunching: the records read before the new launch
     bool inGap_ = false;            ///< the reconnect screen is up
     bool pausedBeforeGap_ = false;  ///< the match was paused by a player when the gap began
     int64_t countdownShown_ = -1;   ///< the seconds on the reconnect screen
