@@ -9,6 +9,8 @@ bash scripts/check-format.sh || status=1
 bash scripts/build.sh
 (cd build && ctest --output-on-failure -j "$(nproc)") || status=1
 if [ "${CI:-}" = "true" ]; then
+  # Everything compiles with clang too, every warning an error (nothing is run from this build).
+  bash scripts/check-clang.sh || status=1
   BUILD_DIR=build-asan bash scripts/build.sh -DFLICK_SANITIZE_ADDRESS=ON -DFLICK_BUILD_BENCH=OFF
   (cd build-asan && ctest --output-on-failure -j "$(nproc)") || status=1
   # The thread sanitizer watches the one piece of the core that runs on several threads, the command queue
