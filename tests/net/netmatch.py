@@ -107,6 +107,12 @@ class Net:
             pid = sock + ".pid"
             self.run("vde_switch", "-s", sock, "-t", "tap0", "-d", "-p", pid, ns=ns)
             self.daemons.append(pid)
+            # The switch may daemonise before its tap device exists.
+            deadline = time.time() + 10
+            while self.run("ip", "link", "show", "tap0", ns=ns, check=False).returncode != 0:
+                if time.time() > deadline:
+                    raise RuntimeError("vde_switch made no tap device in " + ns)
+                time.sleep(0.05)
             self.run("ip", "addr", "add", addr + "/24", "dev", "tap0", ns=ns)
             self.run("ip", "link", "set", "tap0", "up", ns=ns)
         jitter = max(1, int(round(delay_ms * 0.2)))
