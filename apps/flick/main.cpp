@@ -4,6 +4,7 @@
 
 #include "autoplay/Autoplay.h"
 #include "autoplay/ComputerOpponent.h"
+#include "config/GameProperties.h"
 #include "play/DesktopGame.h"
 #include "run/Options.h"
 #include "run/Runner.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
         std::cout << Achievements::format(store.table());
         return 0;
     }
-    if (options.drill && options.gameMode == 2 && (*options.drill < 0 || *options.drill > 4))
+    if (options.drill && options.gameMode == GAME_MODE_TRAINING && (*options.drill < 0 || *options.drill > 4))
         std::cerr << "flick: warning: --drill " << *options.drill
                   << " names no drill (0 to 4); the game is given it as it is\n";
     if (options.version) {

@@ -14,7 +14,7 @@ namespace ConnectedRules {
 
 /// The team's layer as the connected layer; null when it is another layer.
 ConnectedMatchLayer* layerOf(const SoccerTeam* team);
-/// The ball's parent as the connected layer; null when it is another layer.
+/// The match layer the ball was made for, as the connected layer; null when it is another layer.
 ConnectedMatchLayer* layerOf(const BallSprite* ball);
 
 /// The team's machine is exactly in S.

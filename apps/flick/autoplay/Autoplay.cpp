@@ -124,7 +124,7 @@ void Autoplay::leaveTeam(int team) {
 
 int Autoplay::frameLimit(const Options& options) {
     // A drill: ten minutes of play, far more than five attempts take.
-    if (options.gameMode == 2) return 10 * 60 * 30;
+    if (options.gameMode == GAME_MODE_TRAINING) return 10 * 60 * 30;
     const int period = options.periodSeconds ? *options.periodSeconds : GameSettings().periodSeconds;
     // Two periods, the 10 s break, and room for every period's last turn to end at rest.
     return (2 * period + 10) * 30 * 3 + 600 * 30;

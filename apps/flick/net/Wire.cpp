@@ -29,8 +29,8 @@ bool parseWhole(const std::string& text, int& value) {
 }
 
 std::string modeName(int gameMode) {
-    if (gameMode == 0) return "quick";
-    if (gameMode == 4) return "bluetooth";
+    if (gameMode == GAME_MODE_QUICK_GAME) return "quick";
+    if (gameMode == GAME_MODE_BLUETOOTH) return "bluetooth";
     return "game mode " + std::to_string(gameMode);
 }
 

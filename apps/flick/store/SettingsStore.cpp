@@ -111,7 +111,8 @@ StoredSettings StoredSettings::fromJson(const Json& json, std::string& warnings)
     readIntPair(json, "teams", 0, CRESTS - 1, s.teams, warnings);
     readIntPair(json, "uniforms", 0, CRESTS - 1, s.uniforms, warnings);
     readInt(json, "theme", 0, THEMES - 1, s.theme, warnings);
-    readInt(json, "periodSeconds", MIN_PERIOD, MAX_PERIOD, s.periodSeconds, warnings);
+    readInt(json, "periodSeconds", GameValues::MIN_PERIOD_SECONDS, GameValues::MAX_PERIOD_SECONDS,
+            s.periodSeconds, warnings);
     if (auto it = json.find("language"); it != json.end()) {
         if (it->is_string() && (*it == "en" || *it == "pt" || *it == ""))
             s.language = it->get<std::string>();

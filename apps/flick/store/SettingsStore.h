@@ -13,15 +13,13 @@
 struct StoredSettings {
     static constexpr int THEMES = 3;   ///< field themes 0..2
     static constexpr int CRESTS = 12;  ///< team coats and uniforms 0..11
-    static constexpr int MIN_PERIOD = 30;
-    static constexpr int MAX_PERIOD = 600;
 
     std::array<std::string, 2> names;     ///< empty: the default name in the current language
     std::array<std::string, 2> pictures;  ///< picture files; empty: the default picture
     std::array<int, 2> teams{1, 2};
     std::array<int, 2> uniforms{1, 2};
     int theme = 0;
-    int periodSeconds = 120;
+    int periodSeconds = GameValues::DEFAULT_PERIOD_SECONDS;
     std::string language;   ///< "en", "pt", or empty for the desktop's locale
     int soundVolume = 100;  ///< effects, percent
     int musicVolume = 100;  ///< music, percent
