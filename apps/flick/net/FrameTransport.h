@@ -13,7 +13,10 @@
 // - `seq` and `ack` travel with every frame as they are given; the transport never reads or changes them.
 // - Events run on the transport's own thread(s), one at a time, never while the transport holds a lock
 //   that its own operations take: the session may call send() and dropConnection() from inside them.
-// - After stop() (or a `failed` event) no event comes any more.
+// - send(), dropConnection() and stop() return at once and never run an event before they return (the
+//   session calls them under its lock); what they cause is reported later, from the transport's thread.
+// - After stop() (or a `failed` event) no event comes any more. The destructor waits for the transport's
+//   thread(s), so it must not run inside an event.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -47,7 +50,8 @@ class FrameTransport {
     /// Ends the current connection at once (it fell silent, or broke the session's rules) and reports it
     /// `disconnected`; the transport then looks for the next one. Nothing when no connection is up.
     virtual void dropConnection(wire::CloseReason reason, const std::string& message) = 0;
-    /// Gives frames already queued up to `linger` to leave, then closes everything for good.
+    /// Gives frames already queued up to `linger` to leave, then closes everything for good (the closing
+    /// happens on the transport's thread; the destructor waits for it).
     virtual void stop(std::chrono::milliseconds linger) = 0;
     /// Bytes written so far, frames with their headers (0 where the transport cannot tell).
     virtual uint64_t bytesSent() const { return 0; }

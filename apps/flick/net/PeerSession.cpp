@@ -62,6 +62,12 @@ bool writePortFile(const std::string& path, int port, std::string& error) {
     return true;
 }
 
+int64_t nowMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 std::string hostName() {
     char name[256] = {0};
     if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
@@ -78,11 +84,20 @@ PeerSession::~PeerSession() {
     screens_.pressedHook = nullptr;
     screens_.connected = false;
     runner_.pacedToRealTime = false;
-    if (link_ && link_->isUp() && !quitting_) link_->sayGoodbye();
-    if (link_) link_->flush(std::chrono::seconds(1));
+    if (session_ && session_->isUp() && !quitting_) sayGoodbye();
+    if (session_) session_->stop(wire::CloseReason::LOCAL, "closed here", std::chrono::seconds(1));
     const uint64_t sent = bytesSent();
-    link_.reset();  // the network thread ends here (the goodbye has left), before anything it posts to goes
+    // The network thread ends here (the goodbye has left), before the session it reports to and anything
+    // it posts to go.
+    link_.reset();
+    session_.reset();
     if (trace && started_) trace(Json{{"link", "sent"}, {"bytes", sent}});
+}
+
+void PeerSession::sayGoodbye() {
+    if (!session_) return;
+    session_->send(wire::CODE_GOODBYE, "");
+    session_->stop(wire::CloseReason::LOCAL, "said goodbye", std::chrono::seconds(1));
 }
 
 std::string PeerSession::where() const {
@@ -107,17 +122,34 @@ bool PeerSession::open(std::string& error) {
     } else {
         link_ = PeerLink::connect(*options_.connectHost, *options_.connectPort, hello, JOIN_RETRY);
     }
+    Session::Settings settings;
+    settings.grace =
+        std::chrono::seconds(options_.reconnectGraceSeconds.value_or(DEFAULT_RECONNECT_GRACE_SECONDS));
+    session_ = std::make_unique<Session>(
+        *link_, options_.listenPort ? Session::Role::LISTENER : Session::Role::JOINER, settings);
     screens_.connected = true;
     screens_.shownHook = [this](HostScreens::Screen screen) {
         if (screen == HostScreens::Screen::FINAL) finalShown_ = true;
         // A pause asked for here is the other side's too.
-        if (screen == HostScreens::Screen::PAUSE && !fromPeer_ && up_) link_->send(wire::CODE_PAUSED, "");
+        if (screen == HostScreens::Screen::PAUSE && !fromPeer_ && up_) session_->send(wire::CODE_PAUSED, "");
     };
     screens_.pressedHook = [this](const std::string& id) {
-        if (id == "resume" && !fromPeer_ && up_) link_->send(wire::CODE_RESUMED, "");
+        if (id == "resume" && !fromPeer_ && up_) session_->send(wire::CODE_RESUMED, "");
+        if (id == "giveup") {
+            session_->stop(wire::CloseReason::GAVE_UP, "this player gave up waiting for the other one",
+                           std::chrono::milliseconds(0));
+            return;
+        }
         if (id == "quit") {
             quitting_ = true;
-            link_->sayGoodbye();
+            if (!everUp_) {
+                // Leaving before the other player came: no match was played, which is not a success.
+                const std::string message = "no match was played: the other player never came";
+                std::fprintf(stderr, "flick: %s\n", message.c_str());
+                if (trace) trace(Json{{"link", "lost"}, {"message", message}});
+                runner_.setExitStatus(EXIT_CONNECTION_LOST);
+            }
+            sayGoodbye();
         }
     };
     // The peer and the wall clock are real: headless frames keep their pace.
@@ -126,9 +158,9 @@ bool PeerSession::open(std::string& error) {
 }
 
 void PeerSession::relay(int code, const std::string& text) {
-    if (!link_ || !isPeerCode(code)) return;
+    if (!session_ || !isPeerCode(code)) return;
     std::string why;
-    if (!link_->send(code, text, &why))
+    if (!session_->send(code, text, &why))
         warnOnce("send " + std::to_string(code), "flick: warning: not sent: " + why);
 }
 
@@ -171,6 +203,9 @@ void PeerSession::received(wire::Frame& frame) {
         case wire::CODE_RESUMED:
             post({Event::Kind::FRAME, code, std::move(frame.text)});
             return;
+        case wire::CODE_GOODBYE:
+            post({Event::Kind::CLOSED, code, "the other player left", wire::CloseReason::GOODBYE});
+            return;
         case wire::CODE_HELLO:
             warnOnce("hello", "flick: warning: the other player said hello again; ignored");
             return;
@@ -186,13 +221,18 @@ void PeerSession::afterFrame(int) {
     if (!started_ && link_ && Dump::runningGameLayer()) {
         // The game scene listens now: what the peer raises here finds its listeners.
         started_ = true;
-        PeerLink::Events events;
-        events.up = [this](const wire::Hello&) { post({Event::Kind::UP, 0, ""}); };
-        events.received = [this](wire::Frame& frame) { received(frame); };
-        events.closed = [this](wire::CloseReason reason, const std::string& message) {
+        waitStartMillis_ = nowMillis();
+        Session::Events events;
+        events.up = [this] { post({Event::Kind::UP, 0, ""}); };
+        events.deliver = [this](wire::Frame& frame) { received(frame); };
+        events.gap = [this](wire::CloseReason reason, const std::string& message) {
+            post({Event::Kind::GAP, 0, message, reason});
+        };
+        events.resumed = [this](size_t resent) { post({Event::Kind::RESUMED, int32_t(resent), ""}); };
+        events.lost = [this](wire::CloseReason reason, const std::string& message) {
             post({Event::Kind::CLOSED, 0, message, reason});
         };
-        link_->start(std::move(events));
+        session_->start(std::move(events));
         const bool pt = options_.language == engine::LanguageType::PORTUGUESE;
         if (!up_)
             screens_.notice(pt ? "À ESPERA DO OUTRO JOGADOR" : "WAITING FOR THE OTHER PLAYER",
@@ -210,6 +250,16 @@ void PeerSession::afterFrame(int) {
         events.swap(inbox_);
     }
     for (Event& event : events) handle(event);
+    if (session_ && started_) session_->tick();
+    if (inGap_) showCountdown();
+    if (started_ && !everUp_ && !closedSeen_ && options_.listenPort && options_.headless &&
+        nowMillis() - waitStartMillis_ >=
+            int64_t(options_.waitSeconds.value_or(DEFAULT_WAIT_SECONDS)) * 1000) {
+        const int seconds = options_.waitSeconds.value_or(DEFAULT_WAIT_SECONDS);
+        session_->stop(wire::CloseReason::CONNECT_FAILED,
+                       "no other player joined within " + std::to_string(seconds) + " s",
+                       std::chrono::milliseconds(0));
+    }
     if (judgeFrames_ >= 0) judgeClose();
 }
 
@@ -222,7 +272,15 @@ void PeerSession::handle(Event& event) {
             if (trace) trace(Json{{"link", "received"}, {"code", event.code}, {"text", event.text}});
             return;
         case Event::Kind::CLOSED:
+            if (event.reason == wire::CloseReason::GOODBYE && session_)
+                session_->stop(wire::CloseReason::GOODBYE, event.text, std::chrono::milliseconds(0));
             closed(event.reason, event.text);
+            return;
+        case Event::Kind::GAP:
+            gapBegins(event.reason, event.text);
+            return;
+        case Event::Kind::RESUMED:
+            gapEnds(size_t(event.code));
             return;
         case Event::Kind::FRAME:
             break;
@@ -240,6 +298,7 @@ void PeerSession::handle(Event& event) {
 
 void PeerSession::linkUp() {
     up_ = true;
+    everUp_ = true;
     if (trace) trace(Json{{"link", "up"}});
     if (screens_.shown() == HostScreens::Screen::NOTICE && !closedSeen_) screens_.dismiss();
     sendPicture();
@@ -260,7 +319,7 @@ void PeerSession::sendPicture() {
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
-    if (!link_->send(wire::CODE_PICTURE, bytes, &why))
+    if (!session_->send(wire::CODE_PICTURE, bytes, &why))
         std::fprintf(stderr, "flick: warning: the picture '%s' is not sent: %s\n", path.c_str(), why.c_str());
 }
 
@@ -314,9 +373,57 @@ bool PeerSession::matchOver() const {
     return layer && layer->matchEnded;
 }
 
+void PeerSession::gapBegins(wire::CloseReason reason, const std::string& message) {
+    up_ = false;
+    if (trace) trace(Json{{"link", "gap"}, {"reason", wire::reasonName(reason)}, {"message", message}});
+    if (closedSeen_ || quitting_ || matchOver()) return;
+    std::fprintf(stderr, "flick: the connection to the other player is gone (%s); reconnecting\n",
+                 message.c_str());
+    // The match stops on this side (clocks and turn timers with it) until the session is back.
+    const HostScreens::Screen shown = screens_.shown();
+    pausedBeforeGap_ = shown == HostScreens::Screen::PAUSE || shown == HostScreens::Screen::CONFIRM_QUIT;
+    if (shown == HostScreens::Screen::NONE && raise) {
+        fromPeer_ = true;
+        raise(HostCodes::Control::PAUSE);
+        fromPeer_ = false;
+    }
+    inGap_ = true;
+    countdownShown_ = -1;
+    showCountdown();
+}
+
+void PeerSession::showCountdown() {
+    if (!session_) return;
+    const int64_t seconds = (session_->graceLeftMillis() + 999) / 1000;
+    if (seconds == countdownShown_ && screens_.shown() == HostScreens::Screen::RECONNECTING) return;
+    countdownShown_ = seconds;
+    const bool pt = options_.language == engine::LanguageType::PORTUGUESE;
+    screens_.reconnecting(pt ? "LIGAÇÃO INTERROMPIDA" : "CONNECTION INTERRUPTED",
+                          (pt ? "A religar… " : "Reconnecting… ") + std::to_string(seconds) + " s");
+}
+
+void PeerSession::gapEnds(size_t resent) {
+    up_ = true;
+    if (trace) trace(Json{{"link", "resumed"}, {"resent", resent}});
+    if (!inGap_) return;
+    inGap_ = false;
+    std::fprintf(stderr, "flick: connected to the other player again\n");
+    if (screens_.shown() == HostScreens::Screen::RECONNECTING) screens_.dismiss();
+    if (!raise) return;
+    fromPeer_ = true;
+    // A match a player had paused stays paused, with its pause screen back.
+    raise(pausedBeforeGap_ ? HostCodes::Control::PAUSE : HostCodes::Control::RESUME);
+    fromPeer_ = false;
+}
+
 void PeerSession::closed(wire::CloseReason reason, const std::string& message) {
+    if (closedSeen_) return;
     closedSeen_ = true;
     up_ = false;
+    if (inGap_) {
+        inGap_ = false;
+        if (screens_.shown() == HostScreens::Screen::RECONNECTING) screens_.dismiss();
+    }
     if (trace) trace(Json{{"link", "closed"}, {"reason", wire::reasonName(reason)}, {"message", message}});
     if (quitting_ || reason == wire::CloseReason::LOCAL) return;
     closeReason_ = reason;
@@ -326,7 +433,7 @@ void PeerSession::closed(wire::CloseReason reason, const std::string& message) {
              "the other player's game differs: " + message, EXIT_MISMATCH);
         return;
     }
-    if (reason == wire::CloseReason::CONNECT_FAILED) {
+    if (reason == wire::CloseReason::CONNECT_FAILED || !everUp_) {
         lose(options_.language == engine::LanguageType::PORTUGUESE ? "LIGAÇÃO PERDIDA" : "CONNECTION LOST",
              "connection lost: " + message, EXIT_CONNECTION_LOST);
         return;

@@ -1,9 +1,11 @@
 #pragma once
 // The desktop host's side of a match between two programs: it opens the peer link once the game scene
-// runs, relays the core's messages for the peer (code 1 and codes 200 to 350) and hands what the peer sends
-// to the core's message entry, shares pause, resume and quit with the other host, swaps the players'
-// pictures, and turns a lost connection into a paused game with a message (headless: exit status 3).
-// Everything but the relay into the core's queue happens on the game thread, after each frame.
+// runs, relays the core's messages for the peer (code 1 and codes 200 to 350) through the session and
+// hands what the peer sends to the core's message entry, shares pause, resume and quit with the other
+// host, swaps the players' pictures, and pauses the match while the connection is gone ("Reconnecting…"
+// with the grace counting down and a give-up button), resuming it when the session is back. A session
+// lost for good becomes a paused game with a message (headless: exit status 3). Everything but the relay
+// into the core's queue happens on the game thread, after each frame.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/PeerLink.h"
+#include "net/Session.h"
 #include "run/Options.h"
 
 class DesktopHost;
@@ -48,10 +51,14 @@ class PeerSession {
 
     /// Bytes written to the peer so far.
     uint64_t bytesSent() const { return link_ ? link_->bytesSent() : 0; }
+    /// How long a gap may last before the match is lost (default 30 s).
+    static constexpr int DEFAULT_RECONNECT_GRACE_SECONDS = 30;
+    /// How long a headless listener waits for its peer (default 120 s).
+    static constexpr int DEFAULT_WAIT_SECONDS = 120;
 
   private:
     struct Event {
-        enum class Kind { UP, FRAME, RELAYED, CLOSED } kind = Kind::FRAME;
+        enum class Kind { UP, FRAME, RELAYED, CLOSED, GAP, RESUMED } kind = Kind::FRAME;
         int32_t code = 0;
         std::string text;
         wire::CloseReason reason = wire::CloseReason::LOCAL;
@@ -66,6 +73,12 @@ class PeerSession {
     void peerPause();
     void peerResume();
     void closed(wire::CloseReason reason, const std::string& message);
+    void gapBegins(wire::CloseReason reason, const std::string& message);
+    void gapEnds(size_t resent);
+    /// The countdown of the reconnect screen, once a second while a gap lasts.
+    void showCountdown();
+    /// Sends a goodbye after everything queued and ends the session.
+    void sayGoodbye();
     /// Decides, once the peer's last commands have run, whether the close ended a running match.
     void judgeClose();
     void lose(const std::string& title, const std::string& message, int status);
@@ -79,12 +92,18 @@ class PeerSession {
     HostScreens& screens_;
     DesktopHost& host_;
     std::unique_ptr<PeerLink> link_;
+    std::unique_ptr<Session> session_;  ///< runs over link_; the destructor ends link_'s thread first
     bool started_ = false;
     bool up_ = false;
     bool fromPeer_ = false;    ///< a pause or resume being raised because the peer asked for it
     bool finalShown_ = false;  ///< the final whistle's screen has been shown here
     bool quitting_ = false;    ///< this player pressed quit
     bool closedSeen_ = false;
+    bool everUp_ = false;           ///< the session was established once
+    bool inGap_ = false;            ///< the reconnect screen is up
+    bool pausedBeforeGap_ = false;  ///< the match was paused by a player when the gap began
+    int64_t countdownShown_ = -1;   ///< the seconds on the reconnect screen
+    int64_t waitStartMillis_ = -1;  ///< the listener's wait for a peer began (steady clock)
     wire::CloseReason closeReason_ = wire::CloseReason::LOCAL;
     std::string closeMessage_;
     bool noticeNextFrame_ = false;  ///< the loss notice waits for the scene change asked for

@@ -23,6 +23,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "net/FrameTransport.h"
 
@@ -54,7 +55,8 @@ class Session {
 
     /// `transport` is borrowed and must outlive the session. `clock` is read for every timer (tests give
     /// their own).
-    Session(FrameTransport& transport, Role role, Settings settings, std::function<Clock::time_point()> clock = {});
+    Session(FrameTransport& transport, Role role, Settings settings,
+            std::function<Clock::time_point()> clock = {});
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -70,8 +72,8 @@ class Session {
     /// unless the session was lost already.
     void stop(wire::CloseReason reason, const std::string& message, std::chrono::milliseconds linger);
 
-    bool isUp() const;      ///< established and not in a gap
-    bool inGap() const;     ///< established, connection gone, grace running
+    bool isUp() const;   ///< established and not in a gap
+    bool inGap() const;  ///< established, connection gone, grace running
     bool isLost() const;
     /// Milliseconds of grace left in a gap (0 outside one).
     int64_t graceLeftMillis() const;
@@ -89,23 +91,23 @@ class Session {
         int32_t code;
         std::string text;
     };
-    using Deferred = std::vector<std::function<void()>>;
-
     void onConnected(bool first);
     void onReceived(wire::Frame& frame);
     void onDisconnected(wire::CloseReason reason, const std::string& message);
     void onFailed(wire::CloseReason reason, const std::string& message);
-    void handshakeFrame(wire::Frame& frame, Deferred& later);
-    void numberedFrame(wire::Frame& frame, Deferred& later);
-    void acknowledge(uint32_t ack, Deferred& later);
-    /// Sends the kept frames after `peerLast`; false when some are no longer kept.
-    bool resendAfter(uint32_t peerLast, size_t& resent);
-    void transmit(wire::Frame frame);
-    void beginGap(wire::CloseReason reason, const std::string& message, Deferred& later);
-    void resumeUp(size_t resent, Deferred& later);
-    void loseLocked(wire::CloseReason reason, const std::string& message, Deferred& later);
-    void dropLocked(wire::CloseReason reason, const std::string& message, Deferred& later);
-    static void run(Deferred& later);
+    // The ...Locked members run with mutex_ held; events they raise wait in pending_ until runEvents().
+    void handshakeLocked(wire::Frame& frame);
+    void numberedLocked(wire::Frame& frame);
+    /// False (the connection dropped) when `ack` names a frame never sent.
+    bool acknowledgeLocked(uint32_t ack);
+    /// Takes the peer's last number of a rejoin: prunes, resends the rest in order, and is up again.
+    void resumeLocked(uint32_t peerLast, bool first);
+    void transmitLocked(int32_t code, uint32_t seq, const std::string& text);
+    void beginGapLocked(wire::CloseReason reason, const std::string& message);
+    void loseLocked(wire::CloseReason reason, const std::string& message, std::chrono::milliseconds linger);
+    void dropLocked(wire::CloseReason reason, const std::string& message);
+    /// Runs the pending events in order, outside mutex_, one at a time.
+    void runEvents();
 
     FrameTransport& transport_;
     const Role role_;
@@ -126,4 +128,7 @@ class Session {
     Clock::time_point lastHeard_{};
     Clock::time_point gapSince_{};
     uint64_t duplicates_ = 0;
+    std::deque<std::function<void()>> pending_;  ///< events raised, not yet run
+
+    std::recursive_mutex eventMutex_;  ///< held while events run (an event may cause another)
 };

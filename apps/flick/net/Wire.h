@@ -31,6 +31,8 @@ constexpr uint32_t CODE_BYTES = 4;                               ///< the code f
 constexpr uint32_t MAX_PICTURE_BYTES = 1024 * 1024;              ///< a picture's body, 1 MiB
 constexpr uint32_t MAX_LENGTH = CODE_BYTES + MAX_PICTURE_BYTES;  ///< the largest L of any frame
 constexpr uint32_t MAX_MESSAGE_LENGTH = 4096;  ///< the largest L of every code but CODE_PICTURE
+/// A numbered frame's sequence and acknowledgement fields, counted in L on top of the limits above.
+constexpr uint32_t NUMBER_BYTES = 8;
 
 /// Why a link closed. Every reason but LOCAL is a connection loss while a match runs.
 enum class CloseReason {
@@ -76,6 +78,9 @@ struct Frame {
 bool canSend(int32_t code, std::string_view text, std::string& why);
 /// The bytes of one frame. The caller has checked canSend.
 std::string encode(int32_t code, std::string_view text);
+/// The bytes of a numbered frame, as every frame after the hello is sent: L (4 + 8 + text), the code,
+/// a 4-byte big-endian unsigned seq, a 4-byte big-endian unsigned ack, then the text.
+std::string encodeNumbered(const Frame& frame);
 
 /// Reads frames out of a byte stream as it arrives. The first violation stops it for good: the link is
 /// closed for that reason at once, even before the rest of the frame has come.
@@ -85,6 +90,8 @@ class Decoder {
 
     /// Appends received bytes.
     void feed(const char* data, size_t size);
+    /// From the next frame on, frames are numbered (encodeNumbered): set once the hello has been read.
+    void setNumbered(bool numbered) { numbered_ = numbered; }
     /// Takes the next whole frame into `frame` (FRAME), or says that more bytes are needed, or that the
     /// stream broke a rule (CLOSE, with error()).
     Result next(Frame& frame);
@@ -96,6 +103,7 @@ class Decoder {
     std::string buffer_;
     size_t start_ = 0;  ///< the first unread byte of buffer_
     bool failed_ = false;
+    bool numbered_ = false;
     CloseReason error_ = CloseReason::LOCAL;
 };
 

@@ -30,6 +30,7 @@ nlohmann::ordered_json StoredSettings::toJson() const {
     out["joinAddress"] = joinAddress;
     out["hostPort"] = hostPort;
     out["howToPlaySeen"] = howToPlaySeen;
+    out["reconnectGraceSeconds"] = reconnectGraceSeconds;
     return out;
 }
 
@@ -129,6 +130,7 @@ StoredSettings StoredSettings::fromJson(const Json& json, std::string& warnings)
     }
     readInt(json, "hostPort", 1, 65535, s.hostPort, warnings);
     readBool(json, "howToPlaySeen", s.howToPlaySeen, warnings);
+    readInt(json, "reconnectGraceSeconds", 0, MAX_RECONNECT_GRACE, s.reconnectGraceSeconds, warnings);
     return s;
 }
 

@@ -24,9 +24,11 @@ struct StoredSettings {
     int soundVolume = 100;  ///< effects, percent
     int musicVolume = 100;  ///< music, percent
     bool fullscreen = false;
-    std::string joinAddress;     ///< the last HOST:PORT joined
-    int hostPort = 7777;         ///< the port a hosted match listens on
-    bool howToPlaySeen = false;  ///< the how-to-play screen has been shown once
+    std::string joinAddress;         ///< the last HOST:PORT joined
+    int hostPort = 7777;             ///< the port a hosted match listens on
+    bool howToPlaySeen = false;      ///< the how-to-play screen has been shown once
+    int reconnectGraceSeconds = 30;  ///< how long a connected match waits for a lost connection to return
+    static constexpr int MAX_RECONNECT_GRACE = 3600;
 
     nlohmann::ordered_json toJson() const;
     /// The values of `json` over the defaults; each value that is missing keeps its default silently,
