@@ -4,16 +4,19 @@
   check_link.py FLICK WORKDIR match quick|bluetooth SEED   both autoplay a whole match; the goals, fouls,
                                                             turn ends and final score agree, in order
   check_link.py FLICK WORKDIR kill SEED                     the joining program is killed mid-match; the
-                                                            listening one ends with "connection lost" and
-                                                            exit status 3 within 2 s
+                                                            listening one waits out its reconnect grace
+                                                            (2 s) and ends with "connection lost" and exit
+                                                            status 3 within the grace + 2 s
   check_link.py FLICK WORKDIR pause SCRIPT                  the listening side pauses, resumes and leaves:
                                                             the joining side pauses, resumes, and ends with
                                                             "the other player left" and exit status 3
   check_link.py FLICK WORKDIR rawpeer                       this script speaks the wire to a listening flick:
-                                                            held code 1 and the picture arrive after the hello,
-                                                            peer codes reach the core, control codes and
-                                                            unknown host codes are dropped with a warning, a
-                                                            negative code is a lost connection (exit 3)
+                                                            the session id, held code 1 and the picture arrive
+                                                            after the hello and the join, peer codes reach the
+                                                            core, control codes and unknown host codes are
+                                                            dropped with a warning, a negative code breaks the
+                                                            connection and, with no rejoin within the grace,
+                                                            loses the match (exit 3)
   check_link.py FLICK WORKDIR mismatch                      different periods: both refuse, exit status 2
   check_link.py FLICK WORKDIR prekickoff                    a raw peer pauses a listening flick before its ready:
                                                             the kick-off keeps the pause (no clock, no peer
@@ -171,8 +174,11 @@ def check_match(flick, workdir, mode, seed):
           (mode, seed, len(s_events), s_final[1], s_final[7], turns, len(all_snaps), largest))
 
 
+GRACE = 2
+
+
 def check_kill(flick, workdir, seed):
-    common = ["--autoplay", "--seed", seed, "--period", PERIOD]
+    common = ["--autoplay", "--seed", seed, "--period", PERIOD, "--reconnect-grace", str(GRACE)]
     (server, server_trace), (joiner, joiner_trace) = pair(flick, workdir, common, common)
     # Mid-match: a few seconds after the link is up on both sides.
     deadline = time.time() + 40
@@ -198,8 +204,8 @@ def check_kill(flick, workdir, seed):
         fail("exit status %s after the peer was killed, expected 3\n%s" % (status, err))
     if "connection lost" not in err:
         fail("no 'connection lost' message:\n" + err)
-    if took > 2.0:
-        fail("the listening program took %.2f s to end, more than 2 s" % took)
+    if took > GRACE + 2.0:
+        fail("the listening program took %.2f s to end, more than the grace (%d s) + 2 s" % (took, GRACE))
     print("killed peer noticed: exit 3 after %.2f s: %s" % (took, err.strip().splitlines()[-1]))
 
 
@@ -233,20 +239,54 @@ def check_pause(flick, workdir, script):
 
 
 def frame(code, text=b""):
+    """A hello's layout: length, code, text."""
     return struct.pack(">Ii", 4 + len(text), code) + text
 
 
-def read_frame(sock):
-    def exactly(n):
+class RawPeer:
+    """This script as the joining side of the wire: the hello, the join, then numbered frames (length,
+    code, seq, ack, text) with the acknowledgement of what it has read."""
+
+    def __init__(self, port, version=b"2"):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+        self.seq = 0
+        self.received = 0
+        self.sock.sendall(frame(9000, version + b";0;20") + self.numbered(9005, b"", seq=0))
+
+    def numbered(self, code, text=b"", seq=None):
+        if seq is None:
+            self.seq += 1
+            seq = self.seq
+        return struct.pack(">IiII", 12 + len(text), code, seq, self.received) + text
+
+    def send(self, code, text=b""):
+        self.sock.sendall(self.numbered(code, text))
+
+    def exactly(self, n):
         data = b""
         while len(data) < n:
-            chunk = sock.recv(n - len(data))
+            chunk = self.sock.recv(n - len(data))
             if not chunk:
                 fail("flick closed the connection early")
             data += chunk
         return data
-    length, code = struct.unpack(">Ii", exactly(8))
-    return code, exactly(length - 4)
+
+    def read_hello(self):
+        length, code = struct.unpack(">Ii", self.exactly(8))
+        return code, self.exactly(length - 4)
+
+    def read(self):
+        """The next numbered frame other than a heartbeat: (code, text)."""
+        while True:
+            length, code, seq, _ack = struct.unpack(">IiII", self.exactly(16))
+            text = self.exactly(length - 12)
+            if seq:
+                self.received = seq
+            if code != 9008:
+                return code, text
+
+    def close(self):
+        self.sock.close()
 
 
 def check_raw_peer(flick, workdir):
@@ -257,41 +297,47 @@ def check_raw_peer(flick, workdir):
     WORKDIR = workdir
     port_file = os.path.join(workdir, "port")
     server, trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
-                                                     "--period", "20", "--frames", "600"])
+                                                     "--period", "20", "--frames", "600", "--reconnect-grace", "1"])
     port = read_port(workdir, server)
-    sock = socket.create_connection(("127.0.0.1", port), timeout=10)
-    sock.sendall(frame(9000, b"1;0;20"))
-    received = [read_frame(sock) for _ in range(3)]
+    peer = RawPeer(port)
+    hello = peer.read_hello()
+    received = [peer.read() for _ in range(3)]
     codes = [code for code, _ in received]
-    if codes != [9000, 1, 9001] or received[0][1] != b"1;0;20":
-        fail("expected hello '1;0;20', the held code 1, then the picture; got %s" % codes)
-    sock.sendall(frame(999, b"a;b") + frame(100) + frame(120) + frame(9007) + frame(1))
+    if hello != (9000, b"2;0;20") or codes != [9006, 1, 9001] or len(received[0][1]) != 32:
+        fail("expected hello '2;0;20', the session id, the held code 1, then the picture; got %s %s" %
+             (hello, codes))
+    for code, text in ((999, b"a;b"), (100, b""), (120, b""), (9099, b""), (1, b"")):
+        peer.send(code, text)
     time.sleep(1.0)
-    sock.sendall(struct.pack(">Ii", 4, -3))
+    peer.sock.sendall(struct.pack(">IiII", 12, -3, peer.seq + 1, 0))
     status = wait(server, 20, "the listening program")
-    sock.close()
+    peer.close()
     err = stderr_of(workdir, "server")
     if status != 3:
         fail("exit status %s, expected 3\n%s" % (status, err))
     for expected in ("control code 100, which only this side raises; dropped",
                      "control code 120, which only this side raises; dropped",
-                     "unknown host code 9007; ignored", "connection lost: protocol error: negative code"):
+                     "unknown host code 9099; ignored", "reconnecting",
+                     "connection lost: no connection to the other player for 1 s (protocol error: negative code)"):
         if expected not in err:
             fail("no '%s' in:\n%s" % (expected, err))
     trace_lines = lines(trace)
     got = [(l.get("code"), l.get("text")) for l in trace_lines if l.get("link") == "received"]
     if (999, "a;b") not in got or (1, "") not in got:
         fail("peer codes 999 and 1 not handed on: %s" % got)
-    # Before the link closes (the loss itself then pauses the game with 100).
-    before = trace_lines[:next(i for i, l in enumerate(trace_lines) if l.get("link") == "closed")]
+    # Before the connection broke (the gap itself then pauses the game with 100).
+    before = trace_lines[:next(i for i, l in enumerate(trace_lines) if l.get("link") == "gap")]
     raised = [l.get("code") for l in before if l.get("host") == "message"]
     if 100 in raised or 120 in raised or 1 not in raised:
         fail("control codes raised while the link was up: %s (expected 1 only)" % raised)
     if 100 not in [l.get("code") for l in trace_lines if l.get("host") == "message"]:
-        fail("the lost connection did not pause the game")
+        fail("the broken connection did not pause the game")
+    gaps = [l for l in trace_lines if l.get("link") == "gap"]
+    if not gaps or gaps[0]["reason"] != "negative code":
+        fail("the connection did not break for the negative code: %s" % gaps)
     closed = [l for l in trace_lines if l.get("link") == "closed"]
-    if not closed or closed[0]["reason"] != "negative code":
-        fail("the link did not close for the negative code: %s" % closed)
+    if not closed or closed[0]["reason"] != "reconnect grace over":
+        fail("the match was not lost when the grace ran out: %s" % closed)
     print("raw peer: " + err.strip().splitlines()[-1])
 
 
@@ -319,21 +365,22 @@ def check_pause_before_kickoff(flick, workdir):
     server, trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
                                                      "--period", "20", "--frames", "900", "--dump-every", "5"])
     port = read_port(workdir, server)
-    sock = socket.create_connection(("127.0.0.1", port), timeout=10)
-    sock.sendall(frame(9000, b"1;0;20"))
-    codes = [read_frame(sock)[0] for _ in range(3)]
-    if codes != [9000, 1, 9001]:
-        fail("expected the hello, code 1 and the picture; got %s" % codes)
+    peer = RawPeer(port)
+    peer.read_hello()
+    codes = [peer.read()[0] for _ in range(3)]
+    if codes != [9006, 1, 9001]:
+        fail("expected the session id, code 1 and the picture; got %s" % codes)
     # The other player pauses before its side is ready, then starts and kicks behind the pause.
-    sock.sendall(frame(9002))
+    peer.send(9002)
     time.sleep(0.5)
-    sock.sendall(frame(1) + frame(210, b"2"))
+    peer.send(1)
+    peer.send(210, b"2")
     time.sleep(2.0)
-    sock.sendall(frame(9003))
+    peer.send(9003)
     time.sleep(2.0)
-    sock.sendall(frame(9004))
+    peer.send(9004)
     status = wait(server, 20, "the listening program")
-    sock.close()
+    peer.close()
     if status != 3:
         fail("exit status %s, expected 3 (the goodbye during the match)" % status)
     trace_lines = lines(trace)

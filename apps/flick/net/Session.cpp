@@ -112,7 +112,8 @@ void Session::tick() {
         if (established_ && phase_ != Phase::UP && now - gapSince_ >= settings_.grace) {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(settings_.grace).count();
             loseLocked(wire::CloseReason::GRACE_OVER,
-                       "no connection to the other player for " + std::to_string(seconds) + " s",
+                       "no connection to the other player for " + std::to_string(seconds) + " s (" +
+                           gapMessage_ + ")",
                        std::chrono::milliseconds(0));
         }
     }
@@ -338,6 +339,7 @@ void Session::transmitLocked(int32_t code, uint32_t seq, const std::string& text
 void Session::beginGapLocked(wire::CloseReason reason, const std::string& message) {
     phase_ = Phase::GAP;
     gapSince_ = clock_();
+    gapMessage_ = message;
     if (events_.gap) pending_.push_back([this, reason, message] { events_.gap(reason, message); });
 }
 

@@ -127,6 +127,7 @@ class Session {
     Clock::time_point lastSent_{};
     Clock::time_point lastHeard_{};
     Clock::time_point gapSince_{};
+    std::string gapMessage_;  ///< why the gap began
     uint64_t duplicates_ = 0;
     std::deque<std::function<void()>> pending_;  ///< events raised, not yet run
 
