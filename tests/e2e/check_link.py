@@ -17,6 +17,12 @@
                                                             dropped with a warning, a negative code breaks the
                                                             connection and, with no rejoin within the grace,
                                                             loses the match (exit 3)
+  check_link.py FLICK WORKDIR cut SEED                      both autoplay a whole match through a proxy on
+                                                            loopback that first stalls the connection for 7 s
+                                                            (silence: both take it as a gap after 5 s) and
+                                                            later cuts it and refuses new ones for 3 s; both
+                                                            pause, rejoin, resume and end the same match with
+                                                            exit 0, and the traces show each gap and resume
   check_link.py FLICK WORKDIR mismatch                      different periods: both refuse, exit status 2
   check_link.py FLICK WORKDIR prekickoff                    a raw peer pauses a listening flick before its ready:
                                                             the kick-off keeps the pause (no clock, no peer
@@ -32,6 +38,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 PERIOD = "20"
@@ -341,6 +348,140 @@ def check_raw_peer(flick, workdir):
     print("raw peer: " + err.strip().splitlines()[-1])
 
 
+class Proxy:
+    """A TCP relay on loopback between the joining program and the listening one, whose road the check
+    can stall (bytes held, connections left open) or cut (connections closed, new ones refused)."""
+
+    def __init__(self, target_port):
+        self.target = target_port
+        self.server = socket.socket()
+        self.server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.server.bind(("127.0.0.1", 0))
+        self.server.listen(8)
+        self.port = self.server.getsockname()[1]
+        self.state = "pass"
+        self.lock = threading.Lock()
+        self.pairs = []
+        self.accepted = 0
+        threading.Thread(target=self.accept_loop, daemon=True).start()
+
+    def accept_loop(self):
+        while True:
+            try:
+                client, _ = self.server.accept()
+            except OSError:
+                return
+            with self.lock:
+                if self.state == "down":
+                    client.close()
+                    continue
+                self.accepted += 1
+            try:
+                upstream = socket.create_connection(("127.0.0.1", self.target), timeout=5)
+            except OSError:
+                client.close()
+                continue
+            with self.lock:
+                self.pairs.append((client, upstream))
+            for a, b in ((client, upstream), (upstream, client)):
+                threading.Thread(target=self.pump, args=(a, b), daemon=True).start()
+
+    def pump(self, source, sink):
+        while True:
+            with self.lock:
+                state = self.state
+            if state == "stall":
+                time.sleep(0.05)
+                continue
+            try:
+                source.settimeout(0.1)
+                data = source.recv(65536)
+            except socket.timeout:
+                continue
+            except OSError:
+                data = b""
+            if not data:
+                for s in (source, sink):
+                    try:
+                        s.shutdown(socket.SHUT_RDWR)
+                    except OSError:
+                        pass
+                return
+            try:
+                sink.sendall(data)
+            except OSError:
+                return
+
+    def set(self, state):
+        with self.lock:
+            self.state = state
+            if state == "down":
+                for a, b in self.pairs:
+                    for s in (a, b):
+                        try:
+                            s.shutdown(socket.SHUT_RDWR)
+                        except OSError:
+                            pass
+                self.pairs = []
+
+
+def check_cut(flick, workdir, seed):
+    global WORKDIR
+    WORKDIR = workdir
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    common = ["--autoplay", "--seed", seed, "--period", PERIOD, "--dump-every", "3"]
+    port_file = os.path.join(workdir, "port")
+    server, server_trace = start(flick, workdir, "server",
+                                 ["--listen", "127.0.0.1:0", "--port-file", port_file] + common)
+    proxy = Proxy(read_port(workdir, server))
+    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % proxy.port] + common)
+    deadline = time.time() + 40
+    while time.time() < deadline:
+        if all(os.path.exists(t) and any(l.get("link") == "up" for l in lines(t))
+               for t in (server_trace, joiner_trace)):
+            break
+        time.sleep(0.1)
+    else:
+        server.kill()
+        joiner.kill()
+        fail("the link did not come up within 40 s")
+    time.sleep(4)
+    proxy.set("stall")
+    time.sleep(7)
+    proxy.set("pass")
+    time.sleep(8)
+    proxy.set("down")
+    time.sleep(3)
+    proxy.set("pass")
+    status = [wait(server, 400, "the listening program"), wait(joiner, 400, "the joining program")]
+    if status != [0, 0]:
+        fail("exit statuses %s, expected [0, 0]" % status)
+    sides = {}
+    for name, trace in (("server", server_trace), ("joiner", joiner_trace)):
+        trace_lines = lines(trace)
+        gaps = [l["reason"] for l in trace_lines if l.get("link") == "gap"]
+        resumes = [l for l in trace_lines if l.get("link") == "resumed"]
+        if len(gaps) < 2 or len(resumes) != len(gaps):
+            fail("%s: expected two gaps or more, each resumed; gaps %s, %d resumes" % (name, gaps, len(resumes)))
+        screens = [l.get("screen") for l in trace_lines if l.get("host") == "screen"]
+        if "reconnecting" not in screens:
+            fail(name + ": no reconnecting screen")
+        seen, final = events(trace_lines)
+        if final is None:
+            fail(name + ": no final statistics")
+        sides[name] = (seen, final, gaps)
+    if sides["server"][0] != sides["joiner"][0]:
+        fail("the two sides saw different matches:\n server %s\n joiner %s" % (sides["server"][0], sides["joiner"][0]))
+    figures = lambda v: (v[1], v[7], v[4], v[10])
+    if figures(sides["server"][1]) != figures(sides["joiner"][1]):
+        fail("final figures differ: server %s, joiner %s" % (sides["server"][1], sides["joiner"][1]))
+    print("cut match, seed %s: %d events, final %d-%d, gaps server %s, joiner %s, %d connections through the proxy"
+          % (seed, len(sides["server"][0]), sides["server"][1][1], sides["server"][1][7], sides["server"][2],
+             sides["joiner"][2], proxy.accepted))
+
+
 def check_mismatch(flick, workdir):
     (server, _), (joiner, _) = pair(flick, workdir, ["--period", "20", "--frames", "900"],
                                     ["--period", "30", "--frames", "900"])
@@ -419,6 +560,8 @@ def main():
         check_raw_peer(flick, workdir)
     elif what == "prekickoff":
         check_pause_before_kickoff(flick, workdir)
+    elif what == "cut":
+        check_cut(flick, workdir, sys.argv[4])
     elif what == "mismatch":
         check_mismatch(flick, workdir)
     else:

@@ -18,6 +18,7 @@
 #include "host/HostCodes.h"
 #include "host/MessageHandler.h"
 #include "host/PeerProtocol.h"
+#include "host/SyncQueue.h"
 #include "net/PeerPicture.h"
 #include "run/Runner.h"
 #include "scenes/BaseLayer.h"
@@ -29,6 +30,8 @@ namespace {
 
 /// How long the joining side keeps trying to reach the listening one.
 constexpr std::chrono::seconds JOIN_RETRY{30};
+/// The most memory the peer's commands may hold in the core's queue, waiting to be executed.
+constexpr size_t MAX_QUEUED_BYTES = 8u * 1024 * 1024;
 /// Frames a closed link waits for the peer's last commands to run before the match counts as lost.
 constexpr int FRAMES_TO_PLAY_OUT = 45;
 
@@ -192,6 +195,19 @@ void PeerSession::received(wire::Frame& frame) {
             post({Event::Kind::FRAME, code, std::move(frame.text)});
             return;
         }
+        // What the peer has queued here is bounded: in bytes, and in commands below the count at which the
+        // queue would drop its oldest (a peer command is never lost silently).
+        SyncQueue& queue = *MessageHandler::getInstance().queue;
+        const size_t queued = queue.queuedBytes();
+        if (queued + frame.text.size() + Command::FIXED_COST > MAX_QUEUED_BYTES ||
+            queue.size() >= queue.capacity()) {
+            session_->stop(wire::CloseReason::QUEUE_FULL,
+                           "the other player's commands waiting here passed their bound (" +
+                               std::to_string(queue.size()) + " commands, " + std::to_string(queued) +
+                               " bytes)",
+                           std::chrono::milliseconds(0));
+            return;
+        }
         // A peer command goes into the core's queue from this thread, as a phone host's would.
         flickNativeMessage(code, frame.text);
         post({Event::Kind::RELAYED, code, std::move(frame.text)});
@@ -204,7 +220,9 @@ void PeerSession::received(wire::Frame& frame) {
             post({Event::Kind::FRAME, code, std::move(frame.text)});
             return;
         case wire::CODE_GOODBYE:
-            post({Event::Kind::CLOSED, code, "the other player left", wire::CloseReason::GOODBYE});
+            // The session ends here, on the network thread, so that the connection's end after the
+            // goodbye is no gap; its lost event tells the game thread.
+            session_->stop(wire::CloseReason::GOODBYE, "the other player left", std::chrono::milliseconds(0));
             return;
         case wire::CODE_HELLO:
             warnOnce("hello", "flick: warning: the other player said hello again; ignored");
@@ -272,8 +290,6 @@ void PeerSession::handle(Event& event) {
             if (trace) trace(Json{{"link", "received"}, {"code", event.code}, {"text", event.text}});
             return;
         case Event::Kind::CLOSED:
-            if (event.reason == wire::CloseReason::GOODBYE && session_)
-                session_->stop(wire::CloseReason::GOODBYE, event.text, std::chrono::milliseconds(0));
             closed(event.reason, event.text);
             return;
         case Event::Kind::GAP:
