@@ -351,6 +351,7 @@ void PeerSession::receivePicture(const std::string& bytes) {
     const std::string directory = peerpicture::cacheDirectory();
     const std::string name = peerpicture::fileName(bytes, info.extension);
     if (!peerpicture::store(directory, name, bytes, why)) return refuse(why);
+    peerpicture::prune(directory, name);
     const std::string path = directory + "/" + name;
     if (!engine::Texture2D::createWithImageFile(path)) {
         std::remove(path.c_str());
