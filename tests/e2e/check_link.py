@@ -23,6 +23,9 @@
                                                             later cuts it and refuses new ones for 3 s; both
                                                             pause, rejoin, resume and end the same match with
                                                             exit 0, and the traces show each gap and resume
+  check_link.py FLICK WORKDIR flood                         a raw peer sends 8000 legal frames of 4092 ";":
+                                                            the listening program's memory grows by less than
+                                                            64 MiB, or it closes the link naming its full queue
   check_link.py FLICK WORKDIR mismatch                      different periods: both refuse, exit status 2
   check_link.py FLICK WORKDIR prekickoff                    a raw peer pauses a listening flick before its ready:
                                                             the kick-off keeps the pause (no clock, no peer
@@ -482,6 +485,61 @@ def check_cut(flick, workdir, seed):
              sides["joiner"][2], proxy.accepted))
 
 
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def check_flood(flick, workdir):
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    global WORKDIR
+    WORKDIR = workdir
+    port_file = os.path.join(workdir, "port")
+    server, trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
+                                                     "--period", "20", "--frames", "900", "--reconnect-grace", "1"])
+    port = read_port(workdir, server)
+    peer = RawPeer(port)
+    peer.read_hello()
+    codes = [peer.read()[0] for _ in range(3)]
+    if codes != [9006, 1, 9001]:
+        fail("expected the session id, code 1 and the picture; got %s" % codes)
+    peer.send(1)
+    time.sleep(1.0)
+    before = resident_kib(server.pid)
+    peak = before
+    flood = b";" * 4092
+    sent = 0
+    try:
+        for i in range(8000):
+            peer.send(200, flood)
+            sent += 1
+            if i % 250 == 0:
+                peak = max(peak, resident_kib(server.pid))
+    except OSError:
+        pass  # the link was closed under the flood
+    time.sleep(1.0)
+    if server.poll() is None:
+        peak = max(peak, resident_kib(server.pid))
+    status = wait(server, 60, "the listening program")
+    peer.close()
+    growth_mib = (peak - before) / 1024.0
+    err = stderr_of(workdir, "server")
+    if growth_mib >= 64:
+        fail("memory grew by %.1f MiB under the flood (%d frames sent)" % (growth_mib, sent))
+    closed = [l for l in lines(trace) if l.get("link") == "closed"]
+    if closed and closed[0]["reason"] != "peer queue full":
+        fail("the link closed for another reason: %s" % closed)
+    if closed and (status != 3 or "passed their bound" not in err):
+        fail("a full queue must end the match as lost (exit 3) with its reason; exit %s:\n%s" % (status, err))
+    print("flood: %d frames sent, memory grew by %.1f MiB, %s" %
+          (sent, growth_mib, ("closed: " + closed[0]["message"]) if closed else "link kept"))
+
+
 def check_mismatch(flick, workdir):
     (server, _), (joiner, _) = pair(flick, workdir, ["--period", "20", "--frames", "900"],
                                     ["--period", "30", "--frames", "900"])
@@ -562,6 +620,8 @@ def main():
         check_pause_before_kickoff(flick, workdir)
     elif what == "cut":
         check_cut(flick, workdir, sys.argv[4])
+    elif what == "flood":
+        check_flood(flick, workdir)
     elif what == "mismatch":
         check_mismatch(flick, workdir)
     else:
