@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/PeerLink.h"
@@ -273,6 +274,46 @@ TEST(PeerLink, ADroppedConnectionIsDialledAgainAndBothSidesSeeTheNewOne) {
     ASSERT_TRUE(joiner->send(numbered(200, "after", 7)));
     ASSERT_TRUE(atServer.waitFor([&] { return atServer.frames.size() == 1; }));
     EXPECT_EQ(atServer.frames[0].seq, 7u);
+}
+
+TEST(PeerLink, AJoinerWaitsOutASlowAnswerToItsConnectionRequestWhileFramesAreSent) {
+    // A listening socket whose one-place queue is taken: the joiner's connection request goes unanswered
+    // and the system sends it again a second later, as on a road of a second's round trip.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t size = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    const int port = ntohs(address.sin_port);
+    const int filler = rawConnect(port);
+    ASSERT_GE(filler, 0);
+
+    const wire::Hello hello{wire::PROTOCOL_VERSION, 4, 20};
+    auto joiner = PeerLink::connect("127.0.0.1", port, hello, 10s);
+    Recorder atJoiner;
+    const auto start = std::chrono::steady_clock::now();
+    joiner->start(atJoiner.events());
+    // The start handshake's probes, every 100 ms, go on meanwhile.
+    for (int i = 0; i < 8; ++i) {
+        joiner->send(numbered(1, "", uint32_t(i + 1)));
+        std::this_thread::sleep_for(100ms);
+    }
+    // Room in the queue: the repeated request gets through; this side answers as a listening peer.
+    close(accept(listener, nullptr, nullptr));
+    pollfd p{listener, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 5000), 0) << "the joiner gave up its connection request";
+    const int fd = accept(listener, nullptr, nullptr);
+    ASSERT_GE(fd, 0);
+    rawSend(fd, wire::encode(wire::CODE_HELLO, hello.text()));
+    ASSERT_TRUE(atJoiner.waitConnected());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 800ms);
+    EXPECT_EQ(atJoiner.failures, 0);
+    close(fd);
+    close(filler);
+    close(listener);
 }
 
 TEST(PeerLink, AJoinerThatFindsNobodyGivesUpWhenItsTimeIsUp) {
