@@ -26,6 +26,11 @@
   check_link.py FLICK WORKDIR flood                         a raw peer sends 8000 legal frames of 4092 ";":
                                                             the listening program's memory grows by less than
                                                             64 MiB, or it closes the link naming its full queue
+  check_link.py FLICK WORKDIR settings                      two players with different settings files: the
+                                                            listener's field, each side's team, uniform and
+                                                            name are agreed, so both programs' last settings
+                                                            records are equal but for isServer and paths, and
+                                                            both kick off with them
   check_link.py FLICK WORKDIR mismatch                      different periods: both refuse, exit status 2
   check_link.py FLICK WORKDIR prekickoff                    a raw peer pauses a listening flick before its ready:
                                                             the kick-off keeps the pause (no clock, no peer
@@ -60,11 +65,17 @@ def fail(message):
     sys.exit(1)
 
 
-def start(flick, workdir, name, args):
+def start(flick, workdir, name, args, settings=None):
     out = open(os.path.join(workdir, name + ".out"), "w")
     err = open(os.path.join(workdir, name + ".err"), "w")
     env = dict(os.environ)
     env["XDG_CACHE_HOME"] = os.path.join(workdir, name + "-cache")
+    if settings is not None:
+        config = os.path.join(workdir, name + "-config")
+        os.makedirs(os.path.join(config, "flick"), exist_ok=True)
+        with open(os.path.join(config, "flick", "settings.json"), "w") as f:
+            json.dump(settings, f)
+        env["XDG_CONFIG_HOME"] = config
     trace = os.path.join(workdir, name + ".trace")
     process = subprocess.Popen([flick, "--headless", "--no-draw", "--mute", "--trace", trace] + args,
                                stdout=out, stderr=err, env=env)
@@ -540,6 +551,45 @@ def check_flood(flick, workdir):
           (sent, growth_mib, ("closed: " + closed[0]["message"]) if closed else "link kept"))
 
 
+def check_settings(flick, workdir):
+    global WORKDIR
+    WORKDIR = workdir
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    listener_settings = {"names": ["Ana", "Guest"], "teams": [3, 4], "uniforms": [5, 6], "theme": 1}
+    joiner_settings = {"names": ["Host", "Bruno;B"], "teams": [7, 8], "uniforms": [9, 10], "theme": 2}
+    common = ["--autoplay", "--seed", "3", "--period", PERIOD, "--frames", "450", "--dump-every", "30"]
+    port_file = os.path.join(workdir, "port")
+    server, server_trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file] +
+                                 common, settings=listener_settings)
+    port = read_port(workdir, server)
+    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % port] + common,
+                                 settings=joiner_settings)
+    wait(server, 120, "the listening program")
+    wait(joiner, 120, "the joining program")
+    records = {}
+    for name, trace in (("server", server_trace), ("joiner", joiner_trace)):
+        trace_lines = lines(trace)
+        loads = [i for i, l in enumerate(trace_lines) if l.get("call") == "loadGameProperties"]
+        if not loads:
+            fail(name + ": no settings record read")
+        record = dict(trace_lines[loads[-1]])
+        if not any("states" in l and l["states"].get("layer") == "FirstPeriodState" for l in trace_lines[loads[-1]:]):
+            fail(name + ": no kick-off after the last settings record")
+        for key in ("frame", "isServer", "firstPlayerPicturePath", "secondPlayerPicturePath"):
+            record.pop(key, None)
+        records[name] = record
+    if records["server"] != records["joiner"]:
+        fail("the settings records differ:\n server %s\n joiner %s" % (records["server"], records["joiner"]))
+    expected = {"theme": 1, "firstTeamId": 3, "secondTeamId": 8, "firstUniformId": 5, "secondUniformId": 10,
+                "firstPlayerName": "Ana", "secondPlayerName": "Bruno;B"}
+    for key, value in expected.items():
+        if records["server"].get(key) != value:
+            fail("%s is %s, expected %s: %s" % (key, records["server"].get(key), value, records["server"]))
+    print("both sides play %s" % records["server"])
+
+
 def check_mismatch(flick, workdir):
     (server, _), (joiner, _) = pair(flick, workdir, ["--period", "20", "--frames", "900"],
                                     ["--period", "30", "--frames", "900"])
@@ -622,6 +672,8 @@ def main():
         check_cut(flick, workdir, sys.argv[4])
     elif what == "flood":
         check_flood(flick, workdir)
+    elif what == "settings":
+        check_settings(flick, workdir)
     elif what == "mismatch":
         check_mismatch(flick, workdir)
     else:

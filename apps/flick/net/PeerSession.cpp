@@ -30,6 +30,8 @@ namespace {
 
 /// How long the joining side keeps trying to reach the listening one.
 constexpr std::chrono::seconds JOIN_RETRY{30};
+/// The longest player name taken from the peer, in bytes (as the settings file keeps them).
+constexpr size_t MAX_NAME_BYTES = 64;
 /// The most memory the peer's commands may hold in the core's queue, waiting to be executed.
 constexpr size_t MAX_QUEUED_BYTES = 8u * 1024 * 1024;
 /// Frames a closed link waits for the peer's last commands to run before the match counts as lost.
@@ -162,6 +164,12 @@ bool PeerSession::open(std::string& error) {
 
 void PeerSession::relay(int code, const std::string& text) {
     if (!session_ || !isPeerCode(code)) return;
+    // The scene being replaced speaks to no one; the new one speaks from when it has read its settings.
+    if (relaunchAfterRecord_ >= 0 && host_.recordsRead <= relaunchAfterRecord_) return;
+    if (!agreed_) {
+        held_.emplace_back(code, text);
+        return;
+    }
     std::string why;
     if (!session_->send(code, text, &why))
         warnOnce("send " + std::to_string(code), "flick: warning: not sent: " + why);
@@ -215,6 +223,7 @@ void PeerSession::received(wire::Frame& frame) {
     }
     switch (code) {
         case wire::CODE_PICTURE:
+        case wire::CODE_MATCH:
         case wire::CODE_PAUSED:
         case wire::CODE_RESUMED:
             post({Event::Kind::FRAME, code, std::move(frame.text)});
@@ -262,12 +271,23 @@ void PeerSession::afterFrame(int) {
         noticeNextFrame_ = false;
         screens_.notice(noticeTitle_, noticeText_);
     }
+    if (relaunchAfterRecord_ >= 0 && host_.recordsRead > relaunchAfterRecord_ && Dump::runningGameLayer())
+        relaunchAfterRecord_ = -1;  // the game runs again, with the agreed match
     std::deque<Event> events;
-    {
+    if (relaunchAfterRecord_ < 0) {
+        // What the peer sent waits while the game starts again: it is for the new scene.
         std::lock_guard<std::mutex> lock(mutex_);
         events.swap(inbox_);
     }
-    for (Event& event : events) handle(event);
+    for (size_t i = 0; i < events.size(); ++i) {
+        handle(events[i]);
+        if (relaunchAfterRecord_ >= 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            inbox_.insert(inbox_.begin(), std::make_move_iterator(events.begin() + long(i) + 1),
+                          std::make_move_iterator(events.end()));
+            break;
+        }
+    }
     if (session_ && started_) session_->tick();
     if (inGap_) showCountdown();
     if (started_ && !everUp_ && !closedSeen_ && options_.listenPort && options_.headless &&
@@ -307,6 +327,7 @@ void PeerSession::handle(Event& event) {
         return;
     }
     if (trace) trace(Json{{"link", "received"}, {"code", event.code}, {"text", event.text}});
+    if (event.code == wire::CODE_MATCH) agreeMatch(event.text);
     if (event.code == HostCodes::Notice::READY && raise) raise(HostCodes::Control::READY);
     if (event.code == wire::CODE_PAUSED) peerPause();
     if (event.code == wire::CODE_RESUMED) peerResume();
@@ -317,7 +338,74 @@ void PeerSession::linkUp() {
     everUp_ = true;
     if (trace) trace(Json{{"link", "up"}});
     if (screens_.shown() == HostScreens::Screen::NOTICE && !closedSeen_) screens_.dismiss();
+    session_->send(wire::CODE_MATCH, matchText());
     sendPicture();
+}
+
+std::string PeerSession::matchText() const {
+    const GameSettings& s = host_.settings;
+    const size_t mine = options_.listenPort ? 0 : 1;
+    return std::to_string(s.teams[mine]) + ";" + std::to_string(s.uniforms[mine]) + ";" +
+           std::to_string(s.theme) + ";" + s.names[mine];
+}
+
+void PeerSession::releaseHeld() {
+    agreed_ = true;
+    std::vector<std::pair<int, std::string>> held;
+    held.swap(held_);
+    for (const auto& [code, text] : held) relay(code, text);
+}
+
+void PeerSession::agreeMatch(const std::string& text) {
+    if (agreed_) {
+        warnOnce("match", "flick: warning: the other player sent its part of the match again; ignored");
+        return;
+    }
+    // "TEAM;UNIFORM;THEME;NAME"; the name is the rest and may hold ';'.
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t at = text.find(';', from);
+        if (at == std::string::npos) break;
+        fields.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+    int team = 0, uniform = 0, theme = 0;
+    const std::string name = fields.size() == 3 ? text.substr(from) : "";
+    if (fields.size() != 3 || !parseInt(fields[0], team) || !parseInt(fields[1], uniform) ||
+        !parseInt(fields[2], theme) || team < 0 || team >= Resources::TEAM_PICTURE_COUNT || uniform < 0 ||
+        uniform >= Resources::TEAM_PICTURE_COUNT || theme < 0 || theme >= Resources::THEME_COUNT ||
+        name.empty() || name.size() > MAX_NAME_BYTES || !isValidUtf8(name)) {
+        // A part that cannot be read changes nothing: this side plays what it launched with.
+        warnOnce("match", "flick: warning: the other player's part of the match '" + text.substr(0, 80) +
+                              "' is not TEAM;UNIFORM;THEME;NAME; this side's settings stay");
+        releaseHeld();
+        return;
+    }
+    // The listening side plays team 1 and lays the field; the peer's part is the other side.
+    const size_t theirs = options_.listenPort ? 1 : 0;
+    GameSettings agreed = host_.settings;
+    agreed.teams[theirs] = team;
+    agreed.uniforms[theirs] = uniform;
+    agreed.names[theirs] = name;
+    if (!options_.listenPort) agreed.theme = theme;
+    const GameSettings& now = host_.settings;
+    const bool same = agreed.teams == now.teams && agreed.uniforms == now.uniforms &&
+                      agreed.names == now.names && agreed.theme == now.theme;
+    if (trace) trace(Json{{"link", "match"}, {"relaunch", !same}});
+    if (same || !reload || !raise) {
+        releaseHeld();
+        return;
+    }
+    // The game launched with this side's guess of the other side: it starts again with the agreed match,
+    // before the kick-off. What the old scene sent is dropped; the new one speaks for itself.
+    host_.settings = agreed;
+    screens_.setNames(agreed.names);
+    held_.clear();
+    agreed_ = true;
+    relaunchAfterRecord_ = host_.recordsRead;
+    raise(HostCodes::Control::POP_SCENE);
+    reload();
 }
 
 void PeerSession::sendPicture() {

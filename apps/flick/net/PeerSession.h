@@ -12,6 +12,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +40,8 @@ class PeerSession {
 
     /// Raises a control code through the host's message entry (game thread).
     std::function<void(int code)> raise;
+    /// The host pops the game scene and reloads the start scene, which reads the settings again.
+    std::function<void()> reload;
     /// Writes a trace line at the current frame.
     std::function<void(const nlohmann::ordered_json& fields)> trace;
 
@@ -68,6 +72,13 @@ class PeerSession {
     void received(wire::Frame& frame);
     void handle(Event& event);
     void linkUp();
+    /// This side's part of the match for the peer.
+    std::string matchText() const;
+    /// The peer's part: the match takes it (the listener's field, each side's team, uniform and name), and
+    /// the game starts again with it when it differs from what this side launched with.
+    void agreeMatch(const std::string& text);
+    /// Sends what the core sent before the match was agreed.
+    void releaseHeld();
     void sendPicture();
     void receivePicture(const std::string& bytes);
     void peerPause();
@@ -99,7 +110,11 @@ class PeerSession {
     bool finalShown_ = false;  ///< the final whistle's screen has been shown here
     bool quitting_ = false;    ///< this player pressed quit
     bool closedSeen_ = false;
-    bool everUp_ = false;           ///< the session was established once
+    bool everUp_ = false;  ///< the session was established once
+    bool agreed_ = false;  ///< both sides' parts of the match are known
+    /// The core's messages for the peer, held until the match is agreed.
+    std::vector<std::pair<int, std::string>> held_;
+    int relaunchAfterRecord_ = -1;  ///< relaunching: the records read before the new launch
     bool inGap_ = false;            ///< the reconnect screen is up
     bool pausedBeforeGap_ = false;  ///< the match was paused by a player when the gap began
     int64_t countdownShown_ = -1;   ///< the seconds on the reconnect screen

@@ -21,6 +21,9 @@ constexpr int32_t CODE_JOIN = 9005;       ///< joiner, first connection: the emp
 constexpr int32_t CODE_SESSION = 9006;    ///< listener's answer to a join: "ID", the session's id
 constexpr int32_t CODE_REJOIN = 9007;     ///< after a new connection, both ways: "ID;LAST"
 constexpr int32_t CODE_HEARTBEAT = 9008;  ///< the empty text; sent when nothing else went for a second
+/// A side's part of the match, numbered, the first frame after the session is up: "TEAM;UNIFORM;THEME;NAME"
+/// (the sender's team and uniform numbers, its field theme, its player's name, which may hold ';').
+constexpr int32_t CODE_MATCH = 9009;
 
 /// The protocol version carried in the hello. Version 2 frames after the hello carry the session's
 /// numbers (see encodeNumbered).

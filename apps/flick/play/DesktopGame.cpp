@@ -230,6 +230,7 @@ bool DesktopGame::openLink(const Options& link, std::string& error) {
     }
     session_ = std::make_unique<PeerSession>(link, *runner_, *screens_, *host_);
     session_->raise = [this](int code) { hostMessage(code, ""); };
+    session_->reload = [this] { reload(); };
     session_->trace = [this](const Json& fields) { trace_.write(frame(), fields); };
     if (!session_->open(error)) {
         session_.reset();
