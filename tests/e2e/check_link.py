@@ -31,6 +31,10 @@
                                                             name are agreed, so both programs' last settings
                                                             records are equal but for isServer and paths, and
                                                             both kick off with them
+  check_link.py FLICK WORKDIR giveup                        the proxy cuts the road for good; the listening
+                                                            player presses "give up" on the reconnect screen:
+                                                            it ends with exit 3 and the reason, and the joining
+                                                            one, once its grace is over, with exit 3 too
   check_link.py FLICK WORKDIR mismatch                      different periods: both refuse, exit status 2
   check_link.py FLICK WORKDIR prekickoff                    a raw peer pauses a listening flick before its ready:
                                                             the kick-off keeps the pause (no clock, no peer
@@ -590,6 +594,39 @@ def check_settings(flick, workdir):
     print("both sides play %s" % records["server"])
 
 
+def check_give_up(flick, workdir):
+    global WORKDIR
+    WORKDIR = workdir
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    script = os.path.join(workdir, "giveup.script")
+    with open(script, "w") as f:
+        # The give-up button of the reconnect screen, in points from the bottom-left of 1280x720.
+        f.write("240 screenshot %s\n240 down 640 289\n242 up 640 289\n" % os.path.join(workdir, "gap.png"))
+    common = ["--period", PERIOD, "--frames", "900"]
+    port_file = os.path.join(workdir, "port")
+    server, server_trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
+                                                            "--script", script] + common)
+    proxy = Proxy(read_port(workdir, server))
+    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % proxy.port,
+                                                            "--reconnect-grace", "4"] + common)
+    time.sleep(3)
+    proxy.set("down")
+    status = [wait(server, 60, "the listening program"), wait(joiner, 60, "the joining program")]
+    if status != [3, 3]:
+        fail("exit statuses %s, expected [3, 3]" % status)
+    server_err, joiner_err = stderr_of(workdir, "server"), stderr_of(workdir, "joiner")
+    if "connection lost: this player gave up waiting for the other one" not in server_err:
+        fail("the listening side does not report that its player gave up:\n" + server_err)
+    if "connection lost: no connection to the other player for 4 s" not in joiner_err:
+        fail("the joining side does not report the lost connection:\n" + joiner_err)
+    pressed = [l.get("button") for l in lines(server_trace) if l.get("host") == "button"]
+    if "giveup" not in pressed:
+        fail("the give-up button was not pressed: %s" % pressed)
+    print("given up: " + server_err.strip().splitlines()[-1] + " / " + joiner_err.strip().splitlines()[-1])
+
+
 def check_mismatch(flick, workdir):
     (server, _), (joiner, _) = pair(flick, workdir, ["--period", "20", "--frames", "900"],
                                     ["--period", "30", "--frames", "900"])
@@ -674,6 +711,8 @@ def main():
         check_flood(flick, workdir)
     elif what == "settings":
         check_settings(flick, workdir)
+    elif what == "giveup":
+        check_give_up(flick, workdir)
     elif what == "mismatch":
         check_mismatch(flick, workdir)
     else:
