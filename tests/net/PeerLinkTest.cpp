@@ -253,6 +253,24 @@ TEST(PeerLink, ASilentOrForeignCallerIsClosedAndNeverBlocksTheRealPeer) {
     EXPECT_EQ(atServer.disconnects, 0);
 }
 
+TEST(PeerLink, ACrowdOfSilentCallersCannotKeepTheRealPeerOut) {
+    const wire::Hello hello{wire::PROTOCOL_VERSION, 0, 20};
+    auto server = listenHere(hello);
+    ASSERT_TRUE(server);
+    Recorder atServer;
+    server->start(atServer.events());
+    std::vector<int> silent;
+    for (int i = 0; i < 40; ++i) silent.push_back(rawConnect(server->localPort()));
+    std::this_thread::sleep_for(100ms);
+    auto joiner = PeerLink::connect("127.0.0.1", server->localPort(), hello, 5s);
+    Recorder atJoiner;
+    const auto start = std::chrono::steady_clock::now();
+    joiner->start(atJoiner.events());
+    ASSERT_TRUE(atServer.waitConnected());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    for (int fd : silent) close(fd);
+}
+
 TEST(PeerLink, ADroppedConnectionIsDialledAgainAndBothSidesSeeTheNewOne) {
     const wire::Hello hello{wire::PROTOCOL_VERSION, 0, 20};
     auto server = listenHere(hello);

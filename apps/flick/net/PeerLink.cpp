@@ -25,7 +25,7 @@ constexpr std::chrono::milliseconds RETRY_PAUSE{200};
 /// request meanwhile; a slow road (a second of round trip and more) must not cut the attempt short.
 constexpr std::chrono::milliseconds DIAL_ATTEMPT{5000};
 constexpr size_t READ_CHUNK = 64 * 1024;
-/// Connections waiting for their hello at once; more are refused until one is done.
+/// Connections waiting for their hello at once; a new one beyond them closes the oldest.
 constexpr size_t MAX_PENDING = 16;
 
 std::string errorText(int error) {
@@ -247,8 +247,10 @@ void PeerLink::acceptAll() {
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) return;
         if (pending_.size() >= MAX_PENDING) {
-            ::close(fd);
-            continue;
+            // The oldest caller still without a hello makes room: many silent callers cannot keep the
+            // real peer out.
+            ::close(pending_.front().fd);
+            pending_.erase(pending_.begin());
         }
         configureSocket(fd);
         Connection c;
