@@ -147,6 +147,8 @@ TEST(PeerLink, NumberedFramesArriveInOrderWithTheirNumbersAndOversizedOnesAreRef
     std::string why;
     EXPECT_FALSE(server->send(numbered(200, std::string(5000, 'a'), 3), &why));
     EXPECT_FALSE(why.empty());
+    joiner.reset();  // its thread ends before the recorders it reports to
+    server.reset();  // its thread ends before the recorders it reports to
 }
 
 TEST(PeerLink, DifferentGamesRefuseEachOtherOnBothSides) {
@@ -163,6 +165,8 @@ TEST(PeerLink, DifferentGamesRefuseEachOtherOnBothSides) {
     EXPECT_EQ(atServer.message, "the period is 20 s here and 30 s on the other side");
     EXPECT_EQ(atJoiner.message, "the period is 30 s here and 20 s on the other side");
     EXPECT_TRUE(atServer.connections.empty());
+    joiner.reset();  // its thread ends before the recorders it reports to
+    server.reset();  // its thread ends before the recorders it reports to
 }
 
 TEST(PeerLink, APeerBreakingTheRulesAfterItsHelloEndsTheConnectionForThatReason) {
@@ -208,6 +212,7 @@ TEST(PeerLink, APeerBreakingTheRulesAfterItsHelloEndsTheConnectionForThatReason)
     // The listener went on listening through all of them.
     EXPECT_EQ(events.connections.size(), cases.size());
     EXPECT_EQ(events.failures, 0);
+    server.reset();  // its thread ends before the recorders it reports to
 }
 
 TEST(PeerLink, ASilentOrForeignCallerIsClosedAndNeverBlocksTheRealPeer) {
@@ -251,6 +256,8 @@ TEST(PeerLink, ASilentOrForeignCallerIsClosedAndNeverBlocksTheRealPeer) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 350ms);
     EXPECT_EQ(atServer.connections.size(), 1u);
     EXPECT_EQ(atServer.disconnects, 0);
+    joiner.reset();  // its thread ends before the recorders it reports to
+    server.reset();  // its thread ends before the recorders it reports to
 }
 
 TEST(PeerLink, ACrowdOfSilentCallersCannotKeepTheRealPeerOut) {
@@ -269,6 +276,8 @@ TEST(PeerLink, ACrowdOfSilentCallersCannotKeepTheRealPeerOut) {
     ASSERT_TRUE(atServer.waitConnected());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     for (int fd : silent) close(fd);
+    joiner.reset();  // its thread ends before the recorders it reports to
+    server.reset();  // its thread ends before the recorders it reports to
 }
 
 TEST(PeerLink, ADroppedConnectionIsDialledAgainAndBothSidesSeeTheNewOne) {
@@ -292,6 +301,8 @@ TEST(PeerLink, ADroppedConnectionIsDialledAgainAndBothSidesSeeTheNewOne) {
     ASSERT_TRUE(joiner->send(numbered(200, "after", 7)));
     ASSERT_TRUE(atServer.waitFor([&] { return atServer.frames.size() == 1; }));
     EXPECT_EQ(atServer.frames[0].seq, 7u);
+    joiner.reset();  // its thread ends before the recorders it reports to
+    server.reset();  // its thread ends before the recorders it reports to
 }
 
 TEST(PeerLink, AJoinerWaitsOutASlowAnswerToItsConnectionRequestWhileFramesAreSent) {
@@ -332,6 +343,7 @@ TEST(PeerLink, AJoinerWaitsOutASlowAnswerToItsConnectionRequestWhileFramesAreSen
     close(fd);
     close(filler);
     close(listener);
+    joiner.reset();  // its thread ends before the recorders it reports to
 }
 
 TEST(PeerLink, AJoinerThatFindsNobodyGivesUpWhenItsTimeIsUp) {
@@ -351,6 +363,7 @@ TEST(PeerLink, AJoinerThatFindsNobodyGivesUpWhenItsTimeIsUp) {
     EXPECT_EQ(events.reason, CloseReason::CONNECT_FAILED);
     EXPECT_NE(events.message.find("127.0.0.1:" + std::to_string(port)), std::string::npos) << events.message;
     EXPECT_GE(took, 500ms);
+    joiner.reset();  // its thread ends before the recorders it reports to
 }
 
 TEST(PeerLink, StoppingEndsAWaitingListenerAtOnceAndReportsNothingMore) {
