@@ -296,6 +296,15 @@ class RawPeer:
             data += chunk
         return data
 
+    def open_match(self):
+        """After the hello: the session id, the listener's part of the match and its picture; then this
+        side's part (the listener's own guess of it, so that it need not start again), after which the
+        listener lets its held code 1 go. Returns the codes read and the session id's text."""
+        hello = self.read_hello()
+        first = [self.read() for _ in range(3)]
+        self.send(9009, b"2;2;0;Player 2")
+        return hello, first
+
     def read_hello(self):
         length, code = struct.unpack(">Ii", self.exactly(8))
         return code, self.exactly(length - 4)
@@ -325,12 +334,11 @@ def check_raw_peer(flick, workdir):
                                                      "--period", "20", "--frames", "600", "--reconnect-grace", "1"])
     port = read_port(workdir, server)
     peer = RawPeer(port)
-    hello = peer.read_hello()
-    received = [peer.read() for _ in range(3)]
-    codes = [code for code, _ in received]
-    if hello != (9000, b"2;0;20") or codes != [9006, 1, 9001] or len(received[0][1]) != 32:
-        fail("expected hello '2;0;20', the session id, the held code 1, then the picture; got %s %s" %
-             (hello, codes))
+    hello, received = peer.open_match()
+    codes = [code for code, _ in received] + [peer.read()[0]]
+    if hello != (9000, b"2;0;20") or codes != [9006, 9009, 9001, 1] or len(received[0][1]) != 32:
+        fail("expected hello '2;0;20', the session id, the match, the picture, then the held code 1; got %s %s"
+             % (hello, codes))
     for code, text in ((999, b"a;b"), (100, b""), (120, b""), (9099, b""), (1, b"")):
         peer.send(code, text)
     time.sleep(1.0)
@@ -519,10 +527,10 @@ def check_flood(flick, workdir):
                                                      "--period", "20", "--frames", "900", "--reconnect-grace", "1"])
     port = read_port(workdir, server)
     peer = RawPeer(port)
-    peer.read_hello()
-    codes = [peer.read()[0] for _ in range(3)]
-    if codes != [9006, 1, 9001]:
-        fail("expected the session id, code 1 and the picture; got %s" % codes)
+    _, received = peer.open_match()
+    codes = [code for code, _ in received] + [peer.read()[0]]
+    if codes != [9006, 9009, 9001, 1]:
+        fail("expected the session id, the match, the picture and code 1; got %s" % codes)
     peer.send(1)
     time.sleep(1.0)
     before = resident_kib(server.pid)
@@ -652,10 +660,10 @@ def check_pause_before_kickoff(flick, workdir):
                                                      "--period", "20", "--frames", "900", "--dump-every", "5"])
     port = read_port(workdir, server)
     peer = RawPeer(port)
-    peer.read_hello()
-    codes = [peer.read()[0] for _ in range(3)]
-    if codes != [9006, 1, 9001]:
-        fail("expected the session id, code 1 and the picture; got %s" % codes)
+    _, received = peer.open_match()
+    codes = [code for code, _ in received] + [peer.read()[0]]
+    if codes != [9006, 9009, 9001, 1]:
+        fail("expected the session id, the match, the picture and code 1; got %s" % codes)
     # The other player pauses before its side is ready, then starts and kicks behind the pause.
     peer.send(9002)
     time.sleep(0.5)

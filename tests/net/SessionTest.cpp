@@ -330,6 +330,17 @@ TEST_F(SessionTest, AResendBufferPastItsBoundEndsTheSessionWithItsReason) {
     EXPECT_EQ(listener.log.back(), "lost resend buffer full");
 }
 
+TEST_F(SessionTest, ALastFrameSentWithTheStopReachesThePeerAndNoGapComesBetween) {
+    establish();
+    joiner.session->sendAndStop(wire::CODE_GOODBYE, "", wire::CloseReason::LOCAL, "bye", 0ms);
+    road.pump();
+    EXPECT_EQ(listener.delivered, std::vector<std::string>{std::to_string(wire::CODE_GOODBYE) + ":"});
+    // The peer closes on the goodbye, and the transport reports it before it has taken in the stop.
+    road.ends[1]->events_.disconnected(wire::CloseReason::PEER_CLOSED, "closed on the goodbye");
+    EXPECT_EQ(joiner.log, (std::vector<std::string>{"up", "lost closed here"}));
+    EXPECT_TRUE(road.ends[1]->stopped);
+}
+
 TEST_F(SessionTest, StoppingHereReportsTheReasonOnceAndStopsTheTransport) {
     establish();
     listener.session->stop(wire::CloseReason::GAVE_UP, "given up", 0ms);

@@ -101,8 +101,8 @@ PeerSession::~PeerSession() {
 
 void PeerSession::sayGoodbye() {
     if (!session_) return;
-    session_->send(wire::CODE_GOODBYE, "");
-    session_->stop(wire::CloseReason::LOCAL, "said goodbye", std::chrono::seconds(1));
+    session_->sendAndStop(wire::CODE_GOODBYE, "", wire::CloseReason::LOCAL, "said goodbye",
+                          std::chrono::seconds(1));
 }
 
 std::string PeerSession::where() const {

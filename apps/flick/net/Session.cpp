@@ -128,6 +128,17 @@ void Session::stop(wire::CloseReason reason, const std::string& message, std::ch
     runEvents();
 }
 
+void Session::sendAndStop(int32_t code, const std::string& text, wire::CloseReason reason,
+                          const std::string& message, std::chrono::milliseconds linger) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (phase_ == Phase::LOST) return;
+        if (phase_ == Phase::UP) transmitLocked(code, nextSeq_++, text);
+        loseLocked(reason, message, linger);
+    }
+    runEvents();
+}
+
 bool Session::isUp() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return phase_ == Phase::UP;

@@ -72,6 +72,10 @@ class Session {
     /// unless the session was lost already.
     void stop(wire::CloseReason reason, const std::string& message, std::chrono::milliseconds linger);
 
+    /// Sends one last numbered frame (a goodbye) and stops, at once: no gap can come between the two.
+    void sendAndStop(int32_t code, const std::string& text, wire::CloseReason reason,
+                     const std::string& message, std::chrono::milliseconds linger);
+
     bool isUp() const;   ///< established and not in a gap
     bool inGap() const;  ///< established, connection gone, grace running
     bool isLost() const;
