@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
@@ -129,6 +130,34 @@ TEST_F(MatchFlow, APauseBeforeTheKickOffHoldsUntilTheResume) {
     EXPECT_NE(team1()->timerPaused, team2()->timerPaused) << "the side to play counts its time again";
     stepSeconds(1.1f);
     EXPECT_EQ(clockText(), "1:59");
+}
+
+// The kick-off's banner and whistle wait behind a pause made before it and play on the resume that
+// starts the match, not behind the pause screen.
+TEST_F(MatchFlow, APauseBeforeTheKickOffHoldsItsBannerAndWhistleUntilTheResume) {
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    auto* audio = engine::AudioEngine::getInstance();
+    auto whistles = [audio] {
+        int count = 0;
+        for (const auto& record : audio->getPlayLog())
+            if (record.path == Resources::SOUND_WHISTLE) ++count;
+        return count;
+    };
+    const std::string banner = GlobalResources::getResource(GlobalResources::TEXT_FIRST_PERIOD);
+    stepSeconds(0.5f);
+    audio->clearPlayLog();
+    events->dispatchCustomEvent(GameEvents::PAUSE);
+    secondsUntil<FirstPeriodState>(1.0f);
+    stepSeconds(3.0f);
+    EXPECT_EQ(whistles(), 0) << "the whistle sounded behind the pause screen";
+    EXPECT_EQ(layer->animationDrawer->shownWarnings(), std::vector<std::string>{}) << "a banner behind it";
+
+    events->dispatchCustomEvent(GameEvents::RESUME);
+    step();
+    EXPECT_EQ(whistles(), 1);
+    EXPECT_EQ(layer->animationDrawer->shownWarnings(), std::vector<std::string>{banner});
+    stepSeconds(1.0f);
+    EXPECT_EQ(whistles(), 1) << "one kick-off whistle";
 }
 
 TEST_F(MatchFlow, OnlyTheMatchModesRunTheClock) {
