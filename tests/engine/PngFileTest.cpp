@@ -62,7 +62,9 @@ TEST(PngFile, AWriteThatFailsPartWayLeavesNoFileAndAnOlderPictureWhole) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
-            struct rlimit limit {FILE_LIMIT, FILE_LIMIT};
+            struct rlimit limit {
+                FILE_LIMIT, FILE_LIMIT
+            };
             ::setrlimit(RLIMIT_FSIZE, &limit);
             std::string childError;
             const bool written = engine::writePngFile(large, shot.string(), childError);
