@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -326,12 +327,20 @@ TEST_F(StoredFiles, WhatStandsInTheirPlaceIsRefusedOrKeptAsideWithoutHangingOrLo
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // The child never returns into the test framework, not even on an exception.
             ::close(pipeFds[0]);
             ::dup2(pipeFds[1], STDERR_FILENO);  // the medals store warns on stderr
-            const std::string said = runInChild(c, file);
+            int code = 0;
+            std::string said;
+            try {
+                said = runInChild(c, file);
+            } catch (const std::exception& e) {
+                said = std::string("threw ") + e.what();
+                code = 3;
+            }
             std::fprintf(stderr, "%s", said.c_str());
             std::fflush(stderr);
-            ::_exit(0);
+            ::_exit(code);
         }
         ::close(pipeFds[1]);
         std::string said;
@@ -359,9 +368,14 @@ TEST_F(StoredFiles, WhatStandsInTheirPlaceIsRefusedOrKeptAsideWithoutHangingOrLo
             said.append(buffer, size_t(n));
         }
         ::close(pipeFds[0]);
-        ASSERT_TRUE(ended) << "still running after " << CASE_SECONDS << " s";
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "the store ended abnormally (status " << status << "): " << said;
+        if (!ended) {
+            ADD_FAILURE() << "still running after " << CASE_SECONDS << " s";
+            continue;
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ADD_FAILURE() << "the store ended abnormally (status " << status << "): " << said;
+            continue;
+        }
         for (const std::string& fragment : c.said)
             EXPECT_NE(said.find(fragment), std::string::npos) << "'" << fragment << "' not in: " << said;
         if (c.said.empty()) {
