@@ -94,6 +94,13 @@ engine::FileRead StoredFile::read(std::string& text, std::string& reason) const 
 }
 
 bool StoredFile::write(const std::string& text, unsigned mode, std::string& error) const {
+    const std::string dir = directoryOf(path_);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot create '" + dir + "': " + ec.message();
+        return false;
+    }
     if (engine::writeFileAtomically(path_, text, mode, true, error)) return true;
     error = "cannot write '" + path_ + "': " + error;
     return false;

@@ -119,12 +119,6 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, unsi
     }
     const std::filesystem::path file(path);
     const std::string dir = file.has_parent_path() ? file.parent_path().string() : ".";
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create the directory '" + dir + "': " + ec.message();
-        return false;
-    }
     // A fresh name, created here and now: nothing planted beside the file (a link above all) is written
     // through.
     std::string temporary;

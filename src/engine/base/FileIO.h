@@ -32,7 +32,7 @@ int openRegularFile(const std::string& path, FileRead& result, std::string& prob
 FileRead readRegularFile(const std::string& path, std::string& bytes, std::string& problem,
                          size_t limit = SMALL_FILE_LIMIT);
 
-/// Replaces (or creates) `path` with `bytes`, creating its directory when needed. The file gets `mode`
+/// Replaces (or creates) `path` with `bytes`; its directory must exist. The file gets `mode`
 /// less the umask. `durable`: the file and the rename are flushed to the disk before it returns. False
 /// with `error` when any step fails (the system's reason, after the step when it is not the writing
 /// itself; the path is not repeated); the temporary file is then removed and `path` is as it was.
