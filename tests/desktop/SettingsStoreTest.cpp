@@ -17,6 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+Options parsed(std::initializer_list<const char*> args) {
+    std::vector<const char*> argv{"flick"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Options options;
+    std::string error;
+    EXPECT_TRUE(parseOptions(int(argv.size()), argv.data(), options, error)) << error;
+    return options;
+}
+
 class SettingsStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -170,19 +179,13 @@ TEST(SettingsPath, FollowsXdgConfigHomeThenHome) {
     if (savedHome) ::setenv("HOME", home.c_str(), 1);
 }
 
-Options parsed(std::initializer_list<const char*> args) {
-    std::vector<const char*> argv{"flick"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    Options options;
-    std::string error;
-    EXPECT_TRUE(parseOptions(int(argv.size()), argv.data(), options, error)) << error;
-    return options;
-}
-
 TEST(StoredSettingsOnTheCommandLine, OptionsGivenWinAndTheRestComesFromTheStore) {
+    const std::string picture =
+        (fs::temp_directory_path() / ("flick-rui-" + std::to_string(::getpid()) + ".png")).string();
+    std::ofstream(picture, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8);
     StoredSettings stored;
     stored.names = {"Rui", ""};
-    stored.pictures = {"/p/rui.png", ""};
+    stored.pictures = {picture, ""};
     stored.teams = {5, 6};
     stored.uniforms = {7, 8};
     stored.theme = 2;
@@ -193,7 +196,8 @@ TEST(StoredSettingsOnTheCommandLine, OptionsGivenWinAndTheRestComesFromTheStore)
     Options fromStore = parsed({"--headless"});
     applyStoredSettings(fromStore, stored);
     EXPECT_EQ(fromStore.names, std::make_pair(std::string("Rui"), std::string("Jogador 2")));
-    EXPECT_EQ(fromStore.pictures, std::make_pair(std::string("/p/rui.png"), std::string("")));
+    EXPECT_EQ(fromStore.pictures, std::make_pair(picture, std::string("")));
+    fs::remove(picture);
     EXPECT_EQ(fromStore.teams, std::make_pair(5, 6));
     EXPECT_EQ(fromStore.uniforms, std::make_pair(7, 8));
     EXPECT_EQ(fromStore.theme, 2);
@@ -286,17 +290,21 @@ TEST_F(SettingsStoreTest, APicturePassesTheSameCheckFromTheCommandLineAndFromThe
         const char* argv[] = {"flick", "--headless", "--pictures", pair.c_str()};
         Options options;
         std::string error;
-        const bool parsed = parseOptions(4, argv, options, error);
-        EXPECT_EQ(parsed, *c.problem == 0) << error;
-        if (!parsed) {
+        const bool accepted = parseOptions(4, argv, options, error);
+        EXPECT_EQ(accepted, *c.problem == 0) << error;
+        if (!accepted) {
             EXPECT_NE(error.find(std::string("'") + path + "': " + c.problem), std::string::npos) << error;
         }
 
         write(this->path(), R"({"pictures": [")" + path + R"(", ")" + good + R"("]})");
         std::string warning;
         const StoredSettings loaded = SettingsStore(this->path()).load(warning);
-        EXPECT_EQ(loaded.pictures[0], *c.problem ? "" : path);
-        EXPECT_EQ(loaded.pictures[1], good);
+        EXPECT_EQ(loaded.pictures[0], path) << "kept in the settings for the next run";
+        Options applied = parsed({"--headless"});
+        applyStoredSettings(applied, loaded);
+        ASSERT_TRUE(applied.pictures);
+        EXPECT_EQ(applied.pictures->first, *c.problem ? "" : path) << "the game is given what passes";
+        EXPECT_EQ(applied.pictures->second, good);
         if (*c.problem) {
             EXPECT_NE(warning.find(std::string("'") + path + "' in 'pictures': " + c.problem),
                       std::string::npos)
@@ -316,14 +324,16 @@ TEST_F(SettingsStoreTest, ARelativePictureComesBackAbsolute) {
     write(path(), R"({"pictures": ["me.png", ""]})");
     std::string warning;
     const StoredSettings loaded = SettingsStore(path()).load(warning);
+    Options fromStore = parsed({"--headless"});
+    applyStoredSettings(fromStore, loaded);
     const char* argv[] = {"flick", "--headless", "--pictures", "me.png,me.png"};
     Options options;
     std::string error;
-    const bool parsed = parseOptions(4, argv, options, error);
+    const bool accepted = parseOptions(4, argv, options, error);
     fs::current_path(saved);
     EXPECT_EQ(warning, "");
-    EXPECT_EQ(loaded.pictures[0], (dir_ / "me.png").string());
-    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(fromStore.pictures->first, (dir_ / "me.png").string());
+    ASSERT_TRUE(accepted) << error;
     EXPECT_EQ(options.pictures->first, (dir_ / "me.png").string());
 }
 

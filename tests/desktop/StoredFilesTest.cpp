@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "engine/base/FileIO.h"
+#include "run/Options.h"
+#include "shell/Shell.h"
 #include "store/Achievements.h"
 #include "store/SettingsStore.h"
 #include "store/StoredFile.h"
@@ -256,7 +258,10 @@ std::vector<Case> cases() {
                    Act::READ,
                    {"me.png' in 'pictures': it is not a regular file, using the default picture", "theme=1",
                     "pictures=,"},
-                   [](const fs::path& file) { return fs::exists(file) ? "" : "a readable file was moved"; }});
+                   [](const fs::path& file) {
+                       return slurp(file).find("me.png") != std::string::npos ? ""
+                                                                              : "the stored picture was lost";
+                   }});
     return all;
 }
 
@@ -277,7 +282,15 @@ std::string runInChild(const Case& c, const fs::path& file) {
         if (c.act == Act::READ) {
             std::string warning;
             const StoredSettings s = store.load(warning);
-            out << warning << "\ntheme=" << s.theme << " pictures=" << s.pictures[0] << "," << s.pictures[1];
+            // What the game is given, over a command line without --pictures.
+            Options options;
+            std::string error;
+            const char* argv[] = {"flick", "--headless"};
+            parseOptions(2, argv, options, error);
+            applyStoredSettings(options, s);
+            const auto pictures = options.pictures.value_or(std::make_pair(std::string(), std::string()));
+            out << warning << "\ntheme=" << s.theme << " pictures=" << pictures.first << ","
+                << pictures.second;
         } else if (c.act == Act::SAVE) {
             StoredSettings s;
             s.theme = 2;

@@ -181,8 +181,13 @@ void applyStoredSettings(Options& options, const StoredSettings& stored) {
             std::make_pair(stored.names[0].empty() ? (pt ? "Jogador 1" : "Player 1") : stored.names[0],
                            stored.names[1].empty() ? (pt ? "Jogador 2" : "Player 2") : stored.names[1]);
     }
+    // A stored picture passes the check a --pictures file passes; one that fails it (gone, a FIFO) gives
+    // the default picture for this run and stays in the settings for the next.
+    auto usable = [](const std::string& path) {
+        return path.empty() || !pictureFileProblem(path).empty() ? std::string() : absolutePicturePath(path);
+    };
     if (!options.pictures && (!stored.pictures[0].empty() || !stored.pictures[1].empty()))
-        options.pictures = std::make_pair(stored.pictures[0], stored.pictures[1]);
+        options.pictures = std::make_pair(usable(stored.pictures[0]), usable(stored.pictures[1]));
     if (stored.fullscreen) options.fullscreen = true;
 }
 

@@ -158,17 +158,13 @@ StoredSettings SettingsStore::load(std::string& warning) const {
     }
     std::string problems;
     StoredSettings settings = StoredSettings::fromJson(json, problems);
-    // A picture named in the file passes the same check as one given on the command line.
-    for (std::string& picture : settings.pictures) {
-        if (picture.empty()) continue;
-        const std::string problem = pictureFileProblem(picture);
-        if (problem.empty()) {
-            picture = absolutePicturePath(picture);
-            continue;
-        }
+    // A picture named in the file passes the check a --pictures file passes; one that fails it is kept
+    // (it may come back) and the game shows the default picture instead.
+    for (const std::string& picture : settings.pictures) {
+        const std::string problem = picture.empty() ? "" : pictureFileProblem(picture);
+        if (problem.empty()) continue;
         if (!problems.empty()) problems += "; ";
         problems += "the picture '" + picture + "' in 'pictures': " + problem + ", using the default picture";
-        picture.clear();
     }
     if (!problems.empty()) warning = "the settings file '" + path_ + "': " + problems;
     return settings;
