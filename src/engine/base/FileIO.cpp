@@ -66,8 +66,6 @@ int openRegularFile(const std::string& path, FileRead& result, std::string& prob
         ::close(fd);
         return notRegular(info);
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     result = FileRead::OK;
     problem.clear();
     return fd;

@@ -23,8 +23,9 @@ enum class FileRead {
 };
 
 /// Opens `path` for reading only when it is a regular file (a link to one is followed), without
-/// blocking on the way. The descriptor (close-on-exec), or -1 with `result` saying why and `problem`
-/// giving it in words ("it is a directory", "it is not a regular file", the system's reason).
+/// blocking on the way. The descriptor (close-on-exec, and still non-blocking: a file of the kernel's
+/// that looks regular but waits for data is not waited on either), or -1 with `result` saying why and
+/// `problem` giving it in words ("it is a directory", "it is not a regular file", the system's reason).
 int openRegularFile(const std::string& path, FileRead& result, std::string& problem);
 
 /// The whole regular file at `path` in `bytes` when it holds at most `limit` bytes. Anything but OK and
