@@ -279,6 +279,39 @@ TEST_F(ShortMatch, SecondPeriodSwapsSidesFormationsAndHud) {
     }
 }
 
+// A pause made during half-time holds through the start of the second period, as one before the
+// kick-off does: nothing runs behind the pause screen, and the resume starts the period, its banner
+// and its whistle.
+TEST_F(MatchFlow, APauseAtHalfTimeHoldsTheSecondPeriodUntilTheResume) {
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    auto* audio = engine::AudioEngine::getInstance();
+    properties.time = 2;
+    TearDown();
+    SetUp();
+    startFirstPeriod();
+    playAtRest();
+    secondsUntil<BreakTimeState>(5.0f);
+    stepSeconds(2.0f);
+    events->dispatchCustomEvent(GameEvents::PAUSE);
+    audio->clearPlayLog();
+    secondsUntil<SecondPeriodState>(11.0f);
+    stepSeconds(3.0f);
+    EXPECT_TRUE(layer->paused) << "the second period runs behind the pause screen";
+    EXPECT_EQ(clockText(), "0:02");
+    EXPECT_TRUE(team1()->timerPaused);
+    EXPECT_TRUE(team2()->timerPaused);
+    EXPECT_TRUE(audio->getPlayLog().empty()) << "a sound behind the pause screen";
+
+    events->dispatchCustomEvent(GameEvents::RESUME);
+    step();
+    EXPECT_FALSE(layer->paused);
+    EXPECT_NE(team1()->timerPaused, team2()->timerPaused) << "the side to play counts its time again";
+    EXPECT_EQ(layer->animationDrawer->shownWarnings(),
+              std::vector<std::string>{GlobalResources::getResource(GlobalResources::TEXT_SECOND_PERIOD)});
+    stepSeconds(1.1f);
+    EXPECT_EQ(clockText(), "0:01");
+}
+
 TEST_F(ShortMatch, MatchEndsOnceWhenTheSecondPeriodRunsOut) {
     startFirstPeriod();
     playAtRest();
