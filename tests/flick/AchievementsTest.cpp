@@ -133,7 +133,9 @@ TEST_F(AchievementsTest, AWriterKilledMidWayLeavesAWholeReadableFile) {
         testing::internal::CaptureStderr();
         const Achievements::Table table = store.table();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "round " << round;
-        for (const auto& entry : fs::directory_iterator(dir / "flick"))
+        // The writer may be killed before it made the directory.
+        std::error_code none;
+        for (const auto& entry : fs::directory_iterator(dir / "flick", none))
             EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
         if (fs::exists(file())) {
             EXPECT_FALSE(table.empty());
