@@ -14,6 +14,8 @@ namespace engine {
 
 namespace {
 
+// From the system's randomness, not the game's seedable generator: a fixed --seed must not give two
+// programs the same temporary names.
 std::string randomChars(size_t count) {
     static const char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device device;
