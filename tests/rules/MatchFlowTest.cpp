@@ -282,12 +282,9 @@ TEST_F(ShortMatch, SecondPeriodSwapsSidesFormationsAndHud) {
 // A pause made during half-time holds through the start of the second period, as one before the
 // kick-off does: nothing runs behind the pause screen, and the resume starts the period, its banner
 // and its whistle.
-TEST_F(MatchFlow, APauseAtHalfTimeHoldsTheSecondPeriodUntilTheResume) {
+TEST_F(ShortMatch, APauseAtHalfTimeHoldsTheSecondPeriodUntilTheResume) {
     auto* events = engine::Director::getInstance()->getEventDispatcher();
     auto* audio = engine::AudioEngine::getInstance();
-    properties.time = 2;
-    TearDown();
-    SetUp();
     startFirstPeriod();
     playAtRest();
     secondsUntil<BreakTimeState>(5.0f);
