@@ -23,6 +23,13 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
+    if (options.version) {
+        std::cout << versionText();
+        return 0;
+    }
+    // What saves killed mid-way left behind is cleared on the next start.
+    SettingsStore(SettingsStore::defaultPath()).removeStaleTemporaries();
+    Achievements(Achievements::defaultPath()).removeStaleTemporaries();
     if (options.achievements) {
         if (Achievements::defaultPath().empty()) {
             std::cerr << "flick: no data directory for the medals: set XDG_DATA_HOME or HOME\n";
@@ -35,10 +42,6 @@ int main(int argc, char** argv) {
     if (options.drill && options.gameMode == GAME_MODE_TRAINING && (*options.drill < 0 || *options.drill > 4))
         std::cerr << "flick: warning: --drill " << *options.drill
                   << " names no drill (0 to 4); the game is given it as it is\n";
-    if (options.version) {
-        std::cout << versionText();
-        return 0;
-    }
     // The stored settings fill what the command line leaves open, for this run.
     SettingsStore store(SettingsStore::defaultPath());
     std::string warning;

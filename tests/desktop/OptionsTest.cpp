@@ -118,6 +118,10 @@ TEST(OptionsTest, ABadCommandLineIsRefusedWithWhatIsWrong) {
         {{"--cpu2", "1"}, "option --cpu2 needs --cpu LEVEL"},
         {{"--cpu", "1", "--mode", "training"}, "option --cpu plays one side of a pass-and-play match"},
         {{"--cpu", "1", "--cpu2", "1", "--autoplay"}, "options --cpu2 and --autoplay exclude each other"},
+        {{"--drill", "2"},
+         "option --drill chooses a training drill and needs --mode training, not the default"},
+        {{"--mode", "quick", "--drill", "2"}, "needs --mode training, not --mode quick"},
+        {{"--pictures", "/dev/zero,/dev/zero"}, "'/dev/zero': it is not a regular file"},
         {{"--dump-every", "3"}, "option --dump-every needs --trace"},
         {{"--listen", "0", "--connect", "h:1"}, "options --listen and --connect exclude each other"},
     };

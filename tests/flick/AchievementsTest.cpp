@@ -83,8 +83,12 @@ TEST_F(AchievementsTest, ADamagedFileIsMovedAsideWithOneWarningAndNoMedalIsInven
         const std::string warning = testing::internal::GetCapturedStderr();
         EXPECT_NE(warning.find("damaged"), std::string::npos);
         EXPECT_NE(warning.find(file()), std::string::npos);
-        EXPECT_EQ(read(file() + ".bad"), text);
-        EXPECT_FALSE(fs::exists(file()));
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(dir / "flick")) copies.push_back(entry.path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_NE(warning.find(copies[0].string()), std::string::npos) << warning;
+        EXPECT_EQ(read(copies[0].string()), text);
+        fs::remove(copies[0]);
 
         // The game goes on: a new medal is kept alone, no other drill appears.
         std::string error;
@@ -129,7 +133,10 @@ TEST_F(AchievementsTest, AWriterKilledMidWayLeavesAWholeReadableFile) {
         testing::internal::CaptureStderr();
         const Achievements::Table table = store.table();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "round " << round;
-        EXPECT_FALSE(fs::exists(file() + ".bad"));
+        // The writer may be killed before it made the directory.
+        std::error_code none;
+        for (const auto& entry : fs::directory_iterator(dir / "flick", none))
+            EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
         if (fs::exists(file())) {
             EXPECT_FALSE(table.empty());
         }

@@ -4,9 +4,7 @@
 #include "config/GameValues.h"
 #include "config/Resources.h"
 #include "store/GameSettings.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "store/PictureFile.h"
 
 #include <cerrno>
 #include <charconv>
@@ -25,23 +23,6 @@ bool splitPair(const std::string& text, char separator, std::string& first, std:
     first = text.substr(0, at);
     second = text.substr(at + 1);
     return !first.empty() && !second.empty();
-}
-
-// A picture file the game can open: it must be a regular readable file (a FIFO would block the program,
-// a directory cannot be decoded). A relative path is made absolute, since the game looks up relative
-// paths under its asset directory. Empty `problem` when it is fine.
-std::string checkPictureFile(std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
-    if (!S_ISREG(info.st_mode))
-        return S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
-    if (access(path.c_str(), R_OK) != 0) return std::strerror(errno);
-    if (path[0] != '/') {
-        char* cwd = getcwd(nullptr, 0);
-        if (cwd) path = std::string(cwd) + "/" + path;
-        std::free(cwd);
-    }
-    return {};
 }
 
 }  // namespace
@@ -185,7 +166,7 @@ const std::vector<OptionSpec>& optionTable() {
         {"--drill",
          "N",
          GAME,
-         {"training drill number, 0 to 4 (default 0)"},
+         {"with --mode training: the drill number, 0 to 4 (default 0)"},
          [](const std::string& v, Options& o, ParseState&, std::string& error) {
              return optionalNumber("--drill", v, -1, 1000, o.drill, error);
          }},
@@ -243,11 +224,11 @@ const std::vector<OptionSpec>& optionTable() {
              std::pair<std::string, std::string> pictures;
              if (!textPair("--pictures", v, pictures, error)) return false;
              for (std::string* path : {&pictures.first, &pictures.second}) {
-                 const std::string shown = *path;
-                 const std::string problem = checkPictureFile(*path);
+                 const std::string problem = pictureFileProblem(*path);
                  if (!problem.empty())
-                     return fail(error, "option --pictures needs two readable picture files A,B; '" + shown +
+                     return fail(error, "option --pictures needs two readable picture files A,B; '" + *path +
                                             "': " + problem);
+                 *path = absolutePicturePath(*path);
              }
              o.pictures = pictures;
              return true;
@@ -511,6 +492,10 @@ bool checkTogether(Options& options, const ParseState& state, std::string& error
     if (options.cpu2Level && options.autoplay)
         return fail(
             error, "options --cpu2 and --autoplay exclude each other: the computer already plays both teams");
+    if (options.drill && options.gameMode != GAME_MODE_TRAINING)
+        return fail(error, "option --drill chooses a training drill and needs --mode training, not " +
+                               (options.modeGiven ? "--mode " + options.mode
+                                                  : std::string("the default --mode pass-and-play")));
     if (options.dumpEvery && !options.trace)
         return fail(error, "option --dump-every needs --trace to write the dumps to");
     if (options.listenPort && options.connectHost)

@@ -1,7 +1,11 @@
 #include "run/Runner.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -67,8 +71,15 @@ void Runner::fail(const std::string& message) {
 
 bool Runner::applyPlatformOptions(std::string& error) {
     if (options_.assets) {
-        if (!FileUtils::getInstance()->isDirectoryExist(*options_.assets)) {
-            error = "asset directory '" + *options_.assets + "' does not exist";
+        struct stat info {};
+        if (::stat(options_.assets->c_str(), &info) != 0) {
+            error = "asset directory '" + *options_.assets + "' " +
+                    (errno == ENOENT ? std::string("does not exist")
+                                     : std::string("cannot be read: ") + std::strerror(errno));
+            return false;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            error = "asset directory '" + *options_.assets + "' is not a directory";
             return false;
         }
         FileUtils::getInstance()->setAssetRoot(*options_.assets);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "config/Resources.h"
 #include "desktop/DesktopHost.h"
@@ -20,6 +19,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/WindowBackend.h"
+#include "store/PictureFile.h"
 
 using namespace engine;
 using Json = nlohmann::ordered_json;
@@ -63,7 +63,7 @@ Node* crest(int team, int uniform, const Size& box) {
 Node* circularPicture(const std::string& path, const Size& box) {
     const float diameter = 0.8f * std::min(box.width, box.height);
     Sprite* picture = nullptr;
-    if (!path.empty() && isPictureFile(path)) picture = Sprite::create(path);
+    if (!path.empty() && pictureFileProblem(path).empty()) picture = Sprite::create(path);
     if (!picture) picture = Sprite::create(Resources::HUD_DEFAULT_PICTURE);
     Node* node = Node::create();
     if (!picture) return node;
@@ -181,18 +181,14 @@ void applyStoredSettings(Options& options, const StoredSettings& stored) {
             std::make_pair(stored.names[0].empty() ? (pt ? "Jogador 1" : "Player 1") : stored.names[0],
                            stored.names[1].empty() ? (pt ? "Jogador 2" : "Player 2") : stored.names[1]);
     }
+    // A stored picture passes the check a --pictures file passes; one that fails it (gone, a FIFO) gives
+    // the default picture for this run and stays in the settings for the next.
+    auto usable = [](const std::string& path) {
+        return path.empty() || !pictureFileProblem(path).empty() ? std::string() : absolutePicturePath(path);
+    };
     if (!options.pictures && (!stored.pictures[0].empty() || !stored.pictures[1].empty()))
-        options.pictures = std::make_pair(stored.pictures[0], stored.pictures[1]);
+        options.pictures = std::make_pair(usable(stored.pictures[0]), usable(stored.pictures[1]));
     if (stored.fullscreen) options.fullscreen = true;
-}
-
-bool isPictureFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[8] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-    const bool png = head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
-    const bool jpeg = head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
-    return png || jpeg;
 }
 
 Shell::Shell(const Options& cli, SettingsStore store, const StoredSettings& stored)
@@ -471,11 +467,11 @@ void Shell::typed(const std::string& id, const std::string& value) {
         }
     } else if (id == "picture1" || id == "picture2") {
         const size_t side = id == "picture1" ? 0 : 1;
-        if (!value.empty() && !isPictureFile(value)) {
+        if (!value.empty() && !pictureFileProblem(value).empty()) {
             message_ = text("Not a PNG or JPG picture: ", "Não é uma imagem PNG ou JPG: ") + value;
             return rebuild();
         }
-        stored_.pictures[side] = value;
+        stored_.pictures[side] = absolutePicturePath(value);
         cli_.pictures.reset();
     } else if (id == "address") {
         stored_.joinAddress = value;

@@ -29,10 +29,9 @@ class Scene;
 /// else English.
 engine::LanguageType localeLanguage();
 /// Fills every option the command line left unset from the stored settings (the language from the
-/// locale when none is stored). Options given on the command line stay as they are.
+/// locale when none is stored; a stored picture only when it passes the picture check, made absolute).
+/// Options given on the command line stay as they are.
 void applyStoredSettings(Options& options, const StoredSettings& stored);
-/// True when the file starts like a PNG or JPEG picture.
-bool isPictureFile(const std::string& path);
 
 class Shell {
   public:

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -130,7 +131,8 @@ bool Texture2D::writePNG(const std::string& path, const uint8_t* rgba, int width
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
                                                               width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    std::string error;
+    const bool ok = writePngFile(surface, path, error);
     SDL_FreeSurface(surface);
     return ok;
 }
