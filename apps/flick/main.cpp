@@ -11,6 +11,8 @@
 #include "shell/Shell.h"
 #include "store/Achievements.h"
 #include "store/SettingsStore.h"
+#include "replay/ReplayMain.h"
+#include "replay/ReplayRecorder.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     if (options.drill && options.gameMode == GAME_MODE_TRAINING && (*options.drill < 0 || *options.drill > 4))
         std::cerr << "flick: warning: --drill " << *options.drill
                   << " names no drill (0 to 4); the game is given it as it is\n";
+    if (options.replay) return runReplay(options);
     // The stored settings fill what the command line leaves open, for this run.
     SettingsStore store(SettingsStore::defaultPath());
     std::string warning;
@@ -52,9 +55,17 @@ int main(int argc, char** argv) {
     // An autoplayed headless run lasts until the match is over (with a limit in case it never is).
     if ((options.autoplay || options.cpuLevel) && options.headless && !options.frames)
         options.frames = Autoplay::frameLimit(options);
+    // Games played in a window are kept as replays; --record keeps any run's. A run's replay needs its
+    // seed fixed from the start.
+    const bool keepReplays = !options.headless;
+    if ((options.record || keepReplays) && !options.seed) options.seed = ReplayRecorder::freshSeed();
     Runner runner(options);
     DesktopGame game(options);
     if (startsAtMenu(given)) game.shell = std::make_unique<Shell>(given, store, stored);
+    if (options.record || keepReplays) {
+        game.recorder = std::make_unique<ReplayRecorder>(options.record, keepReplays, options.size);
+        game.recorder->perGame = game.shell != nullptr;
+    }
     if (!game.install(runner, error)) {
         std::cerr << "flick: " << error << "\n";
         return 1;

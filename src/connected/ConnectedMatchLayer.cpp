@@ -33,6 +33,7 @@
 using namespace ConnectedRules;
 
 std::function<void(const ConnectedMatchLayer::SnapMeasurement&)> ConnectedMatchLayer::snapObserver;
+std::function<void(const Command&)> ConnectedMatchLayer::commandObserver;
 
 namespace {
 
@@ -148,6 +149,7 @@ void ConnectedMatchLayer::update(float dt) {
     SyncQueue& queue = *MessageHandler::getInstance().queue;
     if (queue.size() >= 1) {
         std::unique_ptr<Command> command = queue.pop();
+        if (command && commandObserver) commandObserver(*command);
         executeCommand(command.get());
     }
 }

@@ -36,6 +36,9 @@ class ConnectedMatchLayer : public MatchLayer {
     /// Told of every accepted 330 before its positions are applied (the desktop host traces it). Game
     /// thread; empty by default.
     static std::function<void(const SnapMeasurement&)> snapObserver;
+    /// Told of every peer command the frame loop takes from the queue, just before it is executed (a
+    /// replay recorder keeps it with its frame). Game thread; empty by default.
+    static std::function<void(const Command&)> commandObserver;
 
     /// MatchLayer::init, pending flags cleared, this layer registered with the MessageHandler, stale peer
     /// commands dropped, the connected contact listener installed.

@@ -199,7 +199,18 @@ void HostScreens::showPanel(Screen screen, const StatisticsPanel::Content& conte
     if (shownHook) shownHook(screen);
 }
 
+void HostScreens::dismiss() {
+    if (hostCall) hostCall("dismiss", "", "");
+    close();
+}
+
+void HostScreens::pressButton(const std::string& id) {
+    if (hostCall) hostCall("press", id, "");
+    press(id);
+}
+
 void HostScreens::notice(const std::string& title, const std::string& subtitle) {
+    if (hostCall) hostCall("notice", title, subtitle);
     noticeTitle_ = title;
     noticeSubtitle_ = subtitle;
     show(Screen::NOTICE, nullptr, true);

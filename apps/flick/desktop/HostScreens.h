@@ -63,9 +63,13 @@ class HostScreens {
     /// button ("giveup"). Shown again while it is up, only the countdown changes.
     void reconnecting(const std::string& title, const std::string& subtitle);
     /// Closes whatever is shown.
-    void dismiss() { close(); }
+    void dismiss();
     /// Presses a button of the shown screen as a person would (nothing when it has no such button).
-    void pressButton(const std::string& id) { press(id); }
+    void pressButton(const std::string& id);
+    /// Told of the three calls above ("notice" with title and subtitle, "dismiss", "press" with the
+    /// button), which the host makes on its own rather than in answer to input: a replay keeps them.
+    std::function<void(const std::string& call, const std::string& first, const std::string& second)>
+        hostCall;
     /// True while the match shows the second side on the left (second period): the statistics then put
     /// it on the left too. Unset or false: the first side on the left.
     std::function<bool()> sidesSwapped;

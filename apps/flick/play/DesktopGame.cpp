@@ -13,6 +13,7 @@
 #include "desktop/HostScreens.h"
 #include "desktop/PeerDelivery.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
 #include "engine/cache/AssetLoadCheck.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/node/Director.h"
@@ -20,6 +21,7 @@
 #include "net/PeerSession.h"
 #include "run/Runner.h"
 #include "run/Script.h"
+#include "replay/ReplayRecorder.h"
 #include "scenes/MatchLayer.h"
 #include "store/Achievements.h"
 #include "trace/Dump.h"
@@ -92,7 +94,7 @@ void registerHostEvents() {
         const size_t start = text.find_first_not_of(" \t");
         text = start == std::string::npos ? std::string() : text.substr(start);
         e.apply = [code, text](ScriptTarget&) {
-            if (current) current->hostMessage(code, text);
+            if (current) current->hostMessageFromOutside(code, text);
         };
         return true;
     });
@@ -134,6 +136,7 @@ void registerHostEvents() {
 DesktopGame::DesktopGame(const Options& options) : options_(options) {}
 
 DesktopGame::~DesktopGame() {
+    recorder.reset();
     // The host threads end first, then the bridge goes back to the silent one.
     ConnectedMatchLayer::snapObserver = nullptr;
     if (engine::AudioEngine* audio = engine::AudioEngine::getInstanceIfExists()) audio->onPlay = nullptr;
@@ -150,6 +153,13 @@ bool DesktopGame::install(Runner& runner, std::string& error) {
     registerHostEvents();
     runner.launch = [this](Runner&, std::string& launchError) { return launch(launchError); };
     runner.afterFrame.push_back([this](Runner&, int frame) { afterFrame(frame); });
+    // The replay is written while its game still stands (its last state is part of it).
+    runner.closing.push_back([this](Runner&) {
+        if (recorder && !recorder->finish(recordError_) && !options_.record) {
+            std::fprintf(stderr, "flick: warning: %s\n", recordError_.c_str());
+            recordError_.clear();
+        }
+    });
     return true;
 }
 
@@ -158,12 +168,16 @@ uint64_t DesktopGame::frame() const {
 }
 
 bool DesktopGame::launch(std::string& error) {
-    const GameSettings settings = settingsFromOptions(options_);
+    const GameSettings settings = settingsOverride ? *settingsOverride : settingsFromOptions(options_);
     if (!checkAssets(*settings.makeRecord(), error)) return false;
     screens_ = std::make_unique<HostScreens>(options_.language, settings.names);
     screens_->raise = [this](int code) { hostMessage(code, ""); };
     screens_->endProgram = [] { engine::Director::getInstance()->end(); };
     screens_->note = [this](const Json& fields) { trace_.write(frame(), fields); };
+    screens_->hostCall = [this](const std::string& call, const std::string& first,
+                                const std::string& second) {
+        if (recorder) recorder->screenCall(call, first, second);
+    };
     screens_->sidesSwapped = [] {
         auto* match = dynamic_cast<MatchLayer*>(Dump::runningGameLayer());
         return match && match->hud && match->hud->sidesSwapped();
@@ -205,6 +219,9 @@ bool DesktopGame::launch(std::string& error) {
     engine::AudioEngine::getInstance()->onPlay = [this](const engine::AudioEngine::PlayRecord& record) {
         playedThisFrame_.emplace_back(record.path, record.kind == engine::AudioEngine::Kind::MUSIC);
     };
+    // A run without a menu is one replay from here: its seed is already fixed, its clock at the start.
+    if (recorder && !recorder->perGame)
+        recorder->begin(settings, options_.seed.value_or(0), engine::Clock::nowMillis());
     flickNativeStart();
     GameApplication* application = GameApplication::getInstance();
     if (!application || !application->applicationDidFinishLaunching()) {
@@ -212,6 +229,11 @@ bool DesktopGame::launch(std::string& error) {
         return false;
     }
     return true;
+}
+
+void DesktopGame::hostMessageFromOutside(int code, const std::string& text) {
+    if (recorder) recorder->hostMessage(code, text);
+    hostMessage(code, text);
 }
 
 void DesktopGame::hostMessage(int code, const std::string& text) {
@@ -232,7 +254,7 @@ bool DesktopGame::openLink(const Options& link, std::string& error) {
         return false;
     }
     session_ = std::make_unique<PeerSession>(link, *runner_, *screens_, *host_);
-    session_->raise = [this](int code) { hostMessage(code, ""); };
+    session_->raise = [this](int code) { hostMessageFromOutside(code, ""); };
     session_->reload = [this] { reload(); };
     session_->trace = [this](const Json& fields) { trace_.write(frame(), fields); };
     if (!session_->open(error)) {
@@ -250,6 +272,12 @@ void DesktopGame::closeLink() {
 
 void DesktopGame::reload() {
     trace_.write(frame(), Json{{"host", "reload"}});
+    // From the menu each game is a replay of its own; within a run's replay a reload is one more event.
+    if (recorder && recorder->perGame && host_) {
+        recorder->beginGame(host_->settings);
+    } else if (recorder) {
+        recorder->reload();
+    }
     flickNativeReloadEmptyScene();
 }
 
@@ -271,7 +299,12 @@ void DesktopGame::dump() {
 bool DesktopGame::finish(std::string& error) {
     // The link's goodbye and its figures come before the trace closes.
     closeLink();
-    return trace_.close(error);
+    if (!trace_.close(error)) return false;
+    if (!recordError_.empty()) {
+        error = recordError_;
+        return false;
+    }
+    return true;
 }
 
 void DesktopGame::afterFrame(int frameNumber) {
@@ -280,6 +313,8 @@ void DesktopGame::afterFrame(int frameNumber) {
         traceFailureReported_ = true;
         runner_->fail(trace_.error());
     }
+    // The replay's checksum of this frame comes before what the host does between this frame and the next.
+    if (recorder) recorder->afterFrame();
     if (session_) session_->afterFrame(frameNumber);
     // Every sound the game asked for this frame (the audio engine reports each request even when silent).
     for (const auto& [path, music] : playedThisFrame_)

@@ -4,6 +4,7 @@
 // `reload`, `dump`) and writes the trace (host calls, host events, scene changes, dumps).
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@ class DesktopHost;
 class HostScreens;
 class PeerDelivery;
 class PeerSession;
+class ReplayRecorder;
 class Runner;
 
 class DesktopGame {
@@ -33,6 +35,9 @@ class DesktopGame {
     /// The host calls the message entry: control codes at once on the game thread, peer codes from the
     /// host's own thread (waiting until they are queued).
     void hostMessage(int code, const std::string& text);
+    /// The same, for a call the host makes on its own (a script's, the peer link's), which a replay
+    /// must make again; a call from one of the host's screens follows from the input and is not kept.
+    void hostMessageFromOutside(int code, const std::string& text);
     /// The host reloads the empty start scene.
     void reload();
     /// Prepares the link to the other player's program that `link` asks for (--listen or --connect; the
@@ -55,6 +60,10 @@ class DesktopGame {
 
     /// The start menu and the way back to it; without one the program plays one game and ends.
     std::unique_ptr<Shell> shell;
+    /// Records the game as a replay, when set (before install).
+    std::unique_ptr<ReplayRecorder> recorder;
+    /// The settings the game launches with instead of the command line's (a replay's).
+    std::optional<GameSettings> settingsOverride;
 
   private:
     bool launch(std::string& error);
@@ -71,6 +80,7 @@ class DesktopGame {
     std::string lastScene_;
     std::vector<std::pair<std::string, bool>> playedThisFrame_;  ///< sounds (path, music) not yet traced
     bool traceFailureReported_ = false;
+    std::string recordError_;  ///< why the replay given with --record could not be written
     std::array<const void*, 4>
         lastStates_{};  ///< the game's current states after the last frame  ///< entries of the audio
                         ///< engine's play log already in the trace

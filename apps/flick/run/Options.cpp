@@ -136,6 +136,7 @@ const char* const CONNECTION =
     "Connection (two programs over TCP; the listening side is the server and plays team 1):";
 const char* const PLATFORM = "Platform:";
 const char* const HEADLESS = "Headless only:";
+const char* const REPLAYS = "Replays (games played in a window are kept in $XDG_DATA_HOME/flick/replays/, the last 50):";
 
 // Every option, in the order the help lists them.
 const std::vector<OptionSpec>& optionTable() {
@@ -299,6 +300,7 @@ const std::vector<OptionSpec>& optionTable() {
                  return fail(error,
                              "option --size needs WxH with each side from 16 to 8192, not '" + v + "'");
              o.size = engine::Size(float(width), float(height));
+             o.sizeGiven = true;
              return true;
          }},
         {"--fullscreen",
@@ -441,6 +443,54 @@ const std::vector<OptionSpec>& optionTable() {
          HEADLESS,
          {"show the program's version"},
          [](const std::string&, Options& o, ParseState&, std::string&) { return o.version = true; }},
+        {"--record",
+         "FILE",
+         REPLAYS,
+         {"also write this run's replay to FILE (headless too)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return nonEmpty("--record", "a file", v, o.record, error);
+         }},
+        {"--replay",
+         "FILE",
+         REPLAYS,
+         {"play a replay (in a window: pause, speeds and jumps)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return nonEmpty("--replay", "a file", v, o.replay, error);
+         }},
+        {"--verify",
+         "",
+         REPLAYS,
+         {"with --replay and --headless: check that it ends as recorded", "(exit 0; 4 naming the first frame that differs)"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.verify = true; }},
+        {"--video",
+         "OUT.mp4",
+         REPLAYS,
+         {"with --replay: write its frames as a 30 fps video"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return nonEmpty("--video", "a file", v, o.video, error);
+         }},
+        {"--from",
+         "S",
+         REPLAYS,
+         {"with --video: where the video begins, in seconds of the replay"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             float seconds = 0;
+             if (!parseFloat(v, seconds) || seconds < 0)
+                 return fail(error, "option --from needs a number of seconds of 0 or more, not '" + v + "'");
+             o.videoFrom = seconds;
+             return true;
+         }},
+        {"--to",
+         "S",
+         REPLAYS,
+         {"with --video: where it ends, in seconds of the replay"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             float seconds = 0;
+             if (!parseFloat(v, seconds) || seconds < 0)
+                 return fail(error, "option --to needs a number of seconds of 0 or more, not '" + v + "'");
+             o.videoTo = seconds;
+             return true;
+         }},
     };
     return table;
 }
@@ -451,8 +501,41 @@ const OptionSpec* findOption(const std::string& name) {
     return nullptr;
 }
 
+// The replay options together, and the options a replay refuses: the replay holds the game, so what
+// would change it is refused rather than silently overridden.
+bool checkReplay(const Options& options, const ParseState& state, std::string& error) {
+    if (options.verify && !options.replay) return fail(error, "option --verify needs --replay FILE");
+    if (options.video && !options.replay) return fail(error, "option --video needs --replay FILE");
+    if ((options.videoFrom || options.videoTo) && !options.video)
+        return fail(error, std::string("option ") + (options.videoFrom ? "--from" : "--to") + " needs --video FILE");
+    if (options.videoFrom && options.videoTo && *options.videoTo <= *options.videoFrom)
+        return fail(error, "option --to must lie after --from");
+    if (options.verify && !options.headless) return fail(error, "option --verify works only with --headless");
+    if (options.verify && options.video) return fail(error, "options --verify and --video exclude each other");
+    if (!options.replay) return true;
+    for (auto [set, name] :
+         {std::make_pair(options.modeGiven, "--mode"), std::make_pair(options.drill.has_value(), "--drill"),
+          std::make_pair(options.away, "--away"), std::make_pair(options.periodSeconds.has_value(), "--period"),
+          std::make_pair(options.theme.has_value(), "--theme"), std::make_pair(options.teams.has_value(), "--teams"),
+          std::make_pair(options.uniforms.has_value(), "--uniforms"),
+          std::make_pair(options.names.has_value(), "--names"),
+          std::make_pair(options.pictures.has_value(), "--pictures"),
+          std::make_pair(options.listenPort.has_value(), "--listen"),
+          std::make_pair(options.connectHost.has_value(), "--connect"),
+          std::make_pair(options.seed.has_value(), "--seed"), std::make_pair(options.autoplay, "--autoplay"),
+          std::make_pair(options.cpuLevel.has_value() || state.cpuTeamGiven, "--cpu"),
+          std::make_pair(options.script.has_value(), "--script"),
+          std::make_pair(options.frames.has_value(), "--frames"),
+          std::make_pair(options.record.has_value(), "--record"), std::make_pair(options.menu, "--menu"),
+          std::make_pair(options.languageGiven, "--lang"), std::make_pair(options.sizeGiven, "--size")})
+        if (set)
+            return fail(error, std::string("option ") + name + " cannot be used with --replay: the replay sets the game");
+    return true;
+}
+
 // What the options say together: the checks that no single option can make alone.
 bool checkTogether(Options& options, const ParseState& state, std::string& error) {
+    if (!checkReplay(options, state, error)) return false;
     if (!options.headless) {
         for (auto [set, name] : {std::make_pair(options.frames.has_value(), "--frames"),
                                  std::make_pair(options.script.has_value(), "--script"),

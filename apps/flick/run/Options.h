@@ -44,6 +44,7 @@ struct Options {
 
     // Platform.
     engine::Size size{1280, 720};  ///< window size in points
+    bool sizeGiven = false;        ///< --size was on the command line
     engine::LanguageType language = engine::LanguageType::ENGLISH;
     bool languageGiven = false;  ///< --lang was on the command line
     bool fullscreen = false;
@@ -59,6 +60,14 @@ struct Options {
     std::optional<int> dumpEvery;      ///< a dump in the trace every N frames
     bool noDraw = false;               ///< frames are stepped but not drawn (screenshots still are)
     bool plainDrawing = false;         ///< drawing without its caches (the reference picture)
+
+    // Replays.
+    std::optional<std::string> record;  ///< write the run's replay to this file
+    std::optional<std::string> replay;  ///< play this replay instead of a new game
+    bool verify = false;                ///< headless: check that the replay ends as recorded
+    std::optional<std::string> video;   ///< write the replay's drawn frames to this video file
+    std::optional<float> videoFrom;     ///< seconds into the replay where the video begins
+    std::optional<float> videoTo;       ///< seconds into the replay where it ends
 };
 
 /// Parses argv[1..]. On failure returns false with `error` naming the option and what is wrong.

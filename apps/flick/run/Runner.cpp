@@ -109,6 +109,7 @@ int Runner::run() {
     }
     catchStopSignals();
     int status = options_.headless ? runHeadless() : runWindow();
+    for (auto& hook : closing) hook(*this);
     Director::destroyInstance();
     AudioEngine::destroyInstance();
     return status;
@@ -159,6 +160,8 @@ int Runner::runHeadless() {
 
 int Runner::runWindow() {
     Director* director = Director::getInstance();
+    // Game time follows the frames, as in a headless run, so that a game played here replays exactly.
+    director->setFixedFrameTime(true);
     if (!director->setBackend(std::make_unique<WindowBackend>(options_.size, "Flick", options_.fullscreen))) {
         const std::string& reason = director->getLastError();
         std::cerr << "flick: " << reason

@@ -20,6 +20,8 @@ class Runner : public ScriptTarget {
     std::function<bool(Runner& runner, std::string& error)> launch;
     /// Called after every frame with its number (headless and window runs).
     std::vector<std::function<void(Runner& runner, int frame)>> afterFrame;
+    /// Called once when the frames are over (however the run ends), while the last scene still stands.
+    std::vector<std::function<void(Runner& runner)>> closing;
 
     /// Runs until the frames are done, the script quits or the window closes. Returns the exit status:
     /// 0, or 1 after printing what failed.

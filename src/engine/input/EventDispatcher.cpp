@@ -235,6 +235,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
     }
     int type = event->getType() == Event::Type::KEYBOARD ? int(EventListener::Type::KEYBOARD)
                                                          : int(EventListener::Type::CUSTOM);
+    if (dispatching_ == 0 && keyObserver && event->getType() == Event::Type::KEYBOARD)
+        keyObserver(*static_cast<EventKeyboard*>(event));
     ++dispatching_;
     Scratch local;
     Scratch& buffers = scratch(local);
@@ -285,6 +287,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     if (!event || !enabled_ || !event->getTouch()) return;
     Touch* touch = event->getTouch();
     int id = touch->getID();
+    if (dispatching_ == 0 && touchObserver) touchObserver(*event);
     ++dispatching_;
     Scratch local;
     Scratch& buffers = scratch(local);

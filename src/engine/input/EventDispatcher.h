@@ -11,6 +11,7 @@ namespace engine {
 
 class Event;
 class EventCustom;
+class EventKeyboard;
 class EventListener;
 class EventListenerCustom;
 class EventTouch;
@@ -48,6 +49,12 @@ class EventDispatcher {
     /// Delivers a touch phase (the backends call this): a beginning touch goes to listeners in order
     /// until one claims it with swallowing on; later phases go to the listeners that claimed it.
     void dispatchTouchEvent(EventTouch* event);
+
+    /// Sees every touch phase and key event delivered from outside a dispatch (what the backends and the
+    /// host inject, not what listeners raise while handling one), before any listener does. A replay
+    /// recorder keeps them.
+    std::function<void(const EventTouch& event)> touchObserver;
+    std::function<void(const EventKeyboard& event)> keyObserver;
 
   private:
     struct TouchClaim {

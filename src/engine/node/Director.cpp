@@ -88,7 +88,7 @@ bool Director::setBackend(std::unique_ptr<Backend> backend) {
     // A director that draws readies its renderer's kept textures before any picture is made.
     if (drawing_)
         if (Renderer* renderer = backend_->getRenderer()) renderer->prepareKeptTextures();
-    if (backend_->usesFixedFrames()) {
+    if (backend_->usesFixedFrames() || fixedFrameTime_) {
         Clock::useManualClock(0);
     } else {
         Clock::useSystemClock();
@@ -187,10 +187,24 @@ void Director::stopAnimation() {
     animating_ = false;
 }
 
+void Director::setFixedFrameTime(bool fixed) {
+    if (fixed == fixedFrameTime_) return;
+    fixedFrameTime_ = fixed;
+    if (!backend_ || backend_->usesFixedFrames()) return;
+    // The game time goes on from where it is.
+    if (fixed) {
+        Clock::useManualClock(Clock::nowMillis());
+    } else {
+        Clock::useSystemClock();
+        lastFrameMicros_ = -1;
+    }
+}
+
 void Director::mainLoop() {
+    inFrame_ = true;
     applySceneChange();
 
-    if (!backend_ || backend_->usesFixedFrames()) {
+    if (!backend_ || backend_->usesFixedFrames() || fixedFrameTime_) {
         deltaTime_ = animationInterval_;
         if (Clock::isManual()) Clock::advanceSeconds(double(animationInterval_));
     } else {
@@ -201,6 +215,7 @@ void Director::mainLoop() {
     }
 
     if (backend_) backend_->processInput(*eventDispatcher_);
+    if (afterInput) afterInput();
 
     if (animating_) {
         scheduler_->update(deltaTime_);
@@ -213,6 +228,7 @@ void Director::mainLoop() {
     }
     ++totalFrames_;
     AutoreleasePool::getInstance().clear();
+    inFrame_ = false;
 }
 
 void Director::drawScene() {

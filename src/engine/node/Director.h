@@ -11,6 +11,7 @@
 // next frame, so a scene may replace itself from inside its own callbacks. getRunningScene() is the scene
 // being shown, which until then is still the old one.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,15 @@ class Director {
     uint64_t getTotalFrames() const { return totalFrames_; }
     /// dt of the current frame in seconds.
     float getDeltaTime() const { return deltaTime_; }
+    /// Window frames too last exactly the animation interval on the manual clock (game time follows the
+    /// frame count, not the wall clock), so that a window run replays as a headless one does. Off by
+    /// default; headless frames are always fixed.
+    void setFixedFrameTime(bool fixed);
+    /// True while mainLoop() runs (input delivered now belongs to this frame).
+    bool isInFrame() const { return inFrame_; }
+    /// Called in every frame right after the backend's input is delivered and before the scheduler:
+    /// a replay delivers its recorded input here.
+    std::function<void()> afterInput;
 
     /// Runs one frame (see above).
     void mainLoop();
@@ -140,6 +150,8 @@ class Director {
     bool displayStats_ = false;
     bool drawing_ = true;
     bool ended_ = false;
+    bool fixedFrameTime_ = false;
+    bool inFrame_ = false;
     LanguageType language_ = LanguageType::ENGLISH;
 };
 
