@@ -1,6 +1,5 @@
 #include "replay/GameFingerprint.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -56,7 +55,6 @@ uint64_t state() {
         dump["hud"].erase("rightPicture");
     }
     const std::string text = dump.dump();
-    if (std::getenv("FLICK_REPLAY_DEBUG")) std::fprintf(stderr, "STATE %s\n", text.c_str());
     uint64_t hash = FNV_OFFSET;
     mix(hash, text.data(), text.size());
     return hash;

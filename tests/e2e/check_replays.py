@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Replays recorded by flick play back the same, and bad replay files are refused.
+
+  check_replays.py FLICK WORKDIR matches   records 20 autoplayed runs (pass and play, every training
+                                           drill, against the computer) with --record and checks each with
+                                           --replay --headless --verify (exit 0); one with an input moved
+                                           fails with exit 4 naming a frame at or after the change; damaged
+                                           files (truncated, another version, an event for a past frame,
+                                           garbage bytes, a huge line) are refused with exit 2 and their line
+  check_replays.py FLICK WORKDIR link      two programs play a connected match over loopback, each
+                                           recording; both replays verify on their own
+  check_replays.py FLICK WORKDIR video     a replay's --video file is read by ffprobe as 30 fps H.264 of
+                                           the expected length, also for a part (--from/--to)
+
+Every wait is bounded.
+"""
+import concurrent.futures
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+PERIOD = "8"
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def run(args, timeout=300):
+    return subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=timeout)
+
+
+def record_runs(flick, workdir):
+    """The 20 recorded runs: (name, extra arguments)."""
+    runs = []
+    for seed in range(1, 7):
+        runs.append(("pass%d" % seed, ["--autoplay", "--seed", str(seed), "--period", PERIOD]))
+    for drill in range(5):
+        for theme in (0, 2):
+            runs.append(("drill%d-theme%d" % (drill, theme),
+                         ["--mode", "training", "--drill", str(drill), "--theme", str(theme), "--autoplay",
+                          "--seed", str(40 + drill * 3 + theme)]))
+    for level in (1, 2):
+        runs.append(("cpu%d" % level, ["--cpu", str(level), "--autoplay", "--seed", str(60 + level),
+                                       "--period", PERIOD]))
+        runs.append(("cpu%d-both" % level, ["--cpu", str(level), "--cpu2", str(3 - level), "--seed",
+                                            str(70 + level), "--period", PERIOD]))
+    return runs
+
+
+def record(flick, workdir, name, extra):
+    path = os.path.join(workdir, name + ".flickreplay")
+    result = run([flick, "--headless", "--no-draw", "--record", path] + extra)
+    if result.returncode != 0:
+        fail("recording %s exited %d: %s" % (name, result.returncode, result.stderr))
+    return path
+
+
+def verify(flick, path):
+    return run([flick, "--replay", path, "--headless", "--verify"])
+
+
+def events(path):
+    """(line number, text) of the event lines."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    return [(i + 1, line) for i, line in enumerate(lines) if line[:1].isdigit()]
+
+
+def check_matches(flick, workdir):
+    runs = record_runs(flick, workdir)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        paths = list(pool.map(lambda r: record(flick, workdir, r[0], r[1]), runs))
+        results = list(pool.map(lambda p: verify(flick, p), paths))
+    scored = 0
+    for (name, _), path, result in zip(runs, paths, results):
+        if result.returncode != 0:
+            fail("%s does not verify (exit %d): %s" % (name, result.returncode, result.stderr))
+        if "the replay ends as recorded" not in result.stdout:
+            fail("%s: no verdict on standard output: %r" % (name, result.stdout))
+        end = events(path)[-1][1].split()
+        if end[1] != "end":
+            fail("%s: the last line is not the end line: %r" % (name, end))
+        if end[2:4] != ["0", "0"]:
+            scored += 1
+        touches = sum(1 for _, line in events(path) if " down " in line)
+        if touches == 0:
+            fail("%s: the replay holds no touch" % name)
+    if scored == 0:
+        fail("no recorded run has a goal: the checks never compare a score")
+
+    # One input moved (where the first flick is released): the disc goes elsewhere, and the first checked
+    # frame after it differs.
+    source = paths[0]
+    with open(source, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    ups = [i for i, line in enumerate(lines) if re.match(r"^\d+ up ", line)]
+    target = ups[0]
+    parts = lines[target].split()
+    changed_frame = int(parts[0])
+    parts[3] = "%.3f" % (float(parts[3]) - 150.0)
+    lines[target] = " ".join(parts)
+    altered = os.path.join(workdir, "altered.flickreplay")
+    with open(altered, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+    result = verify(flick, altered)
+    if result.returncode != 4:
+        fail("the altered replay exited %d, not 4: %s" % (result.returncode, result.stderr))
+    match = re.search(r"the replay differs at frame (\d+)", result.stderr)
+    if not match or int(match.group(1)) < changed_frame:
+        fail("the altered replay (input at frame %d) names no frame at or after it: %r" %
+             (changed_frame, result.stderr))
+
+    check_bad_files(flick, workdir, source)
+    print("ok: 20 replays verified (%d with goals); an altered one differs at frame %s (input changed at %d)"
+          % (scored, match.group(1), changed_frame))
+
+
+def check_bad_files(flick, workdir, source):
+    with open(source, "rb") as f:
+        good = f.read()
+    lines = good.split(b"\n")
+    first_event = next(i for i, line in enumerate(lines) if line[:1].isdigit())
+    middle = first_event + 5
+    cases = [
+        ("truncated mid-line", good[: len(good) // 2 + 3], None, "truncated"),
+        ("truncated at a line end", b"\n".join(lines[: middle + 1]) + b"\n", None, "ends without its end line"),
+        ("another version", good.replace(b"flick-replay 1\n", b"flick-replay 7\n", 1), 1,
+         "format version '7' is not read here"),
+        ("an event for a past frame", b"\n".join(lines[:middle] + [b"0 down 0 10 10"] + lines[middle:]),
+         middle + 1, "already past"),
+        ("garbage bytes", b"\n".join(lines[:middle] + [b"12 \xff\xfe\x00junk"] + lines[middle:]), middle + 1,
+         "unexpected byte"),
+        ("a huge line", b"\n".join(lines[:middle] + [b"99999999 host 5 " + b"x" * 100000] + lines[middle:]),
+         middle + 1, "longer than"),
+        ("an unknown event", b"\n".join(lines[:middle] + [b"999999 jump 1 2"] + lines[middle:]), middle + 1,
+         "unknown event 'jump'"),
+        ("no header", b"flick-replay 1\n0 end 0 0 0000000000000000\n", 2, "the header has no"),
+    ]
+    for name, data, line, expected in cases:
+        path = os.path.join(workdir, "bad-%s.flickreplay" % name.replace(" ", "-"))
+        with open(path, "wb") as f:
+            f.write(data)
+        result = verify(flick, path)
+        if result.returncode != 2:
+            fail("%s: exit %d, not 2: %s" % (name, result.returncode, result.stderr))
+        if expected not in result.stderr:
+            fail("%s: the message does not say %r: %r" % (name, expected, result.stderr))
+        named = re.search(re.escape(path) + r":(\d+): ", result.stderr)
+        if not named or (line is not None and int(named.group(1)) != line):
+            fail("%s: the message names no line%s: %r" % (name, "" if line is None else " %d" % line,
+                                                          result.stderr))
+
+
+def check_link(flick, workdir):
+    port_file = os.path.join(workdir, "port")
+    common = ["--headless", "--no-draw", "--autoplay", "--period", PERIOD, "--mode", "quick"]
+    server_replay = os.path.join(workdir, "server.flickreplay")
+    joiner_replay = os.path.join(workdir, "joiner.flickreplay")
+    server = subprocess.Popen([flick] + common + ["--seed", "31", "--listen", "127.0.0.1:0", "--port-file",
+                                                  port_file, "--record", server_replay],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        deadline = time.time() + 20
+        while not (os.path.exists(port_file) and open(port_file).read().strip()):
+            if time.time() > deadline or server.poll() is not None:
+                fail("the listening program wrote no port")
+            time.sleep(0.05)
+        port = open(port_file).read().strip()
+        joiner = run([flick] + common + ["--seed", "32", "--connect", "127.0.0.1:" + port, "--record",
+                                         joiner_replay], timeout=240)
+        if joiner.returncode != 0:
+            fail("the joining program exited %d: %s" % (joiner.returncode, joiner.stderr))
+        server.wait(timeout=60)
+        if server.returncode != 0:
+            fail("the listening program exited %d: %s" % (server.returncode, server.stderr.read()))
+    finally:
+        if server.poll() is None:
+            server.kill()
+            server.wait()
+    for name, path in (("listening", server_replay), ("joining", joiner_replay)):
+        peers = sum(1 for _, line in events(path) if " peer " in line)
+        if peers == 0:
+            fail("the %s side's replay holds no peer command" % name)
+        result = verify(flick, path)
+        if result.returncode != 0:
+            fail("the %s side's replay does not verify (exit %d): %s" % (name, result.returncode, result.stderr))
+    print("ok: both sides of a connected match verify from their replays")
+
+
+def check_video(flick, workdir):
+    ffprobe = shutil.which("ffprobe")
+    if not ffprobe:
+        print("SKIP: no ffprobe")
+        sys.exit(77)
+    path = record(flick, workdir, "video-source", ["--mode", "training", "--drill", "1", "--autoplay",
+                                                   "--seed", "5"])
+    frames = int(events(path)[-1][1].split()[0]) + 1
+    for name, extra, expected in (("whole", [], frames / 30.0), ("part", ["--from", "1", "--to", "3.5"], 2.5)):
+        out = os.path.join(workdir, name + ".mp4")
+        result = run([flick, "--replay", path, "--headless", "--video", out] + extra)
+        if result.returncode != 0:
+            fail("--video (%s) exited %d: %s" % (name, result.returncode, result.stderr))
+        probe = run([ffprobe, "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                     "stream=codec_name,avg_frame_rate,r_frame_rate,nb_read_frames,width,height",
+                     "-show_entries", "format=duration", "-of", "json", out])
+        if probe.returncode != 0:
+            fail("ffprobe cannot read the %s video: %s" % (name, probe.stderr))
+        info = json.loads(probe.stdout)
+        stream = info["streams"][0]
+        if stream["r_frame_rate"] != "30/1":
+            fail("the %s video runs at %s, not 30/1" % (name, stream["r_frame_rate"]))
+        seconds = int(stream["nb_read_frames"]) / 30.0
+        if abs(seconds - expected) > 2 / 30.0:
+            fail("the %s video lasts %.3f s (%s frames), not %.3f s" % (name, seconds, stream["nb_read_frames"],
+                                                                        expected))
+    print("ok: --video writes 30 fps video of the replay's length, and of a part")
+
+
+def main():
+    if len(sys.argv) != 4:
+        fail(__doc__)
+    flick, workdir, what = sys.argv[1:]
+    shutil.rmtree(workdir, ignore_errors=True)
+    os.makedirs(workdir)
+    {"matches": check_matches, "link": check_link, "video": check_video}[what](flick, workdir)
+
+
+if __name__ == "__main__":
+    main()
