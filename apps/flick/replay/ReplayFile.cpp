@@ -106,6 +106,21 @@ bool parseHex64(const std::string& text, uint64_t& value) {
     return true;
 }
 
+// A text that must be one word even when empty: "-" stands for the empty text (and "\x2d" for "-").
+std::string word(const std::string& text) {
+    if (text.empty()) return "-";
+    if (text == "-") return "\\x2d";
+    return escapeReplayText(text);
+}
+
+bool readWord(const std::string& text, std::string& out) {
+    if (text == "-") {
+        out.clear();
+        return true;
+    }
+    return unescapeReplayText(text, out);
+}
+
 // The settings record as one JSON object, and back with every field checked.
 nlohmann::ordered_json settingsJson(const GameSettings& s) {
     return {{"gameMode", s.gameMode}, {"trainingId", s.trainingId},
@@ -262,7 +277,7 @@ bool parseEvent(const std::string& line, const Replay& replay, ReplayEvent& e, b
     if (name == "text") {
         e.kind = ReplayEvent::Kind::TEXT;
         if (!need(1, "one escaped TEXT")) return false;
-        if (!unescapeReplayText(args[0], e.text)) {
+        if (!readWord(args[0], e.text)) {
             error = "'text' has a bad escape";
             return false;
         }
@@ -305,8 +320,7 @@ bool parseEvent(const std::string& line, const Replay& replay, ReplayEvent& e, b
                                   : "no arguments");
             return false;
         }
-        if ((count > 1 && !unescapeReplayText(args[1], e.first)) ||
-            (count > 2 && !unescapeReplayText(args[2], e.second))) {
+        if ((count > 1 && !readWord(args[1], e.first)) || (count > 2 && !readWord(args[2], e.second))) {
             error = "'screen' has a bad escape in its text";
             return false;
         }
@@ -436,7 +450,7 @@ std::string Replay::format() const {
                        (e.pressed ? " down" : " up");
                 break;
             case ReplayEvent::Kind::TEXT:
-                out += std::string(e.early ? " pre" : "") + " text " + escapeReplayText(e.text);
+                out += std::string(e.early ? " pre" : "") + " text " + word(e.text);
                 break;
             case ReplayEvent::Kind::HOST:
             case ReplayEvent::Kind::PEER:
@@ -449,9 +463,8 @@ std::string Replay::format() const {
                 break;
             case ReplayEvent::Kind::SCREEN:
                 out += " screen " + e.text;
-                if (e.text == "notice")
-                    out += " " + escapeReplayText(e.first) + " " + escapeReplayText(e.second);
-                if (e.text == "press") out += " " + escapeReplayText(e.first);
+                if (e.text == "notice") out += " " + word(e.first) + " " + word(e.second);
+                if (e.text == "press") out += " " + word(e.first);
                 break;
             case ReplayEvent::Kind::SUM:
                 out += " sum " + hex64(e.sum);
@@ -485,6 +498,9 @@ bool Replay::parse(const std::string& text, const std::string& source, Replay& r
         const std::string line = text.substr(pos, stop - pos);
         pos = stop + 1;
         if (newline == std::string::npos) return fail("the file is truncated: its last line has no line end");
+        if (lineNumber == 1 && line.rfind(std::string(MAGIC) + " ", 0) != 0)
+            return fail("not a flick replay (it must begin with '" + std::string(MAGIC) + " " +
+                        std::to_string(FORMAT_VERSION) + "')");
         // Only printable UTF-8 and spaces: anything else is a damaged file, named by its column.
         for (size_t i = 0; i < line.size();) {
             const auto c = static_cast<unsigned char>(line[i]);
