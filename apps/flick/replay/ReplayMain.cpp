@@ -1,19 +1,26 @@
 #include "replay/ReplayMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 #include "DesktopGame.h"
 #include "Runner.h"
 #include "Shell.h"
+#include "engine/node/Director.h"
+#include "engine/render/HeadlessBackend.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayback.h"
+#include "replay/VideoWriter.h"
 
 namespace {
 
 /// The options of a run that plays `replay`: the game as recorded, the platform options as given.
 Options replayOptions(const Options& given, const Replay& replay) {
     Options options = given;
+    // A video is drawn offscreen, whatever the window would have been.
+    if (options.video) options.headless = true;
     options.size = replay.size;
     options.language = replay.language;
     options.seed = replay.seed;
@@ -41,7 +48,23 @@ int runReplay(const Options& given) {
                   << "' is not a picture file here; the default picture is shown\n";
         picture.clear();
     }
-    const Options options = replayOptions(given, replay);
+    Options options = replayOptions(given, replay);
+    // The video's frames: from --from to --to (seconds, 30 frames each), within the replay.
+    const int lastFrame = replay.end.frame;
+    const int fromFrame = given.videoFrom ? int(*given.videoFrom * 30.0f + 0.5f) : 0;
+    const int toFrame =
+        given.videoTo ? std::min(lastFrame + 1, int(*given.videoTo * 30.0f + 0.5f)) : lastFrame + 1;
+    if (options.video) {
+        if (fromFrame > lastFrame) {
+            std::cerr << "flick: option --from " << *given.videoFrom
+                      << " lies beyond the replay, which lasts " << (lastFrame + 1) / 30.0 << " s\n";
+            return 2;
+        }
+        options.frames = toFrame;
+        // Frames before the part are stepped undrawn; drawing starts a few frames early so that what
+        // drawing keeps from frame to frame is ready.
+        options.noDraw = fromFrame > 3;
+    }
     Runner runner(options);
     DesktopGame game(options);
     game.settingsOverride = replay.settings;
@@ -52,7 +75,38 @@ int runReplay(const Options& given) {
     ReplayPlayback playback(replay, game);
     playback.verify = options.verify;
     playback.install(runner);
+    VideoWriter video;
+    if (options.video) {
+        playback.frameDone = [&](int frame) {
+            if (frame == fromFrame - 3) engine::Director::getInstance()->setDrawingEnabled(true);
+            if (frame < fromFrame || frame >= toFrame) return;
+            auto* backend =
+                dynamic_cast<engine::HeadlessBackend*>(engine::Director::getInstance()->getBackend());
+            std::vector<uint8_t> pixels;
+            int width = 0, height = 0;
+            std::string videoError;
+            if (!backend || !backend->readFrame(pixels, width, height)) {
+                runner.fail("cannot read frame " + std::to_string(frame) + " for the video");
+                return;
+            }
+            if (video.frames() == 0 && !video.open(*options.video, width, height, 30, videoError)) {
+                runner.fail(videoError);
+                return;
+            }
+            if (!video.addFrame(pixels.data(), videoError)) runner.fail(videoError);
+        };
+    }
     int status = runner.run();
+    if (options.video && status == 0) {
+        std::string videoError;
+        if (!video.close(videoError)) {
+            std::cerr << "flick: " << videoError << "\n";
+            status = 1;
+        } else {
+            std::cout << "flick: wrote " << *options.video << ": " << video.frames() << " frames at 30 fps ("
+                      << video.frames() / 30.0 << " s)\n";
+        }
+    }
     if (!game.finish(error) && status == 0) {
         std::cerr << "flick: " << error << "\n";
         status = 1;

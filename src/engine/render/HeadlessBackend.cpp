@@ -171,4 +171,13 @@ Color4B HeadlessBackend::readPixel(int x, int y) const {
     return c;
 }
 
+bool HeadlessBackend::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (!surface_) return false;
+    width = surface_->w;
+    height = surface_->h;
+    rgba.resize(size_t(width) * size_t(height) * 4);
+    return SDL_ConvertPixels(width, height, surface_->format->format, surface_->pixels, surface_->pitch,
+                             SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+}
+
 }  // namespace engine

@@ -47,6 +47,9 @@ class HeadlessBackend : public Backend {
 
     /// Colour of the pixel at (x, y) in points from the bottom-left of the last frame.
     Color4B readPixel(int x, int y) const;
+    /// The whole last frame as RGBA bytes, top row first, `width` * 4 bytes a row (for a video of the
+    /// frames). False when nothing has been drawn yet.
+    bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
 
   private:
     enum class InputKind { DOWN, MOVE, UP, CANCEL, KEY, TEXT };
