@@ -11,7 +11,7 @@
 #include "shell/Shell.h"
 #include "store/Achievements.h"
 #include "store/SettingsStore.h"
-#include "replay/ReplayMain.h"
+#include "play/ReplayMain.h"
 #include "replay/ReplayRecorder.h"
 
 int main(int argc, char** argv) {

@@ -6,8 +6,8 @@
 
 #include <box2d/box2d.h>
 
-#include "Dump.h"
 #include "scenes/BaseLayer.h"
+#include "trace/Dump.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Options.h"
 #include "config/Resources.h"
 #include "engine/input/EventKeyboard.h"
+#include "run/Options.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "GameSettings.h"
 #include "engine/base/LanguageType.h"
 #include "engine/base/Types.h"
+#include "store/GameSettings.h"
 
 struct ReplayEvent {
     enum class Kind {

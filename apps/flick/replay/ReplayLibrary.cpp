@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "Achievements.h"
+#include "store/Achievements.h"
 
 namespace fs = std::filesystem;
 

@@ -3,10 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "DesktopGame.h"
-#include "HostScreens.h"
-#include "Runner.h"
 #include "app/NativeEntries.h"
+#include "desktop/HostScreens.h"
 #include "engine/base/Clock.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventKeyboard.h"
@@ -14,6 +12,7 @@
 #include "engine/input/Touch.h"
 #include "engine/node/Director.h"
 #include "replay/GameFingerprint.h"
+#include "run/Runner.h"
 
 using engine::Director;
 
@@ -27,7 +26,7 @@ std::string hex(uint64_t value) {
 
 }  // namespace
 
-ReplayPlayback::ReplayPlayback(const Replay& replay, DesktopGame& game) : replay_(replay), game_(game) {}
+ReplayPlayback::ReplayPlayback(const Replay& replay, Host host) : replay_(replay), host_(std::move(host)) {}
 
 ReplayPlayback::~ReplayPlayback() {
     for (auto& [id, touch] : touches_) touch->release();
@@ -41,8 +40,8 @@ void ReplayPlayback::install(Runner& runner) {
         if (engine::Clock::isManual()) engine::Clock::setMillis(replay_.clockMillis);
         // The pause screen of a connected match offers what it offered there.
         const int mode = replay_.settings.gameMode;
-        if (game_.screens())
-            game_.screens()->connected = mode == GAME_MODE_QUICK_GAME || mode == GAME_MODE_BLUETOOTH;
+        if (HostScreens* screens = host_.screens ? host_.screens() : nullptr)
+            screens->connected = mode == GAME_MODE_QUICK_GAME || mode == GAME_MODE_BLUETOOTH;
         deliverEarly(0);
         return true;
     };
@@ -116,17 +115,17 @@ void ReplayPlayback::deliver(const ReplayEvent& e) {
             break;
         }
         case ReplayEvent::Kind::HOST:
-            game_.hostMessage(e.code, e.text);
+            if (host_.hostMessage) host_.hostMessage(e.code, e.text);
             break;
         case ReplayEvent::Kind::RELOAD:
-            game_.reload();
+            if (host_.reload) host_.reload();
             break;
         case ReplayEvent::Kind::PEER:
             // As the peer link hands it over: into the queue, which the connected match reads this frame.
             flickNativeMessage(e.code, e.text);
             break;
         case ReplayEvent::Kind::SCREEN:
-            if (HostScreens* screens = game_.screens()) {
+            if (HostScreens* screens = host_.screens ? host_.screens() : nullptr) {
                 if (e.text == "notice") {
                     screens->notice(e.first, e.second);
                 } else if (e.text == "dismiss") {

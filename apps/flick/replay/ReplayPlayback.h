@@ -10,7 +10,7 @@
 
 #include "replay/ReplayFile.h"
 
-class DesktopGame;
+class HostScreens;
 class Runner;
 
 namespace engine {
@@ -22,8 +22,18 @@ class ReplayPlayback {
     /// Exit status of a verified replay that did not end the same.
     static constexpr int EXIT_DIFFERS = 4;
 
-    /// `replay` and `game` are borrowed and must outlive the playback.
-    ReplayPlayback(const Replay& replay, DesktopGame& game);
+    /// What the playback asks of the program that runs the game.
+    struct Host {
+        /// The host calls the message entry (control codes at once, peer codes through its thread).
+        std::function<void(int code, const std::string& text)> hostMessage;
+        /// The host reloads the empty start scene.
+        std::function<void()> reload;
+        /// The host's screens over the game (null before the launch).
+        std::function<HostScreens*()> screens;
+    };
+
+    /// `replay` is borrowed and must outlive the playback.
+    ReplayPlayback(const Replay& replay, Host host);
     ~ReplayPlayback();
     ReplayPlayback(const ReplayPlayback&) = delete;
     ReplayPlayback& operator=(const ReplayPlayback&) = delete;
@@ -53,7 +63,7 @@ class ReplayPlayback {
     void differs(Runner& runner, const std::string& what);
 
     const Replay& replay_;
-    DesktopGame& game_;
+    Host host_;
     size_t cursor_ = 0;  ///< the first event of the frame about to run
     int frame_ = 0;
     int checked_ = 0;

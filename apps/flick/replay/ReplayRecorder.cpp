@@ -5,8 +5,6 @@
 #include <ctime>
 #include <random>
 
-#include "Dump.h"
-#include "Options.h"
 #include "connected/ConnectedMatchLayer.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
@@ -18,6 +16,8 @@
 #include "host/Command.h"
 #include "replay/GameFingerprint.h"
 #include "replay/ReplayLibrary.h"
+#include "run/Options.h"
+#include "trace/Dump.h"
 
 using engine::Director;
 

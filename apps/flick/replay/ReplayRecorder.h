@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "GameSettings.h"
 #include "replay/ReplayFile.h"
+#include "store/GameSettings.h"
 
 class ReplayRecorder {
   public:

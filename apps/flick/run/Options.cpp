@@ -136,7 +136,8 @@ const char* const CONNECTION =
     "Connection (two programs over TCP; the listening side is the server and plays team 1):";
 const char* const PLATFORM = "Platform:";
 const char* const HEADLESS = "Headless only:";
-const char* const REPLAYS = "Replays (games played in a window are kept in $XDG_DATA_HOME/flick/replays/, the last 50):";
+const char* const REPLAYS =
+    "Replays (games played in a window are kept in $XDG_DATA_HOME/flick/replays/, the last 50):";
 
 // Every option, in the order the help lists them.
 const std::vector<OptionSpec>& optionTable() {
@@ -460,7 +461,8 @@ const std::vector<OptionSpec>& optionTable() {
         {"--verify",
          "",
          REPLAYS,
-         {"with --replay and --headless: check that it ends as recorded", "(exit 0; 4 naming the first frame that differs)"},
+         {"with --replay and --headless: check that it ends as recorded",
+          "(exit 0; 4 naming the first frame that differs)"},
          [](const std::string&, Options& o, ParseState&, std::string&) { return o.verify = true; }},
         {"--video",
          "OUT.mp4",
@@ -507,29 +509,37 @@ bool checkReplay(const Options& options, const ParseState& state, std::string& e
     if (options.verify && !options.replay) return fail(error, "option --verify needs --replay FILE");
     if (options.video && !options.replay) return fail(error, "option --video needs --replay FILE");
     if ((options.videoFrom || options.videoTo) && !options.video)
-        return fail(error, std::string("option ") + (options.videoFrom ? "--from" : "--to") + " needs --video FILE");
+        return fail(error,
+                    std::string("option ") + (options.videoFrom ? "--from" : "--to") + " needs --video FILE");
     if (options.videoFrom && options.videoTo && *options.videoTo <= *options.videoFrom)
         return fail(error, "option --to must lie after --from");
     if (options.verify && !options.headless) return fail(error, "option --verify works only with --headless");
-    if (options.verify && options.video) return fail(error, "options --verify and --video exclude each other");
+    if (options.verify && options.video)
+        return fail(error, "options --verify and --video exclude each other");
     if (!options.replay) return true;
-    for (auto [set, name] :
-         {std::make_pair(options.modeGiven, "--mode"), std::make_pair(options.drill.has_value(), "--drill"),
-          std::make_pair(options.away, "--away"), std::make_pair(options.periodSeconds.has_value(), "--period"),
-          std::make_pair(options.theme.has_value(), "--theme"), std::make_pair(options.teams.has_value(), "--teams"),
-          std::make_pair(options.uniforms.has_value(), "--uniforms"),
-          std::make_pair(options.names.has_value(), "--names"),
-          std::make_pair(options.pictures.has_value(), "--pictures"),
-          std::make_pair(options.listenPort.has_value(), "--listen"),
-          std::make_pair(options.connectHost.has_value(), "--connect"),
-          std::make_pair(options.seed.has_value(), "--seed"), std::make_pair(options.autoplay, "--autoplay"),
-          std::make_pair(options.cpuLevel.has_value() || state.cpuTeamGiven, "--cpu"),
-          std::make_pair(options.script.has_value(), "--script"),
-          std::make_pair(options.frames.has_value(), "--frames"),
-          std::make_pair(options.record.has_value(), "--record"), std::make_pair(options.menu, "--menu"),
-          std::make_pair(options.languageGiven, "--lang"), std::make_pair(options.sizeGiven, "--size")})
+    for (auto [set, name] : {std::make_pair(options.modeGiven, "--mode"),
+                             std::make_pair(options.drill.has_value(), "--drill"),
+                             std::make_pair(options.away, "--away"),
+                             std::make_pair(options.periodSeconds.has_value(), "--period"),
+                             std::make_pair(options.theme.has_value(), "--theme"),
+                             std::make_pair(options.teams.has_value(), "--teams"),
+                             std::make_pair(options.uniforms.has_value(), "--uniforms"),
+                             std::make_pair(options.names.has_value(), "--names"),
+                             std::make_pair(options.pictures.has_value(), "--pictures"),
+                             std::make_pair(options.listenPort.has_value(), "--listen"),
+                             std::make_pair(options.connectHost.has_value(), "--connect"),
+                             std::make_pair(options.seed.has_value(), "--seed"),
+                             std::make_pair(options.autoplay, "--autoplay"),
+                             std::make_pair(options.cpuLevel.has_value() || state.cpuTeamGiven, "--cpu"),
+                             std::make_pair(options.script.has_value(), "--script"),
+                             std::make_pair(options.frames.has_value(), "--frames"),
+                             std::make_pair(options.record.has_value(), "--record"),
+                             std::make_pair(options.menu, "--menu"),
+                             std::make_pair(options.languageGiven, "--lang"),
+                             std::make_pair(options.sizeGiven, "--size")})
         if (set)
-            return fail(error, std::string("option ") + name + " cannot be used with --replay: the replay sets the game");
+            return fail(error, std::string("option ") + name +
+                                   " cannot be used with --replay: the replay sets the game");
     return true;
 }
 

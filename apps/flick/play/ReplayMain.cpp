@@ -1,18 +1,18 @@
-#include "replay/ReplayMain.h"
+#include "play/ReplayMain.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <vector>
 
-#include "DesktopGame.h"
-#include "Runner.h"
-#include "Shell.h"
 #include "engine/node/Director.h"
 #include "engine/render/HeadlessBackend.h"
+#include "play/DesktopGame.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayback.h"
 #include "replay/VideoWriter.h"
+#include "run/Runner.h"
+#include "shell/Shell.h"
 
 namespace {
 
@@ -72,7 +72,11 @@ int runReplay(const Options& given) {
         std::cerr << "flick: " << error << "\n";
         return 1;
     }
-    ReplayPlayback playback(replay, game);
+    ReplayPlayback::Host host;
+    host.hostMessage = [&game](int code, const std::string& text) { game.hostMessage(code, text); };
+    host.reload = [&game] { game.reload(); };
+    host.screens = [&game] { return game.screens(); };
+    ReplayPlayback playback(replay, host);
     playback.verify = options.verify;
     playback.install(runner);
     VideoWriter video;
