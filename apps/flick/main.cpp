@@ -6,13 +6,13 @@
 #include "autoplay/ComputerOpponent.h"
 #include "config/GameProperties.h"
 #include "play/DesktopGame.h"
+#include "play/ReplayMain.h"
+#include "replay/ReplayRecorder.h"
 #include "run/Options.h"
 #include "run/Runner.h"
 #include "shell/Shell.h"
 #include "store/Achievements.h"
 #include "store/SettingsStore.h"
-#include "play/ReplayMain.h"
-#include "replay/ReplayRecorder.h"
 
 int main(int argc, char** argv) {
     Options options;
