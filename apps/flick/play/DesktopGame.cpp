@@ -285,7 +285,12 @@ nlohmann::ordered_json DesktopGame::describe() {
     Json state = Dump::describeRunningScene();
     if (screens_) state["hostScreen"] = screens_->describe();
     if (shell) state["menu"] = shell->describe();
+    if (replayState) state["replayPlayer"] = replayState();
     return state;
+}
+
+void DesktopGame::note(const nlohmann::ordered_json& fields) {
+    trace_.write(frame(), fields);
 }
 
 void DesktopGame::traceMemory() {

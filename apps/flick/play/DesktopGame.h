@@ -51,6 +51,8 @@ class DesktopGame {
     void dump();
     /// Ends the trace: flushes and closes it. False, with `error` set, when part of it was lost.
     bool finish(std::string& error);
+    /// Writes a line to the trace at the current frame.
+    void note(const nlohmann::ordered_json& fields);
     /// Writes the program's resident memory to the trace.
     void traceMemory();
     /// What a dump holds: the running scene's state and the host screen shown over it.
@@ -60,6 +62,8 @@ class DesktopGame {
 
     /// The start menu and the way back to it; without one the program plays one game and ends.
     std::unique_ptr<Shell> shell;
+    /// The state of a replay being watched, for the dump (when one is).
+    std::function<nlohmann::ordered_json()> replayState;
     /// Records the game as a replay, when set (before install).
     std::unique_ptr<ReplayRecorder> recorder;
     /// The settings the game launches with instead of the command line's (a replay's).

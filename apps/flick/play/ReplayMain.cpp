@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <vector>
 
+#include "desktop/HostScreens.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Random.h"
 #include "engine/node/Director.h"
 #include "engine/render/HeadlessBackend.h"
 #include "play/DesktopGame.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayback.h"
+#include "replay/ReplayPlayer.h"
 #include "replay/VideoWriter.h"
 #include "run/Runner.h"
 #include "shell/Shell.h"
@@ -33,6 +38,13 @@ Options replayOptions(const Options& given, const Replay& replay) {
 }
 
 }  // namespace
+
+void restartReplayedGame(DesktopGame& game, const Replay& replay) {
+    if (HostScreens* screens = game.screens()) screens->dismiss();
+    game.reload();
+    engine::Random::setFixedSeed(replay.seed);
+    if (engine::Clock::isManual()) engine::Clock::setMillis(replay.clockMillis);
+}
 
 int runReplay(const Options& given) {
     Replay replay;
@@ -79,6 +91,31 @@ int runReplay(const Options& given) {
     ReplayPlayback playback(replay, host);
     playback.verify = options.verify;
     playback.install(runner);
+    // In a window: watched, with the player's controls; a difference is shown, not fatal.
+    std::unique_ptr<ReplayPlayer> player;
+    if (!options.headless) {
+        playback.verify = true;
+        playback.keepGoing = true;
+        player = std::make_unique<ReplayPlayer>(replay, playback);
+        player->restart = [&game, &replay] { restartReplayedGame(game, replay); };
+        player->leave = [] { engine::Director::getInstance()->end(); };
+        player->note = [&game](const nlohmann::ordered_json& fields) { game.note(fields); };
+        player->install(runner);
+        // A quit the recorded player pressed ends the game watched, not the watching program.
+        auto launch = runner.launch;
+        runner.launch = [launch, &game](Runner& r, std::string& launchError) {
+            if (!launch(r, launchError)) return false;
+            if (HostScreens* screens = game.screens()) screens->endProgram = [] {};
+            return true;
+        };
+        game.replayState = [&player] { return player->describe(); };
+    }
+    if (options.dumpEvery) {
+        const int every = *options.dumpEvery;
+        runner.afterFrame.push_back([&game, every](Runner&, int frame) {
+            if (frame % every == 0) game.dump();
+        });
+    }
     VideoWriter video;
     if (options.video) {
         playback.frameDone = [&](int frame) {

@@ -45,8 +45,23 @@ void ReplayPlayback::install(Runner& runner) {
         deliverEarly(0);
         return true;
     };
-    Director::getInstance()->afterInput = [this] { deliverInFrame(frame_); };
-    runner.afterFrame.push_back([this](Runner& r, int) { afterFrame(r); });
+    Director::getInstance()->afterInput = [this] {
+        if (!held) deliverInFrame(frame_);
+    };
+    runner.afterFrame.push_back([this](Runner& r, int) {
+        if (!held) afterFrame(r);
+    });
+}
+
+void ReplayPlayback::reset() {
+    for (auto& [id, touch] : touches_) touch->release();
+    touches_.clear();
+    cursor_ = 0;
+    frame_ = 0;
+    checked_ = 0;
+    lastMatched_ = -1;
+    difference_.clear();
+    deliverEarly(0);
 }
 
 void ReplayPlayback::deliverEarly(int frame) {
@@ -66,6 +81,11 @@ void ReplayPlayback::deliverInFrame(int frame) {
 
 void ReplayPlayback::deliver(const ReplayEvent& e) {
     engine::EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    delivering_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{delivering_};
     auto touchPhase = [&](engine::EventTouch::EventCode code, engine::Touch* touch) {
         engine::EventTouch event(code, touch);
         dispatcher->dispatchTouchEvent(&event);
@@ -143,6 +163,7 @@ void ReplayPlayback::deliver(const ReplayEvent& e) {
 void ReplayPlayback::differs(Runner& runner, const std::string& what) {
     if (!difference_.empty()) return;
     difference_ = what;
+    if (keepGoing) return;
     runner.setExitStatus(EXIT_DIFFERS);
     runner.quit();
 }
@@ -186,6 +207,6 @@ void ReplayPlayback::afterFrame(Runner& runner) {
     ++frame_;
     if (frameDone) frameDone(frame);
     if (finished()) return;
-    if (!difference_.empty()) return;
+    if (!difference_.empty() && !keepGoing) return;
     deliverEarly(frame_);
 }

@@ -42,8 +42,17 @@ class ReplayPlayback {
     /// frames. Call after the game's install.
     void install(Runner& runner);
 
-    /// Compare with what the recording saw; the run ends at the first difference.
+    /// Compare with what the recording saw; the run ends at the first difference unless `keepGoing`.
     bool verify = false;
+    bool keepGoing = false;
+    /// While held, no frame counts as the replay's (the game is paused by the player of the replay).
+    bool held = false;
+    /// Back to the replay's first frame, for a game started again from its start (touches let go).
+    void reset();
+    /// True while the playback hands the game a recorded event.
+    bool delivering() const { return delivering_; }
+    /// Runs after each counted frame (a watching player steps frames itself and calls it).
+    void frameRan(Runner& runner) { afterFrame(runner); }
     /// The frame about to run, counted from the game's first.
     int frame() const { return frame_; }
     /// True once the replay's last frame has run.
@@ -69,5 +78,6 @@ class ReplayPlayback {
     int checked_ = 0;
     int lastMatched_ = -1;
     std::string difference_;
+    bool delivering_ = false;
     std::unordered_map<int, engine::Touch*> touches_;  ///< by number, retained while down
 };

@@ -235,8 +235,10 @@ void EventDispatcher::dispatchEvent(Event* event) {
     }
     int type = event->getType() == Event::Type::KEYBOARD ? int(EventListener::Type::KEYBOARD)
                                                          : int(EventListener::Type::CUSTOM);
-    if (dispatching_ == 0 && keyObserver && event->getType() == Event::Type::KEYBOARD)
-        keyObserver(*static_cast<EventKeyboard*>(event));
+    if (dispatching_ == 0 && event->getType() == Event::Type::KEYBOARD) {
+        if (inputFilter && inputFilter(*event)) return;
+        if (keyObserver) keyObserver(*static_cast<EventKeyboard*>(event));
+    }
     ++dispatching_;
     Scratch local;
     Scratch& buffers = scratch(local);
@@ -287,7 +289,10 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     if (!event || !enabled_ || !event->getTouch()) return;
     Touch* touch = event->getTouch();
     int id = touch->getID();
-    if (dispatching_ == 0 && touchObserver) touchObserver(*event);
+    if (dispatching_ == 0) {
+        if (inputFilter && inputFilter(*event)) return;
+        if (touchObserver) touchObserver(*event);
+    }
     ++dispatching_;
     Scratch local;
     Scratch& buffers = scratch(local);

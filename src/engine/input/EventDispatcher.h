@@ -55,6 +55,9 @@ class EventDispatcher {
     /// recorder keeps them.
     std::function<void(const EventTouch& event)> touchObserver;
     std::function<void(const EventKeyboard& event)> keyObserver;
+    /// Sees the same events first; returning true keeps an event from every listener (a replay being
+    /// watched takes the mouse and keys for its own controls).
+    std::function<bool(Event& event)> inputFilter;
 
   private:
     struct TouchClaim {

@@ -206,7 +206,8 @@ void Director::mainLoop() {
 
     if (!backend_ || backend_->usesFixedFrames() || fixedFrameTime_) {
         deltaTime_ = animationInterval_;
-        if (Clock::isManual()) Clock::advanceSeconds(double(animationInterval_));
+        // Paused animation stops the game's time too: nothing that reads the clock moves on meanwhile.
+        if (Clock::isManual() && animating_) Clock::advanceSeconds(double(animationInterval_));
     } else {
         int64_t now = Clock::nowMicros();
         deltaTime_ = lastFrameMicros_ < 0 ? animationInterval_ : float(now - lastFrameMicros_) / 1e6f;

@@ -69,7 +69,8 @@ class Director {
     /// Frame interval in seconds (default 1/30). Headless frames last exactly this long.
     void setAnimationInterval(float seconds);
     float getAnimationInterval() const { return animationInterval_; }
-    /// Paused animation still delivers input and draws, but does not run the scheduler or actions.
+    /// Paused animation still delivers input and draws, but does not run the scheduler or actions, and the
+    /// manual clock stands still.
     void startAnimation();
     void stopAnimation();
     bool isAnimating() const { return animating_; }

@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Watches a replay in the real flick window on a virtual X display (Xvfb), as a player would with
+xdotool: a recorded pass-and-play match (with goals) is opened with --replay; the progress bar marks its
+goals; Up plays it at x4 (the replay's frames run about four times as fast as the window's); Left
+jumps 10 s back (played again undrawn from the start, the bodies' checksums still those recorded); Space
+pauses (the frame stands still); Escape leaves. Screenshots of each step stay in WORKDIR/screens.
+
+usage: replay_window.py FLICK WORKDIR"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window_flow  # noqa: E402  (the Xvfb session and its screenshots)
+
+Failure = window_flow.Failure
+
+
+class ReplaySession(window_flow.Session):
+    def __init__(self, flick, work, replay):
+        super().__init__(flick, work)
+        self.replay = replay
+
+    def start(self):
+        # Xvfb as the window flow starts it, then the program on the replay instead of the menu.
+        real_popen = subprocess.Popen
+
+        def popen(args, **kwargs):
+            if args and args[0] == self.flick:
+                args = [self.flick, "--replay", self.replay, "--trace", self.trace_path, "--dump-every", "5"]
+            return real_popen(args, **kwargs)
+
+        subprocess.Popen = popen
+        try:
+            super().start()
+        finally:
+            subprocess.Popen = real_popen
+
+
+def player(dump):
+    return dump.get("replayPlayer", {})
+
+
+def run(session, replay_frames):
+    session.start()
+    first = session.wait("the replay playing with its goals marked",
+                         lambda d: player(d).get("goals") and player(d)["frame"] > 30)
+    if len(player(first)["goals"]) < 1:
+        raise Failure("no goal marked on the progress bar: %s" % player(first))
+    session.snap("x1")
+    # x4: Up once (x1 -> x4). Over two seconds of the window the replay runs about eight.
+    session.key("Up")
+    start = session.wait_fresh("speed x4", lambda d: player(d).get("speed") == "x4")
+    t0 = time.time()
+    time.sleep(2.0)
+    later = session.wait_fresh("frames at x4", lambda d: True)
+    spent = time.time() - t0
+    ran = player(later)["frame"] - player(start)["frame"]
+    if ran < 30 * spent * 2.5:
+        raise Failure("at x4 the replay ran %d frames in %.1f s" % (ran, spent))
+    session.snap("x4")
+    # Space: paused, the frame stands.
+    session.key("space")
+    paused = session.wait_fresh("paused", lambda d: player(d).get("paused"))
+    time.sleep(0.5)
+    still = session.wait_fresh("still paused", lambda d: True)
+    if player(still)["frame"] != player(paused)["frame"]:
+        raise Failure("the paused replay moved from frame %d to %d" % (player(paused)["frame"], player(still)["frame"]))
+    session.snap("paused")
+    # Left: 10 s back, played again from the start.
+    before = player(still)["frame"]
+    session.key("Left")
+    back = session.wait_fresh("10 s back", lambda d: player(d)["frame"] <= before - 290)
+    if player(back)["frame"] != max(0, before - 300):
+        raise Failure("10 s back from frame %d landed on %d" % (before, player(back)["frame"]))
+    session.snap("jumped_back")
+    session.key("space")
+    session.wait_fresh("playing again", lambda d: not player(d).get("paused") and player(d)["frame"] > before)
+    done = session.wait("the replay's end", lambda d: player(d)["frame"] >= replay_frames, timeout=60)
+    if player(done).get("differs"):
+        raise Failure("after the jump the replay differs: %s" % player(done)["differs"])
+    session.snap("end")
+    session.key("Escape")
+    try:
+        status = session.game.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise Failure("flick did not end after Escape")
+    if status != 0:
+        raise Failure(f"flick ended with {status}: {session.game.stderr.read()}")
+
+
+def main():
+    flick, work = sys.argv[1], sys.argv[2]
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print(f"{tool} is not installed (scripts/setup.sh installs it)")
+            sys.exit(77)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    replay = os.path.join(work, "match.flickreplay")
+    recorded = subprocess.run([flick, "--headless", "--no-draw", "--autoplay", "--seed", "1", "--period", "8",
+                               "--record", replay], capture_output=True, text=True, timeout=300)
+    if recorded.returncode != 0:
+        sys.exit("replay window: recording failed: " + recorded.stderr)
+    with open(replay) as f:
+        frames = int(f.read().rstrip("\n").split("\n")[-1].split()[0]) + 1
+    session = ReplaySession(flick, os.path.join(work, "window"), replay)
+    try:
+        run(session, frames)
+    except Failure as failure:
+        session.snap("failure") if session.xvfb and session.game and session.game.poll() is None else None
+        sys.exit(f"replay window: {failure}\nscreens in {session.screens}")
+    finally:
+        session.stop()
+    print(f"replay window passed; screens in {session.screens}")
+
+
+if __name__ == "__main__":
+    main()
