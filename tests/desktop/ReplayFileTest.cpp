@@ -76,14 +76,14 @@ TEST(ReplayFile, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(read.events[3].first, "WAITING FOR THE OTHER PLAYER");
     EXPECT_EQ(read.events[3].second, "");
     EXPECT_EQ(read.events[4].sum, 0xfedcba9876543210ull);
-    EXPECT_EQ(read.events[4].line, 14);
+    EXPECT_EQ(read.events[4].line, 15);
     EXPECT_EQ(read.end.leftScore, 3);
     EXPECT_EQ(read.end.state, 42u);
 }
 
 TEST(ReplayFile, BadLinesAreRefusedWithTheirLine) {
     const std::string good = sample().format();
-    const size_t firstEvent = good.find("\n2 ") + 1;  // line 10
+    const size_t firstEvent = good.find("\n2 ") + 1;  // line 11
     struct Case {
         const char* name;
         std::string text;
@@ -94,28 +94,28 @@ TEST(ReplayFile, BadLinesAreRefusedWithTheirLine) {
          "t:1: replay format version '2' is not read here"},
         {"not a replay", "PK\x03\x04\n", "t:1: not a flick replay"},
         {"unknown header", good.substr(0, firstEvent) + "colour red\n" + good.substr(firstEvent),
-         "t:10: unknown header line 'colour'"},
+         "t:11: unknown header line 'colour'"},
         {"header twice", good.substr(0, firstEvent) + "seed 4\n" + good.substr(firstEvent),
-         "t:10: the header has 'seed' twice"},
+         "t:11: the header has 'seed' twice"},
         {"past frame", good.substr(0, firstEvent) + "5 key back down\n" + good.substr(firstEvent),
-         "t:11: an event for frame 2, which is already past"},
+         "t:12: an event for frame 2, which is already past"},
         {"touch far away", good.substr(0, firstEvent) + "1 down 0 90000 1\n" + good.substr(firstEvent),
-         "t:10: 'down' needs X Y within ten window sizes"},
+         "t:11: 'down' needs X Y within ten window sizes"},
         {"touch number", good.substr(0, firstEvent) + "1 up 16 1 1\n" + good.substr(firstEvent),
-         "t:10: 'up' needs a touch number from 0 to 15"},
+         "t:11: 'up' needs a touch number from 0 to 15"},
         {"peer control code", good.substr(0, firstEvent) + "1 peer 120\n" + good.substr(firstEvent),
-         "t:10: 'peer' code 120 is a control code"},
+         "t:11: 'peer' code 120 is a control code"},
         {"bad escape", good.substr(0, firstEvent) + "1 host 5 a\\q\n" + good.substr(firstEvent),
-         "t:10: 'host' has a bad escape"},
+         "t:11: 'host' has a bad escape"},
         {"garbage", good.substr(0, firstEvent) + "1 \x7f\n" + good.substr(firstEvent),
-         "t:10: unexpected byte 0x7F at column 3"},
+         "t:11: unexpected byte 0x7F at column 3"},
         {"bad settings",
          good.substr(0, good.find("settings ")) + "settings {\"gameMode\":9}\n" + good.substr(firstEvent - 0),
-         "t:9: the settings have"},
-        {"after the end", good + "16 key back down\n", "t:16: nothing may follow the end line"},
+         "t:10: the settings have"},
+        {"after the end", good + "16 key back down\n", "t:17: nothing may follow the end line"},
         {"no end", good.substr(0, good.rfind("15 end")),
          "the file is truncated: it ends without its end line"},
-        {"no line end", good.substr(0, good.size() - 1), "t:15: the file is truncated"},
+        {"no line end", good.substr(0, good.size() - 1), "t:16: the file is truncated"},
     };
     for (const Case& c : cases) {
         Replay read;

@@ -3,7 +3,7 @@
 start -> how to play -> menu -> settings (a name typed, the field changed) -> play -> a flick ->
 the window resized to 800x600 and 1920x1080 (the picture stays whole and centred, and a drag from a disc
 still flicks that disc) -> Escape -> statistics -> quit (asked first) -> menu -> training drill one ->
-back to the menu -> quit. Screenshots of the display at every step are kept in WORKDIR/screens, and the
+back to the menu -> quit; the match and the drill were kept as replays, which verify. Screenshots of the display at every step are kept in WORKDIR/screens, and the
 saved settings file is read back at the end. Progress is read from the program's trace (a dump every
 few frames), never from fixed waits alone.
 
@@ -347,6 +347,18 @@ def run(session):
         saved = json.load(f)
     if saved["names"][0] != "Ana" or saved["theme"] != 1 or not saved["howToPlaySeen"]:
         raise Failure(f"the saved settings are not what was chosen: {saved}")
+
+    # Each game played was kept as a replay, and each replays as it was played.
+    kept = os.path.join(session.env["XDG_DATA_HOME"], "flick", "replays")
+    replays = sorted(os.listdir(kept)) if os.path.isdir(kept) else []
+    if len(replays) < 2 or not any("pass-and-play" in name for name in replays) or \
+            not any("training" in name for name in replays):
+        raise Failure(f"the match and the drill played were not both kept as replays: {replays}")
+    for name in replays:
+        check = subprocess.run([session.flick, "--replay", os.path.join(kept, name), "--headless", "--verify"],
+                               env=session.env, capture_output=True, text=True, timeout=120)
+        if check.returncode != 0:
+            raise Failure(f"the kept replay {name} does not verify ({check.returncode}): {check.stderr.strip()}")
 
 
 def main():

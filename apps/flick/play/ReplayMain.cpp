@@ -91,6 +91,23 @@ int runReplay(const Options& given) {
     ReplayPlayback playback(replay, host);
     playback.verify = options.verify;
     playback.install(runner);
+    // A quit the recorded player pressed ends the game replayed, not the program replaying it (which ends
+    // with the replay's last frame).
+    auto launch = runner.launch;
+    runner.launch = [launch, &game, &replay](Runner& r, std::string& launchError) {
+        if (!launch(r, launchError)) return false;
+        HostScreens* screens = game.screens();
+        if (!screens) return true;
+        screens->endProgram = [] {};
+        // A game from the menu had screens that lead back to it (a quit asked first, a menu button): the
+        // same screens, whose way back ends the game replayed.
+        if (replay.fromMenu) {
+            screens->toMenu = [] {};
+            screens->playAgain = [] {};
+            screens->howToPlay = [](std::function<void()> closed) { closed(); };
+        }
+        return true;
+    };
     // In a window: watched, with the player's controls; a difference is shown, not fatal.
     std::unique_ptr<ReplayPlayer> player;
     if (!options.headless) {
@@ -101,13 +118,6 @@ int runReplay(const Options& given) {
         player->leave = [] { engine::Director::getInstance()->end(); };
         player->note = [&game](const nlohmann::ordered_json& fields) { game.note(fields); };
         player->install(runner);
-        // A quit the recorded player pressed ends the game watched, not the watching program.
-        auto launch = runner.launch;
-        runner.launch = [launch, &game](Runner& r, std::string& launchError) {
-            if (!launch(r, launchError)) return false;
-            if (HostScreens* screens = game.screens()) screens->endProgram = [] {};
-            return true;
-        };
         game.replayState = [&player] { return player->describe(); };
     }
     if (options.dumpEvery) {

@@ -434,6 +434,7 @@ std::string Replay::format() const {
     out += "size " + std::to_string(int(size.width)) + " " + std::to_string(int(size.height)) + "\n";
     out += std::string("lang ") + (language == engine::LanguageType::PORTUGUESE ? "pt" : "en") + "\n";
     out += "every " + std::to_string(every) + "\n";
+    out += std::string("from ") + (fromMenu ? "menu" : "command") + "\n";
     out += "settings " + settingsJson(settings).dump(-1, ' ', true) + "\n";
     for (const ReplayEvent& e : events) {
         out += std::to_string(e.frame);
@@ -558,6 +559,10 @@ bool Replay::parse(const std::string& text, const std::string& source, Replay& r
             } else if (key == "every") {
                 if (!parseInt(value, replay.every) || replay.every < 1 || replay.every > 30 * 60)
                     return fail("'every' needs a number of frames from 1 to 1800, not '" + value + "'");
+            } else if (key == "from") {
+                if (value != "menu" && value != "command")
+                    return fail("'from' needs menu or command, not '" + value + "'");
+                replay.fromMenu = value == "menu";
             } else if (key == "settings") {
                 std::string what;
                 if (!readSettings(value, replay.settings, what)) return fail(what);
@@ -568,7 +573,7 @@ bool Replay::parse(const std::string& text, const std::string& source, Replay& r
         }
         if (!inEvents) {
             for (const char* key :
-                 {"program", "started", "seed", "clock", "size", "lang", "every", "settings"})
+                 {"program", "started", "seed", "clock", "size", "lang", "every", "from", "settings"})
                 if (!header.count(key)) return fail("the header has no '" + std::string(key) + "' line");
             inEvents = true;
         }

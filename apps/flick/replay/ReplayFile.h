@@ -63,6 +63,8 @@ struct Replay {
     engine::Size size{1280, 720};
     engine::LanguageType language = engine::LanguageType::ENGLISH;
     int every = 15;  ///< frames between two body checksums
+    /// The game was started from the menu (its host screens lead back to it), not from the command line.
+    bool fromMenu = false;
     GameSettings settings;
     std::vector<ReplayEvent> events;  ///< in the order they apply: by frame, then as recorded
     ReplayEnd end;

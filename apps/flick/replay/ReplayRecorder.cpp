@@ -123,6 +123,7 @@ void ReplayRecorder::begin(const GameSettings& settings, uint64_t seed, int64_t 
     replay_.size = size_;
     replay_.language = Director::getInstance()->getCurrentLanguage();
     replay_.settings = settings;
+    replay_.fromMenu = perGame;
     Director* director = Director::getInstance();
     origin_ = director->getTotalFrames() + (director->isInFrame() ? 1 : 0);
     recording_ = true;
