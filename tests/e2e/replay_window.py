@@ -3,7 +3,9 @@
 xdotool: a recorded pass-and-play match (with goals) is opened with --replay; the progress bar marks its
 goals; Up plays it at x4 (the replay's frames run about four times as fast as the window's); Left
 jumps 10 s back (played again undrawn from the start, the bodies' checksums still those recorded); Space
-pauses (the frame stands still); Escape leaves. Screenshots of each step stay in WORKDIR/screens.
+pauses (the frame stands still); Escape leaves. Then the start menu's Replays page lists the replays
+kept in the data directory (date, mode, names, score, length); Enter plays the chosen one, Up makes it
+x4, and Escape comes back to the list. Screenshots of each step stay in WORKDIR/*/screens.
 
 usage: replay_window.py FLICK WORKDIR"""
 import os
@@ -19,17 +21,25 @@ Failure = window_flow.Failure
 
 
 class ReplaySession(window_flow.Session):
-    def __init__(self, flick, work, replay):
+    def __init__(self, flick, work, replay, kept=None):
         super().__init__(flick, work)
         self.replay = replay
+        if kept:
+            # The replays the menu lists, as a game played earlier would have kept them.
+            folder = os.path.join(self.env["XDG_DATA_HOME"], "flick", "replays")
+            os.makedirs(folder)
+            for name, path in kept:
+                shutil.copy(path, os.path.join(folder, name))
 
     def start(self):
-        # Xvfb as the window flow starts it, then the program on the replay instead of the menu.
+        # Xvfb as the window flow starts it, then the program on the replay (or the menu).
         real_popen = subprocess.Popen
 
         def popen(args, **kwargs):
             if args and args[0] == self.flick:
-                args = [self.flick, "--replay", self.replay, "--trace", self.trace_path, "--dump-every", "5"]
+                args = [self.flick, "--trace", self.trace_path, "--dump-every", "5"]
+                if self.replay:
+                    args += ["--replay", self.replay]
             return real_popen(args, **kwargs)
 
         subprocess.Popen = popen
@@ -91,6 +101,43 @@ def run(session, replay_frames):
         raise Failure(f"flick ended with {status}: {session.game.stderr.read()}")
 
 
+def menu(session):
+    session.start()
+
+    def page(d):
+        return d.get("menu", {})
+
+    # The first start shows how to play; its Back leads to the main menu.
+    first = session.wait("the menu", lambda d: page(d).get("page") in ("how-to-play", "main"))
+    if page(first)["page"] == "how-to-play":
+        session.key("Return")
+        session.wait_fresh("the main menu", lambda d: page(d).get("page") == "main")
+    for _ in range(12):
+        if session.wait_fresh("a row", lambda d: page(d).get("page") == "main")["menu"]["selected"] == "replays":
+            break
+        session.key("Down")
+    session.key("Return")
+    listed = session.wait_fresh("the Replays page", lambda d: page(d).get("page") == "replays")
+    rows = [row for row in page(listed)["rows"] if row["id"].startswith("replay-")]
+    if len(rows) != 2 or "pass-and-play" not in rows[0]["label"] or "1 - 1" not in rows[0]["value"] or \
+            "0:40" not in rows[0]["value"] or "Player 1 - Player 2" not in rows[0]["label"]:
+        raise Failure("the Replays page does not list the kept replays newest first with their details: %s" % rows)
+    session.snap("replays_page")
+    session.key("Return")
+    session.wait_fresh("the replay watched", lambda d: player(d).get("frame", 0) > 30)
+    session.key("Up")
+    session.wait_fresh("x4", lambda d: player(d).get("speed") == "x4" and player(d)["frame"] > 200)
+    session.snap("watched_from_menu")
+    session.key("Escape")
+    back = session.wait_fresh("back at the list", lambda d: page(d).get("page") == "replays" and not player(d))
+    if back.get("scene") == "PassAndPlayLayer":
+        raise Failure("the replayed game still runs under the list")
+    session.snap("back_at_the_list")
+    session.key("Escape")
+    session.wait_fresh("the main menu", lambda d: page(d).get("page") == "main")
+    session.stop()
+
+
 def main():
     flick, work = sys.argv[1], sys.argv[2]
     for tool in ("Xvfb", "xdotool"):
@@ -109,12 +156,20 @@ def main():
     session = ReplaySession(flick, os.path.join(work, "window"), replay)
     try:
         run(session, frames)
+        session.stop()
+        older = os.path.join(work, "older.flickreplay")
+        subprocess.run([flick, "--headless", "--no-draw", "--mode", "training", "--drill", "2", "--autoplay",
+                        "--seed", "4", "--record", older], capture_output=True, timeout=300, check=True)
+        session = ReplaySession(flick, os.path.join(work, "menu"), None,
+                                [("20261231-101500-pass-and-play.flickreplay", replay),
+                                 ("20261231-090000-training.flickreplay", older)])
+        menu(session)
     except Failure as failure:
         session.snap("failure") if session.xvfb and session.game and session.game.poll() is None else None
         sys.exit(f"replay window: {failure}\nscreens in {session.screens}")
     finally:
         session.stop()
-    print(f"replay window passed; screens in {session.screens}")
+    print(f"replay window passed; screens in {os.path.join(work, '*', 'screens')}")
 
 
 if __name__ == "__main__":

@@ -17,8 +17,13 @@
 #include "engine/cache/AssetLoadCheck.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/node/Director.h"
+#include "engine/node/Scheduler.h"
 #include "hud/MatchHudLayer.h"
 #include "net/PeerSession.h"
+#include "play/ReplayMain.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayPlayback.h"
+#include "replay/ReplayPlayer.h"
 #include "replay/ReplayRecorder.h"
 #include "run/Runner.h"
 #include "run/Script.h"
@@ -208,6 +213,10 @@ bool DesktopGame::launch(std::string& error) {
         screens_->howToPlay = [this](std::function<void()> closed) {
             shell->howToPlayOverlay(std::move(closed));
         };
+        shell->watchReplay = [this](const std::string& path) {
+            std::string watchError;
+            if (!watchReplay(path, watchError)) std::fprintf(stderr, "flick: %s\n", watchError.c_str());
+        };
         shell->bestMedal = [](int drill, int theme) {
             Achievements store(Achievements::defaultPath());
             return store.medal(drill, theme).value_or(0);
@@ -273,9 +282,10 @@ void DesktopGame::closeLink() {
 void DesktopGame::reload() {
     trace_.write(frame(), Json{{"host", "reload"}});
     // From the menu each game is a replay of its own; within a run's replay a reload is one more event.
-    if (recorder && recorder->perGame && host_) {
+    // A replay watched is not recorded again.
+    if (recorder && recorder->perGame && host_ && !watching_) {
         recorder->beginGame(host_->settings);
-    } else if (recorder) {
+    } else if (recorder && !watching_) {
         recorder->reload();
     }
     flickNativeReloadEmptyScene();
@@ -312,7 +322,82 @@ bool DesktopGame::finish(std::string& error) {
     return true;
 }
 
+struct DesktopGame::Watching {
+    Replay replay;
+    std::unique_ptr<ReplayPlayback> playback;
+    std::unique_ptr<ReplayPlayer> player;
+    // The host screens' ways out while the replay is watched, put back after it.
+    std::function<void()> toMenu, playAgain, endProgram;
+};
+
+bool DesktopGame::watchReplay(const std::string& path, std::string& error) {
+    if (!runner_ || !screens_ || !host_ || watching_) {
+        error = "a replay cannot be watched now";
+        return false;
+    }
+    auto watching = std::make_unique<Watching>();
+    if (!Replay::load(path, watching->replay, error)) return false;
+    Watching& w = *watching;
+    watching_ = std::move(watching);
+    host_->settings = w.replay.settings;
+    screens_->setNames(w.replay.settings.names);
+    // A quit or menu the recorded player chose ends the game watched; Escape leaves it.
+    w.toMenu = screens_->toMenu;
+    w.playAgain = screens_->playAgain;
+    w.endProgram = screens_->endProgram;
+    screens_->toMenu = [] {};
+    screens_->playAgain = [] {};
+    screens_->endProgram = [] {};
+    ReplayPlayback::Host host;
+    host.hostMessage = [this](int code, const std::string& text) { hostMessage(code, text); };
+    host.reload = [this] { reload(); };
+    host.screens = [this] { return screens_.get(); };
+    w.playback = std::make_unique<ReplayPlayback>(w.replay, host);
+    w.playback->verify = true;
+    w.playback->keepGoing = true;
+    w.playback->attachInput();
+    w.player = std::make_unique<ReplayPlayer>(w.replay, *w.playback);
+    w.player->restart = [this, &w] { restartReplayedGame(*this, w.replay); };
+    w.player->note = [this](const Json& fields) { trace_.write(frame(), fields); };
+    w.player->leave = [this] {
+        // Not from inside the player's own input handling.
+        engine::Director::getInstance()->getScheduler()->performInGameThread([this] { stopWatching(); });
+    };
+    Watching* raw = &w;
+    w.player->attach(*runner_, {[this](Runner&, int f) { afterOwnFrame(f); },
+                                [raw](Runner& r, int) { raw->playback->frameRan(r); }});
+    replayState = [raw] { return raw->player->describe(); };
+    trace_.write(frame(), Json{{"replay", {{"watch", path}}}});
+    restartReplayedGame(*this, w.replay);
+    w.playback->reset();
+    return true;
+}
+
+void DesktopGame::stopWatching() {
+    if (!watching_) return;
+    watching_->player->uninstall();
+    engine::Director::getInstance()->afterInput = nullptr;
+    screens_->toMenu = watching_->toMenu;
+    screens_->playAgain = watching_->playAgain;
+    screens_->endProgram = watching_->endProgram;
+    replayState = nullptr;
+    watching_.reset();
+    if (screens_) screens_->dismiss();
+    trace_.write(frame(), Json{{"replay", {{"watch", "none"}}}});
+    // The game watched goes, and the list of replays shows again.
+    hostMessage(HostCodes::Control::POP_SCENE, "");
+    if (shell) shell->showReplays();
+}
+
 void DesktopGame::afterFrame(int frameNumber) {
+    afterOwnFrame(frameNumber);
+    if (watching_ && runner_) {
+        if (!watching_->playback->held) watching_->playback->frameRan(*runner_);
+        if (watching_) watching_->player->frameHook(*runner_);
+    }
+}
+
+void DesktopGame::afterOwnFrame(int frameNumber) {
     // A trace that can no longer be written ends the run (its lines would be lost).
     if (!trace_.error().empty() && runner_ && !traceFailureReported_) {
         traceFailureReported_ = true;

@@ -51,6 +51,9 @@ class DesktopGame {
     void dump();
     /// Ends the trace: flushes and closes it. False, with `error` set, when part of it was lost.
     bool finish(std::string& error);
+    /// Plays a kept replay in the window, with the player's controls; Escape goes back to the menu's list of
+    /// replays. False, with `error`, when the file cannot be read.
+    bool watchReplay(const std::string& path, std::string& error);
     /// Writes a line to the trace at the current frame.
     void note(const nlohmann::ordered_json& fields);
     /// Writes the program's resident memory to the trace.
@@ -70,8 +73,12 @@ class DesktopGame {
     std::optional<GameSettings> settingsOverride;
 
   private:
+    struct Watching;
     bool launch(std::string& error);
     void afterFrame(int frame);
+    /// What every frame does, apart from a replay being watched.
+    void afterOwnFrame(int frame);
+    void stopWatching();
     uint64_t frame() const;
 
     Options options_;
@@ -84,7 +91,9 @@ class DesktopGame {
     std::string lastScene_;
     std::vector<std::pair<std::string, bool>> playedThisFrame_;  ///< sounds (path, music) not yet traced
     bool traceFailureReported_ = false;
-    std::string recordError_;  ///< why the replay given with --record could not be written
+    std::string recordError_;
+    std::unique_ptr<Watching> watching_;  ///< a kept replay being watched from the menu  ///< why the replay
+                                          ///< given with --record could not be written
     std::array<const void*, 4>
         lastStates_{};  ///< the game's current states after the last frame  ///< entries of the audio
                         ///< engine's play log already in the trace

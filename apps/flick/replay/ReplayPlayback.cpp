@@ -45,12 +45,16 @@ void ReplayPlayback::install(Runner& runner) {
         deliverEarly(0);
         return true;
     };
-    Director::getInstance()->afterInput = [this] {
-        if (!held) deliverInFrame(frame_);
-    };
+    attachInput();
     runner.afterFrame.push_back([this](Runner& r, int) {
         if (!held) afterFrame(r);
     });
+}
+
+void ReplayPlayback::attachInput() {
+    Director::getInstance()->afterInput = [this] {
+        if (!held) deliverInFrame(frame_);
+    };
 }
 
 void ReplayPlayback::reset() {

@@ -41,6 +41,8 @@ class ReplayPlayback {
     /// Wraps the runner's launch (the clock and the first frame's host calls after it) and hooks the
     /// frames. Call after the game's install.
     void install(Runner& runner);
+    /// Only takes the game's input hook (for a program that calls frameRan() itself).
+    void attachInput();
 
     /// Compare with what the recording saw; the run ends at the first difference unless `keepGoing`.
     bool verify = false;

@@ -45,9 +45,13 @@ ReplayPlayer::~ReplayPlayer() {
 }
 
 void ReplayPlayer::install(Runner& runner) {
-    runner_ = &runner;
-    others_ = runner.afterFrame;
+    attach(runner, runner.afterFrame);
     runner.afterFrame.push_back([this](Runner& r, int) { afterFrame(r); });
+}
+
+void ReplayPlayer::attach(Runner& runner, std::vector<std::function<void(Runner&, int)>> others) {
+    runner_ = &runner;
+    others_ = std::move(others);
     Director::getInstance()->getEventDispatcher()->inputFilter = [this](engine::Event& event) {
         return onInput(event);
     };

@@ -41,6 +41,11 @@ class ReplayPlayer {
 
     /// Hooks the runner's frames: call after every other afterFrame hook is in place.
     void install(Runner& runner);
+    /// Takes the window's input and shows the overlay; `others` are what must run after each frame the
+    /// player steps itself (the game's own frame hooks, the playback's), and frameHook() is called after
+    /// each of the runner's frames by whoever attached it.
+    void attach(Runner& runner, std::vector<std::function<void(Runner&, int)>> others);
+    void frameHook(Runner& runner) { afterFrame(runner); }
     /// Stops taking the window's input and removes the overlay.
     void uninstall();
 

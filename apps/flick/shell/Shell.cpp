@@ -19,6 +19,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/WindowBackend.h"
+#include "replay/ReplayLibrary.h"
 #include "store/PictureFile.h"
 
 using namespace engine;
@@ -270,6 +271,11 @@ void Shell::showMenu() {
     showPage(Page::MAIN);
 }
 
+void Shell::showReplays() {
+    showMenu();
+    showPage(Page::REPLAYS);
+}
+
 void Shell::showPage(Page page, int selected) {
     if (!scene_) return;
     if (page_) page_->removeFromParent();
@@ -287,7 +293,8 @@ void Shell::showPage(Page page, int selected) {
     built->onBack = [this] { deferred([this] { back(); }); };
     scene_->addChild(built, 10);
     page_ = built;
-    static const char* const names[] = {"main", "training", "settings", "how-to-play", "host", "join"};
+    static const char* const names[] = {"main", "training", "settings", "how-to-play",
+                                        "host", "join",     "replays"};
     if (note) note({{"host", "menu"}, {"page", names[int(page)]}});
 }
 
@@ -365,6 +372,14 @@ void Shell::activate(const std::string& id) {
     if (id == "howto") return showPage(Page::HOW_TO_PLAY);
     if (id == "host") return showPage(Page::HOST);
     if (id == "join") return showPage(Page::JOIN);
+    if (id == "replays") return showPage(Page::REPLAYS);
+    if (id.rfind("replay-", 0) == 0) {
+        int row = 0;
+        if (!parseInt(id.substr(7), row) || row < 0 || size_t(row) >= replayPaths_.size() || !watchReplay)
+            return;
+        const std::string path = replayPaths_[size_t(row)];
+        return deferred([this, path] { watchReplay(path); });
+    }
     if (id == "quit") return Director::getInstance()->end();
     if (id == "wait") {
         Options link = effectiveOptions();
@@ -410,6 +425,8 @@ void Shell::back() {
             return showPage(Page::MAIN, 2);
         case Page::JOIN:
             return showPage(Page::MAIN, 3);
+        case Page::REPLAYS:
+            return showPage(Page::MAIN, 6);
     }
 }
 
@@ -509,6 +526,7 @@ MenuContent Shell::content(Page page) const {
                 {"join", text("Join a match", "Entrar num jogo"), "", Kind::ACTION, true, {}},
                 {"settings", text("Settings", "Definições"), "", Kind::ACTION, true, {}},
                 {"howto", text("How to play", "Como jogar"), "", Kind::ACTION, true, {}},
+                {"replays", text("Replays", "Repetições"), "", Kind::ACTION, true, {}},
                 {"quit", text("Quit", "Sair"), "", Kind::ACTION, true, {}}};
             c.hints = text("Up/Down choose    Enter select", "Cima/Baixo escolher    Enter confirmar");
             const std::array<int, 2> teams = settings.teams, uniforms = settings.uniforms;
@@ -657,6 +675,36 @@ MenuContent Shell::content(Page page) const {
             c.hints = text("Enter or Esc back", "Enter ou Esc voltar");
             break;
         }
+        case Page::REPLAYS: {
+            c.title = text("REPLAYS", "REPETIÇÕES");
+            replayPaths_.clear();
+            const std::vector<ReplayLibrary::Entry> kept = ReplayLibrary::list();
+            if (kept.empty())
+                c.lines.push_back(text("Every match and drill played is kept here (the last 50).",
+                                       "Cada jogo e treino jogado fica aqui (os últimos 50)."));
+            // The newest that fit on the page.
+            for (const ReplayLibrary::Entry& entry : kept) {
+                if (replayPaths_.size() == REPLAY_ROWS) break;
+                MenuRow row{"replay-" + std::to_string(replayPaths_.size()),
+                            "",
+                            "",
+                            Kind::ACTION,
+                            entry.readable,
+                            {}};
+                replayPaths_.push_back(entry.path);
+                if (entry.readable) {
+                    row.label = entry.started + "  " + entry.mode + "  " + entry.names;
+                    row.value = entry.score + "   " + entry.length;
+                } else {
+                    row.label = entry.started + "  " + text("(cannot be read)", "(ilegível)");
+                }
+                c.rows.push_back(row);
+            }
+            c.rows.push_back({"back", text("Back", "Voltar"), "", Kind::ACTION, true, {}});
+            c.hints = text("Up/Down choose    Enter watch    Esc back",
+                           "Cima/Baixo escolher    Enter ver    Esc voltar");
+            break;
+        }
         case Page::HOST:
         case Page::JOIN: {
             const bool join = page == Page::JOIN;
@@ -720,7 +768,8 @@ void Shell::howToPlayOverlay(std::function<void()> closed) {
 }
 
 nlohmann::ordered_json Shell::describe() const {
-    static const char* const names[] = {"main", "training", "settings", "how-to-play", "host", "join"};
+    static const char* const names[] = {"main", "training", "settings", "how-to-play",
+                                        "host", "join",     "replays"};
     Json out;
     out["page"] = page_ ? names[int(current_)] : "none";
     if (page_) {

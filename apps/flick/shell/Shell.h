@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,7 +36,7 @@ void applyStoredSettings(Options& options, const StoredSettings& stored);
 
 class Shell {
   public:
-    enum class Page { MAIN, TRAINING, SETTINGS, HOW_TO_PLAY, HOST, JOIN };
+    enum class Page { MAIN, TRAINING, SETTINGS, HOW_TO_PLAY, HOST, JOIN, REPLAYS };
 
     /// `cli`: the options as given (before the stored settings were applied).
     Shell(const Options& cli, SettingsStore store, const StoredSettings& stored);
@@ -52,6 +53,8 @@ class Shell {
     std::function<bool(const Options& link, std::string& error)> openLink;
     /// Says goodbye to the other program and drops the link.
     std::function<void()> closeLink;
+    /// Plays the kept replay at `path` in the window (the Replays page's rows).
+    std::function<void(const std::string& path)> watchReplay;
     /// The best medal (1 to 3, 0 for none) earned in a drill on a theme.
     std::function<int(int drill, int theme)> bestMedal;
 
@@ -59,6 +62,8 @@ class Shell {
     bool start(std::string& error);
     /// After the game scene was popped: the menu again, over the start scene.
     void showMenu();
+    /// After a replay was watched: the menu again, at the list of replays.
+    void showReplays();
     /// Starts a game of `gameMode` (a drill for training) with the current settings.
     void play(int gameMode, int drill = 0);
     /// The last game again, with the same settings.
@@ -100,5 +105,8 @@ class Shell {
     std::string message_;  ///< a line shown on the next page built (a rejected picture ...)
     int lastGameMode_ = GAME_MODE_PASS_AND_PLAY;
     int lastDrill_ = 0;
-    bool linked_ = false;  ///< the last game ran over a link to another program
+    bool linked_ = false;                     ///< the last game ran over a link to another program
+    static constexpr size_t REPLAY_ROWS = 9;  ///< replays listed on the page, the newest
+    mutable std::vector<std::string>
+        replayPaths_;  ///< the Replays page's files, by row (set with its content)
 };
