@@ -49,6 +49,12 @@ class ReplaySession(window_flow.Session):
             subprocess.Popen = real_popen
 
 
+def last_dump_with_frame(session):
+    """(the window's frame, the dump) of the last dump written."""
+    entries = [entry for entry in session.lines() if "dump" in entry]
+    return entries[-1]["frame"], entries[-1]["dump"]
+
+
 def player(dump):
     return dump.get("replayPlayer", {})
 
@@ -60,16 +66,18 @@ def run(session, replay_frames):
     if len(player(first)["goals"]) < 1:
         raise Failure("no goal marked on the progress bar: %s" % player(first))
     session.snap("x1")
-    # x4: Up once (x1 -> x4). Over two seconds of the window the replay runs about eight.
+    # x4: Up once (x1 -> x4). The replay runs four of its frames in each of the window's (the trace's
+    # frame numbers count the window's frames, whatever the load of the machine).
     session.key("Up")
-    start = session.wait_fresh("speed x4", lambda d: player(d).get("speed") == "x4")
-    t0 = time.time()
-    time.sleep(2.0)
-    later = session.wait_fresh("frames at x4", lambda d: True)
-    spent = time.time() - t0
-    ran = player(later)["frame"] - player(start)["frame"]
-    if ran < 30 * spent * 2.5:
-        raise Failure("at x4 the replay ran %d frames in %.1f s" % (ran, spent))
+    session.wait_fresh("speed x4", lambda d: player(d).get("speed") == "x4")
+    start = last_dump_with_frame(session)
+    time.sleep(1.5)
+    session.wait_fresh("frames at x4", lambda d: True)
+    later = last_dump_with_frame(session)
+    window_frames = later[0] - start[0]
+    ran = player(later[1])["frame"] - player(start[1])["frame"]
+    if window_frames <= 0 or ran != 4 * window_frames:
+        raise Failure("at x4 the replay ran %d frames in %d of the window's" % (ran, window_frames))
     session.snap("x4")
     # Space: paused, the frame stands.
     session.key("space")

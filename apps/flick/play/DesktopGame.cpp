@@ -17,7 +17,6 @@
 #include "engine/cache/AssetLoadCheck.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/node/Director.h"
-#include "engine/node/Scheduler.h"
 #include "hud/MatchHudLayer.h"
 #include "net/PeerSession.h"
 #include "play/ReplayMain.h"
@@ -328,6 +327,7 @@ struct DesktopGame::Watching {
     std::unique_ptr<ReplayPlayer> player;
     // The host screens' ways out while the replay is watched, put back after it.
     std::function<void()> toMenu, playAgain, endProgram;
+    bool leaving = false;  ///< Escape was pressed: the watch ends after this frame
 };
 
 bool DesktopGame::watchReplay(const std::string& path, std::string& error) {
@@ -359,9 +359,10 @@ bool DesktopGame::watchReplay(const std::string& path, std::string& error) {
     w.player = std::make_unique<ReplayPlayer>(w.replay, *w.playback);
     w.player->restart = [this, &w] { restartReplayedGame(*this, w.replay); };
     w.player->note = [this](const Json& fields) { trace_.write(frame(), fields); };
+    // Escape comes while the player handles input, maybe inside a frame it steps itself: the watch ends
+    // after the frame, outside the player.
     w.player->leave = [this] {
-        // Not from inside the player's own input handling.
-        engine::Director::getInstance()->getScheduler()->performInGameThread([this] { stopWatching(); });
+        if (watching_) watching_->leaving = true;
     };
     Watching* raw = &w;
     w.player->attach(*runner_, {[this](Runner&, int f) { afterOwnFrame(f); },
@@ -391,6 +392,7 @@ void DesktopGame::stopWatching() {
 
 void DesktopGame::afterFrame(int frameNumber) {
     afterOwnFrame(frameNumber);
+    if (watching_ && watching_->leaving) stopWatching();
     if (watching_ && runner_) {
         if (!watching_->playback->held) watching_->playback->frameRan(*runner_);
         if (watching_) watching_->player->frameHook(*runner_);
