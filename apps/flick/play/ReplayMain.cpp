@@ -17,7 +17,7 @@
 #include "replay/ReplayPlayer.h"
 #include "replay/VideoWriter.h"
 #include "run/Runner.h"
-#include "shell/Shell.h"
+#include "store/PictureFile.h"
 
 namespace {
 
@@ -55,9 +55,11 @@ int runReplay(const Options& given) {
     }
     // A picture named in someone else's replay is shown only when it is a picture file here.
     for (std::string& picture : replay.settings.pictures) {
-        if (picture.empty() || isPictureFile(picture)) continue;
-        std::cerr << "flick: warning: the replay's player picture '" << picture
-                  << "' is not a picture file here; the default picture is shown\n";
+        if (picture.empty()) continue;
+        const std::string problem = pictureFileProblem(picture);
+        if (problem.empty()) continue;
+        std::cerr << "flick: warning: the replay's player picture '" << picture << "' cannot be shown here ("
+                  << problem << "); the default picture is shown\n";
         picture.clear();
     }
     Options options = replayOptions(given, replay);
