@@ -23,6 +23,7 @@
 #include "scenes/MatchLayer.h"
 #include "store/Achievements.h"
 #include "trace/Dump.h"
+#include "training/TrainingGameLayerScene.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -286,6 +287,9 @@ void DesktopGame::afterFrame(int frameNumber) {
     if (scene != lastScene_) {
         trace_.write(uint64_t(frameNumber), Json{{"scene", scene}});
         lastScene_ = scene;
+        // A drill chosen from the menu opens with what to do, its clock stopped until Play.
+        if (shell && screens_ && dynamic_cast<TrainingGameLayerScene*>(Dump::runningGameLayer()))
+            screens_->openDrill();
     }
     // A line whenever a machine of the game changes state (a state entered again counts: it is a new
     // object), with the exact classes as they stand after this frame.

@@ -575,6 +575,10 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     return checkTogether(options, state, error);
 }
 
+std::string computerName(int level, bool portuguese) {
+    return (portuguese ? "Computador (nível " : "Computer (level ") + std::to_string(level) + ")";
+}
+
 GameSettings settingsFromOptions(const Options& options) {
     GameSettings settings;
     settings.gameMode = options.gameMode;
@@ -588,6 +592,17 @@ GameSettings settingsFromOptions(const Options& options) {
     if (options.language == engine::LanguageType::PORTUGUESE) settings.names = {"Jogador 1", "Jogador 2"};
     if (options.names) settings.names = {options.names->first, options.names->second};
     if (options.pictures) settings.pictures = {options.pictures->first, options.pictures->second};
+    // A side the computer plays carries its name and picture, whatever a person's profile says.
+    const bool pt = options.language == engine::LanguageType::PORTUGUESE;
+    auto computer = [&](int team, int level) {
+        const size_t side = team == 1 ? 0 : 1;
+        settings.names[side] = computerName(level, pt);
+        settings.pictures[side] = Resources::HUD_COMPUTER_PICTURE;
+    };
+    if (options.gameMode == GAME_MODE_PASS_AND_PLAY && options.cpuLevel) {
+        computer(options.cpuTeam, *options.cpuLevel);
+        if (options.cpu2Level) computer(options.cpuTeam == 1 ? 2 : 1, *options.cpu2Level);
+    }
     settings.isServer = options.listenPort.has_value();
     return settings;
 }

@@ -78,15 +78,25 @@ bool registerBuiltIns() {
         return true;
     });
     Script::registerCommand("key", [](ScriptEvent& e, std::string& error) {
-        static const std::map<std::string, engine::KeyCode> keys = {
-            {"back", engine::KeyCode::BACK},        {"backspace", engine::KeyCode::BACKSPACE},
-            {"enter", engine::KeyCode::ENTER},      {"up", engine::KeyCode::UP_ARROW},
-            {"down", engine::KeyCode::DOWN_ARROW},  {"left", engine::KeyCode::LEFT_ARROW},
-            {"right", engine::KeyCode::RIGHT_ARROW}};
+        static const std::map<std::string, engine::KeyCode> keys = {{"back", engine::KeyCode::BACK},
+                                                                    {"backspace", engine::KeyCode::BACKSPACE},
+                                                                    {"enter", engine::KeyCode::ENTER},
+                                                                    {"up", engine::KeyCode::UP_ARROW},
+                                                                    {"down", engine::KeyCode::DOWN_ARROW},
+                                                                    {"left", engine::KeyCode::LEFT_ARROW},
+                                                                    {"right", engine::KeyCode::RIGHT_ARROW},
+                                                                    {"home", engine::KeyCode::HOME},
+                                                                    {"end", engine::KeyCode::END},
+                                                                    {"delete", engine::KeyCode::DELETE},
+                                                                    {"space", engine::KeyCode::SPACE},
+                                                                    {"tab", engine::KeyCode::TAB},
+                                                                    {"k", engine::KeyCode::K}};
         auto it = e.args.size() == 1 ? keys.find(e.args[0]) : keys.end();
         if (it == keys.end()) {
             error =
-                "'key' needs back, backspace, enter, up, down, left or right, not " + Script::quote(e.rest);
+                "'key' needs back, backspace, enter, up, down, left, right, home, end, delete, space, "
+                "tab or k, not " +
+                Script::quote(e.rest);
             return false;
         }
         engine::KeyCode key = it->second;

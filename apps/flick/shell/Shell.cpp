@@ -271,7 +271,9 @@ void Shell::showMenu() {
     if (!scene) return;
     scene_ = scene;
     director->pushScene(scene);
-    showPage(Page::MAIN);
+    // Left a drill: back to the list of drills.
+    showPage(lastGameMode_ == GAME_MODE_TRAINING ? Page::TRAINING : Page::MAIN,
+             lastGameMode_ == GAME_MODE_TRAINING ? lastDrill_ : 0);
 }
 
 void Shell::showPage(Page page, int selected) {

@@ -31,6 +31,7 @@ nlohmann::ordered_json StoredSettings::toJson() const {
     out["hostPort"] = hostPort;
     out["howToPlaySeen"] = howToPlaySeen;
     out["reconnectGraceSeconds"] = reconnectGraceSeconds;
+    out["computerLevel"] = computerLevel;
     return out;
 }
 
@@ -131,6 +132,7 @@ StoredSettings StoredSettings::fromJson(const Json& json, std::string& warnings)
     readInt(json, "hostPort", 1, 65535, s.hostPort, warnings);
     readBool(json, "howToPlaySeen", s.howToPlaySeen, warnings);
     readInt(json, "reconnectGraceSeconds", 0, MAX_RECONNECT_GRACE, s.reconnectGraceSeconds, warnings);
+    readInt(json, "computerLevel", 1, 3, s.computerLevel, warnings);
     return s;
 }
 

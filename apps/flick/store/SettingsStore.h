@@ -29,6 +29,7 @@ struct StoredSettings {
     bool howToPlaySeen = false;      ///< the how-to-play screen has been shown once
     int reconnectGraceSeconds = 30;  ///< how long a connected match waits for a lost connection to return
     static constexpr int MAX_RECONNECT_GRACE = 3600;
+    int computerLevel = 1;  ///< the level last chosen for a match against the computer (1 to 3)
 
     nlohmann::ordered_json toJson() const;
     /// The values of `json` over the defaults; each value that is missing keeps its default silently,
