@@ -19,6 +19,7 @@
 
 class DesktopHost;
 class HostScreens;
+class ShellPage;
 
 namespace engine {
 class Node;
@@ -90,7 +91,9 @@ class Shell {
     void sceneGone(engine::Scene* scene);
     std::string text(const char* english, const char* portuguese) const;
     bool portuguese() const;
-    MenuContent content(Page page) const;
+    /// The class that fills `page`.
+    static const ShellPage& page(Page page);
+    MenuContent content(Page shown) const;
 
     Options cli_;
     SettingsStore store_;
