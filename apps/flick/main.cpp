@@ -64,10 +64,12 @@ int main(int argc, char** argv) {
     }
     // The computer opponent first, so that the autoplay leaves its team alone.
     std::unique_ptr<ComputerOpponent> computer;
-    if (options.cpuLevel) {
+    if (options.cpuLevel || game.shell) {
         computer = std::make_unique<ComputerOpponent>(options, game);
         computer->install(runner);
     }
+    // The menu chooses the computer opponent of each game it starts.
+    if (game.shell) game.shell->computer = [&computer](int level) { computer->chooseOpponent(level); };
     std::unique_ptr<Autoplay> autoplay;
     if (options.autoplay) {
         autoplay = std::make_unique<Autoplay>(options, game);

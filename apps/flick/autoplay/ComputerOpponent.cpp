@@ -2,17 +2,17 @@
 
 #include <random>
 
-#include "desktop/HostScreens.h"
 #include "config/Resources.h"
+#include "desktop/HostScreens.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventTouch.h"
 #include "engine/input/Touch.h"
 #include "engine/node/Director.h"
+#include "engine/node/Scene.h"
+#include "engine/render/Label.h"
 #include "play/DesktopGame.h"
 #include "run/Options.h"
 #include "run/Runner.h"
-#include "engine/node/Scene.h"
-#include "engine/render/Label.h"
 #include "scenes/MatchLayer.h"
 #include "trace/Dump.h"
 
@@ -112,7 +112,7 @@ class ComputerOpponent::RunnerHand : public cpu::Hand {
 ComputerOpponent::ComputerOpponent(const Options& options, DesktopGame& game)
     : game_(game),
       headless_(options.headless),
-      endsRun_(options.headless && !options.autoplay),
+      endsRun_(options.headless && !options.autoplay && !game.shell),
       seed_(options.seed ? *options.seed : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}()),
       hand_(std::make_unique<RunnerHand>(options.headless)),
       guarded_(!options.headless && !options.autoplay) {

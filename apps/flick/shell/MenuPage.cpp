@@ -367,7 +367,7 @@ void MenuPage::key(KeyCode code, const std::string& text) {
                 typed_ = row.value;
                 caret_ = typed_.size();
                 refreshRow(selected_);
-            } else if (row.kind == MenuRow::Kind::CHOICE) {
+            } else if (row.kind == MenuRow::Kind::CHOICE && !row.activates) {
                 if (onStep) onStep(row.id, +1);
             } else if (onActivate) {
                 onActivate(row.id);
@@ -414,7 +414,10 @@ void MenuPage::onTouchEnded(Touch* touch, Event*) {
         const RowNode& node = rows_[size_t(held)];
         const float x = touch->getLocation().x;
         const Rect label = node.label->getBoundingBox();
-        if (x <= label.getMaxX()) return;
+        if (x <= label.getMaxX()) {
+            if (row.activates && onActivate) onActivate(row.id);
+            return;
+        }
         float split = node.rect.getMidX();
         if (label.getMaxX() >= split && node.valueLabel) split = node.valueLabel->getBoundingBox().getMidX();
         if (onStep) onStep(row.id, x < split ? -1 : +1);

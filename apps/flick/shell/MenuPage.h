@@ -35,6 +35,9 @@ struct MenuRow {
     std::function<engine::Node*(const engine::Size& box)> preview;
     /// Medal marks drawn at the row's right, one per entry (3 gold, 2 silver, 1 bronze, 0 none yet).
     std::vector<int> medals = {};
+    /// A choice that is also an action: Enter or a click on its label activates it, Left/Right or a
+    /// click on its value step the value.
+    bool activates = false;
 };
 
 struct MenuContent {

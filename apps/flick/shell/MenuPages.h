@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "store/GameSettings.h"
-#include "shell/MenuPage.h"
 #include "run/Options.h"
+#include "shell/MenuPage.h"
+#include "store/GameSettings.h"
 #include "store/SettingsStore.h"
 
 /// What every page reads to fill itself.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "shell/Shell.h"
 #include "config/Resources.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Sprite.h"
+#include "shell/Shell.h"
 
 using namespace engine;
 

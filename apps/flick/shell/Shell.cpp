@@ -242,12 +242,18 @@ void Shell::applyFullscreen() {
         window->setFullscreen(stored_.fullscreen || cli_.fullscreen);
 }
 
-void Shell::play(int gameMode, int drill) {
+void Shell::play(int gameMode, int drill, int computerLevel) {
     lastGameMode_ = gameMode;
     lastDrill_ = drill;
+    lastComputerLevel_ = gameMode == GAME_MODE_PASS_AND_PLAY ? computerLevel : 0;
     Options options = effectiveOptions();
     options.gameMode = gameMode;
     options.drill = drill;
+    if (lastComputerLevel_) {
+        options.cpuLevel = lastComputerLevel_;
+        options.cpuTeam = 2;
+    }
+    if (computer) computer(lastComputerLevel_);
     GameSettings settings = settingsFromOptions(options);
     if (host) host->settings = settings;
     if (screens) {
@@ -259,7 +265,7 @@ void Shell::play(int gameMode, int drill) {
 
 void Shell::playAgain() {
     if (linked_) return showMenu();
-    play(lastGameMode_, lastDrill_);
+    play(lastGameMode_, lastDrill_, lastComputerLevel_);
 }
 
 void Shell::playLinked(Options link) {
@@ -284,6 +290,7 @@ void Shell::playLinked(Options link) {
 
 void Shell::activate(const std::string& id) {
     if (id == "play") return play(GAME_MODE_PASS_AND_PLAY);
+    if (id == "computer") return play(GAME_MODE_PASS_AND_PLAY, 0, stored_.computerLevel);
     if (id.rfind("drill", 0) == 0) return play(GAME_MODE_TRAINING, id[5] - '0');
     if (id == "training") return showPage(Page::TRAINING);
     if (id == "settings") return showPage(Page::SETTINGS);
@@ -317,24 +324,29 @@ void Shell::activate(const std::string& id) {
     if (id == "back") return back();
 }
 
+void Shell::showPageAt(Page page, const std::string& id) {
+    const MenuContent c = content(page);
+    int at = 0;
+    for (size_t i = 0; i < c.rows.size(); ++i)
+        if (c.rows[i].id == id) at = int(i);
+    showPage(page, at);
+}
+
 void Shell::back() {
     switch (current_) {
-        case Page::MAIN: {
+        case Page::MAIN:
             // Escape on the menu only points at Quit; leaving takes a deliberate choice.
-            const int quitRow = int(content(Page::MAIN).rows.size()) - 1;
-            showPage(Page::MAIN, quitRow);
-            return;
-        }
+            return showPageAt(Page::MAIN, "quit");
         case Page::SETTINGS:
-            return showPage(Page::MAIN, 4);
+            return showPageAt(Page::MAIN, "settings");
         case Page::TRAINING:
-            return showPage(Page::MAIN, 1);
+            return showPageAt(Page::MAIN, "training");
         case Page::HOW_TO_PLAY:
-            return showPage(Page::MAIN, 5);
+            return showPageAt(Page::MAIN, "howto");
         case Page::HOST:
-            return showPage(Page::MAIN, 2);
+            return showPageAt(Page::MAIN, "host");
         case Page::JOIN:
-            return showPage(Page::MAIN, 3);
+            return showPageAt(Page::MAIN, "join");
     }
 }
 
@@ -358,6 +370,8 @@ void Shell::step(const std::string& id, int d) {
         while (at < count - 1 && PERIODS[at] < current) ++at;
         stored_.periodSeconds = PERIODS[cycle(at, count)];
         cli_.periodSeconds.reset();
+    } else if (id == "computer") {
+        stored_.computerLevel = 1 + cycle(stored_.computerLevel - 1, 3);
     } else if (id == "language") {
         stored_.language = portuguese() ? "en" : "pt";
         cli_.languageGiven = false;

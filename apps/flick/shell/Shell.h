@@ -56,13 +56,16 @@ class Shell {
     std::function<void()> closeLink;
     /// The best medal (1 to 3, 0 for none) earned in a drill on a theme.
     std::function<int(int drill, int theme)> bestMedal;
+    /// Chooses the computer opponent of the next game: its level (1 to 3), or 0 for none.
+    std::function<void(int level)> computer;
 
     /// Runs the menu as the program's first scene (the how-to-play page on the very first start).
     bool start(std::string& error);
     /// After the game scene was popped: the menu again, over the start scene.
     void showMenu();
     /// Starts a game of `gameMode` (a drill for training) with the current settings.
-    void play(int gameMode, int drill = 0);
+    /// `computerLevel` (1 to 3): the computer plays team 2 of a pass-and-play match at that level.
+    void play(int gameMode, int drill = 0, int computerLevel = 0);
     /// The last game again, with the same settings.
     void playAgain();
     /// Shows how to play over the running scene; `closed` after the player leaves it.
@@ -76,6 +79,8 @@ class Shell {
 
   private:
     void showPage(Page page, int selected = 0);
+    /// Shows `page` with the row `id` selected.
+    void showPageAt(Page page, const std::string& id);
     void rebuild();
     void activate(const std::string& id);
     void step(const std::string& id, int delta);
@@ -104,5 +109,6 @@ class Shell {
     std::string message_;  ///< a line shown on the next page built (a rejected picture ...)
     int lastGameMode_ = GAME_MODE_PASS_AND_PLAY;
     int lastDrill_ = 0;
+    int lastComputerLevel_ = 0;
     bool linked_ = false;  ///< the last game ran over a link to another program
 };
