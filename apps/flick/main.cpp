@@ -5,6 +5,7 @@
 #include "autoplay/Autoplay.h"
 #include "autoplay/ComputerOpponent.h"
 #include "config/GameProperties.h"
+#include "desktop/TrainingScreens.h"
 #include "play/DesktopGame.h"
 #include "run/Options.h"
 #include "run/Runner.h"
@@ -29,12 +30,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         Achievements store(Achievements::defaultPath());
-        std::cout << Achievements::format(store.table());
+        // Named as the menu's training page names them, in the language of the stored settings.
+        Options named = options;
+        SettingsStore settings(SettingsStore::defaultPath());
+        std::string ignored;
+        applyStoredSettings(named, settings.load(ignored));
+        std::cout << Achievements::format(
+            store.table(), [&named](int drill) { return TrainingScreens::drillName(drill, named.language); });
         return 0;
     }
-    if (options.drill && options.gameMode == GAME_MODE_TRAINING && (*options.drill < 0 || *options.drill > 4))
-        std::cerr << "flick: warning: --drill " << *options.drill
-                  << " names no drill (0 to 4); the game is given it as it is\n";
     if (options.version) {
         std::cout << versionText();
         return 0;

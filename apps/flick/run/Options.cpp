@@ -185,9 +185,10 @@ const std::vector<OptionSpec>& optionTable() {
         {"--drill",
          "N",
          GAME,
-         {"training drill number, 0 to 4 (default 0)"},
+         {"training drill 0 to 4, the menu's Drill 1 to 5 (default 0)"},
          [](const std::string& v, Options& o, ParseState&, std::string& error) {
-             return optionalNumber("--drill", v, -1, 1000, o.drill, error);
+             // Numbered as the drills' own records number them; the menu shows each as one more.
+             return optionalNumber("--drill", v, 0, 4, o.drill, error);
          }},
         {"--away",
          "",
@@ -448,7 +449,7 @@ const std::vector<OptionSpec>& optionTable() {
         {"--achievements",
          "",
          HEADLESS,
-         {"print the training medals kept (drill x theme) and exit"},
+         {"print the training medals kept (drill and field, as the menu names them) and exit"},
          [](const std::string&, Options& o, ParseState&, std::string&) { return o.achievements = true; }},
         {"--help",
          "",
