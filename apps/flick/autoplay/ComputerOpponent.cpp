@@ -51,7 +51,7 @@ class ThinkingMark : public engine::Node {
             addChild(label_);
         }
         label_->setString(text);
-        label_->setPosition(0.5f * size.width, 0.8f * size.height);
+        label_->setPosition(0.5f * size.width, 0.77f * size.height);
         setVisible(true);
     }
 

@@ -12,6 +12,7 @@
 #include "desktop/DesktopHost.h"
 #include "desktop/HostScreens.h"
 #include "desktop/PeerDelivery.h"
+#include "desktop/PromptLine.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/cache/AssetLoadCheck.h"
 #include "engine/cache/FileUtils.h"
@@ -172,6 +173,8 @@ bool DesktopGame::launch(std::string& error) {
     host_ = std::make_unique<DesktopHost>(settings, trace_, *screens_);
     host_->frame = [this] { return frame(); };
     peers_ = std::make_unique<PeerDelivery>();
+    // A person at a window, or one who started from the menu, is told what to do at every step.
+    if (shell || !options_.headless) prompt_ = std::make_unique<PromptLine>();
     if ((options_.listenPort || options_.connectHost) && !openLink(options_, error)) return false;
     // Before each position correction the passive side notes how far its bodies had drifted.
     ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
@@ -255,6 +258,7 @@ nlohmann::ordered_json DesktopGame::describe() {
     Json state = Dump::describeRunningScene();
     if (screens_) state["hostScreen"] = screens_->describe();
     if (shell) state["menu"] = shell->describe();
+    if (prompt_) state["prompt"] = prompt_->text();
     return state;
 }
 
@@ -283,6 +287,24 @@ void DesktopGame::afterFrame(int frameNumber) {
     for (const auto& [path, music] : playedThisFrame_)
         trace_.write(uint64_t(frameNumber), Json{{"sound", path}, {"music", music}});
     playedThisFrame_.clear();
+    if (prompt_ && host_) {
+        engine::Director* director = engine::Director::getInstance();
+        if (!promptListening_) {
+            prompt_->install(*director->getEventDispatcher());
+            promptListening_ = true;
+        }
+        const auto* match = dynamic_cast<const MatchLayer*>(Dump::runningGameLayer());
+        const bool covered = screens_ && screens_->shown() != HostScreens::Screen::NONE;
+        // The sides the computer plays: from the command line, or the menu's choice (team 2).
+        std::array<bool, 2> computer{false, false};
+        if (options_.cpuLevel) {
+            computer[size_t(options_.cpuTeam == 1 ? 0 : 1)] = true;
+            if (options_.cpu2Level) computer = {true, true};
+        }
+        if (shell && shell->computerLevel() > 0) computer[1] = true;
+        if (prompt_->update(match, host_->settings.names, computer, covered, director->getCurrentLanguage()))
+            trace_.write(uint64_t(frameNumber), Json{{"prompt", prompt_->text()}});
+    }
     const std::string scene = Dump::runningSceneClass();
     if (scene != lastScene_) {
         trace_.write(uint64_t(frameNumber), Json{{"scene", scene}});

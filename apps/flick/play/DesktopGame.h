@@ -16,6 +16,7 @@
 class DesktopHost;
 class HostScreens;
 class PeerDelivery;
+class PromptLine;
 class PeerSession;
 class Runner;
 
@@ -67,6 +68,8 @@ class DesktopGame {
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<PeerDelivery> peers_;
     std::unique_ptr<PeerSession> session_;  ///< the link to the other player's program, when there is one
+    std::unique_ptr<PromptLine> prompt_;    ///< what to do now, over the pitch (a window or the menu)
+    bool promptListening_ = false;
     Runner* runner_ = nullptr;
     std::string lastScene_;
     std::vector<std::pair<std::string, bool>> playedThisFrame_;  ///< sounds (path, music) not yet traced

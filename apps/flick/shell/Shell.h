@@ -74,6 +74,8 @@ class Shell {
     /// The options a game starts with now: the stored settings under the command line's.
     Options effectiveOptions() const;
     const StoredSettings& stored() const { return stored_; }
+    /// The level of the computer playing team 2 in the game started last; 0 when none does.
+    int computerLevel() const { return lastComputerLevel_; }
     /// For the dump: the page shown (or "none") and its rows.
     nlohmann::ordered_json describe() const;
 
