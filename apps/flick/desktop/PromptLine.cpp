@@ -67,6 +67,9 @@ PromptLine::~PromptLine() {
 std::string PromptLine::promptFor(const MatchLayer& layer, const std::array<std::string, 2>& names,
                                   const std::array<bool, 2>& computer, engine::LanguageType l) {
     if (layer.matchEnded) return "";
+    // Before the kick-off, at half time and after the final whistle nobody is to act.
+    const State<BaseLayer>* flow = layer.getFSM() ? layer.getFSM()->getCurrentState() : nullptr;
+    if (!flow || (flow->name != "FirstPeriodState" && flow->name != "SecondPeriodState")) return "";
     for (int t = 0; t < 2; ++t) {
         const SoccerTeam* team = t == 0 ? layer.team1 : layer.team2;
         const std::string state = stateOf(team);
