@@ -293,7 +293,7 @@ nlohmann::ordered_json HostScreens::describe() {
 void HostScreens::openDrill() {
     if (shown() != Screen::NONE) return;
     drillOpening_ = true;
-    if (raise) raise(CODE_PAUSE);
+    if (raise) raise(HostCodes::Control::PAUSE);
     // A drill that would not pause keeps its description for the help button.
     if (shown() != Screen::DESCRIPTION) drillOpening_ = false;
 }
