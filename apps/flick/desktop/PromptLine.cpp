@@ -65,7 +65,8 @@ PromptLine::~PromptLine() {
 }
 
 std::string PromptLine::promptFor(const MatchLayer& layer, const std::array<std::string, 2>& names,
-                                  const std::array<bool, 2>& computer, engine::LanguageType l) {
+                                  const std::array<bool, 2>& computer, engine::LanguageType l,
+                                  bool keyboard) {
     if (layer.matchEnded) return "";
     // Before the kick-off, at half time and after the final whistle nobody is to act.
     const State<BaseLayer>* flow = layer.getFSM() ? layer.getFSM()->getCurrentState() : nullptr;
@@ -85,14 +86,27 @@ std::string PromptLine::promptFor(const MatchLayer& layer, const std::array<std:
             line = name + ": " + std::to_string(left) +
                    (left == 1 ? pick(l, " flick left", " toque") : pick(l, " flicks left", " toques"));
             if (layer.kickButton && layer.kickButton->isVisible())
-                line += pick(l, " - flick a disc, or announce a shot",
-                             " - toque num disco, ou anuncie um remate");
+                line += keyboard ? pick(l, " - Tab disc, Left/Right aim, hold Space and let go, K shot",
+                                        " - Tab disco, Esq./Dir. apontar, Espaço premido e largar, K remate")
+                                 : pick(l, " - flick a disc, or announce a shot",
+                                        " - toque num disco, ou anuncie um remate");
+            else if (keyboard)
+                line += pick(l, " - Tab disc, Left/Right aim, hold Space and let go",
+                             " - Tab disco, Esq./Dir. apontar, Espaço premido e largar");
         } else if (state == "SelectKickPlayerState") {
-            line = name + pick(l, ": tap the disc that shoots", ": toque no disco que remata");
+            line = name + (keyboard ? pick(l, ": Tab and Enter choose the disc that shoots",
+                                           ": Tab e Enter escolhem o disco que remata")
+                                    : pick(l, ": tap the disc that shoots", ": toque no disco que remata"));
         } else if (state == "TeamGKPreparingState") {
-            line = name + pick(l, ": steer your keeper, then confirm", ": mova o guarda-redes e confirme");
+            line = name + (keyboard ? pick(l, ": steer your keeper with the arrows, then Enter",
+                                           ": mova o guarda-redes com as setas e Enter")
+                                    : pick(l, ": steer your keeper, then confirm",
+                                           ": mova o guarda-redes e confirme"));
         } else if (state == "TeamKickState") {
-            line = name + pick(l, ": one flick at goal", ": um toque à baliza");
+            line = name + pick(l, ": one flick at goal", ": um toque à baliza") +
+                   (keyboard ? pick(l, " - Left/Right aim, hold Space and let go",
+                                    " - Esq./Dir. apontar, Espaço premido e largar")
+                             : "");
         } else {
             line = name + pick(l, ": free kick, one flick against the keeper",
                                ": livre, um toque contra o guarda-redes");
@@ -132,8 +146,8 @@ std::string PromptLine::refusalFor(const MatchLayer& layer, const engine::Vec2& 
 }
 
 bool PromptLine::update(const MatchLayer* layer, const std::array<std::string, 2>& names,
-                        const std::array<bool, 2>& computer, bool screenShown,
-                        engine::LanguageType language) {
+                        const std::array<bool, 2>& computer, bool screenShown, engine::LanguageType language,
+                        bool keyboard) {
     layer_ = layer;
     names_ = names;
     language_ = language;
@@ -141,7 +155,7 @@ bool PromptLine::update(const MatchLayer* layer, const std::array<std::string, 2
     if (refusalFrames_ > 0) --refusalFrames_;
     std::string text;
     if (layer && !screenShown)
-        text = refusalFrames_ > 0 ? refusal_ : promptFor(*layer, names, computer, language);
+        text = refusalFrames_ > 0 ? refusal_ : promptFor(*layer, names, computer, language, keyboard);
     if (text == shown_ && (!layer || !label_ || label_->getParent() == layer)) return false;
     const bool changed = text != shown_;
     show(layer, text);

@@ -29,9 +29,10 @@ class PromptLine {
 
     /// What the prompt says for `layer` with `names` (team 1's first; `computer`: the sides the
     /// computer plays), in `language`; empty when nobody is to act (a stoppage, half time, full time,
-    /// the last flick under way).
+    /// the last flick under way). With `keyboard` the line names the keys that act.
     static std::string promptFor(const MatchLayer& layer, const std::array<std::string, 2>& names,
-                                 const std::array<bool, 2>& computer, engine::LanguageType language);
+                                 const std::array<bool, 2>& computer, engine::LanguageType language,
+                                 bool keyboard = false);
     /// Why a press at `at` on `layer` does nothing now; empty when it may act.
     static std::string refusalFor(const MatchLayer& layer, const engine::Vec2& at,
                                   const std::array<std::string, 2>& names, engine::LanguageType language);
@@ -39,7 +40,8 @@ class PromptLine {
     /// After every frame: the line for the running match (null: none), hidden while a host screen covers
     /// the game. Returns true when the text shown changed.
     bool update(const MatchLayer* layer, const std::array<std::string, 2>& names,
-                const std::array<bool, 2>& computer, bool screenShown, engine::LanguageType language);
+                const std::array<bool, 2>& computer, bool screenShown, engine::LanguageType language,
+                bool keyboard = false);
     /// Listens for presses that cannot act (before every other listener; the press goes on to them).
     void install(engine::EventDispatcher& dispatcher);
     /// The text shown now; empty when hidden.

@@ -91,15 +91,22 @@ bool registerBuiltIns() {
                                                                     {"space", engine::KeyCode::SPACE},
                                                                     {"tab", engine::KeyCode::TAB},
                                                                     {"k", engine::KeyCode::K}};
-        auto it = e.args.size() == 1 ? keys.find(e.args[0]) : keys.end();
+        // "key NAME down" and "key NAME up" hold a key over frames.
+        const bool phased = e.args.size() == 2 && (e.args[1] == "down" || e.args[1] == "up");
+        auto it = e.args.size() == 1 || phased ? keys.find(e.args[0]) : keys.end();
         if (it == keys.end()) {
             error =
                 "'key' needs back, backspace, enter, up, down, left, right, home, end, delete, space, "
-                "tab or k, not " +
+                "tab or k (then down or up to hold it), not " +
                 Script::quote(e.rest);
             return false;
         }
         engine::KeyCode key = it->second;
+        if (phased) {
+            const bool pressed = e.args[1] == "down";
+            e.apply = [key, pressed](ScriptTarget& runner) { runner.keyPhase(key, pressed); };
+            return true;
+        }
         e.apply = [key](ScriptTarget& runner) { runner.key(key); };
         return true;
     });
