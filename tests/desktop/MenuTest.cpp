@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/render/HeadlessBackend.h"
+#include "engine/render/Label.h"
 #include "shell/MenuPage.h"
 #include "support/HeadlessFixture.h"
 
@@ -361,6 +363,46 @@ TEST_F(ShellScreensTest, WithoutAMenuFullTimeQuitsTheProgram) {
     step();
     EXPECT_EQ(codes_, std::vector<int>{120});
     EXPECT_EQ(ended_, 1);
+}
+
+}  // namespace
+
+namespace {
+
+void findLabels(const engine::Node* node, const std::vector<std::string>& texts,
+                std::vector<const engine::Label*>& out) {
+    for (const engine::Node* child : node->getChildren()) {
+        if (auto* label = dynamic_cast<const engine::Label*>(child))
+            if (std::find(texts.begin(), texts.end(), label->getString()) != texts.end())
+                out.push_back(label);
+        findLabels(child, texts, out);
+    }
+}
+
+// A panel's lines, and its row of buttons, are drawn at one size: the one the longest needs.
+TEST_F(ShellScreensTest, APanelsLinesAndButtonsEachShareOneSize) {
+    for (int drill = 0; drill < 5; ++drill) {
+        SCOPED_TRACE("drill " + std::to_string(drill));
+        screens_.description(drill);
+        step();
+        const std::vector<std::string> lines =
+            TrainingScreens::drillHelp(drill, engine::LanguageType::ENGLISH);
+        std::vector<const engine::Label*> shown;
+        findLabels(engine::Director::getInstance()->getRunningScene(), lines, shown);
+        ASSERT_EQ(shown.size(), lines.size());
+        for (const engine::Label* label : shown) EXPECT_FLOAT_EQ(label->getScaleX(), shown[0]->getScaleX());
+        screens_.dismiss();
+        step();
+    }
+    screens_.statistics(values_, false);
+    step();
+    std::vector<std::string> captions;
+    const nlohmann::ordered_json shownButtons = screens_.describe()["buttons"];
+    for (auto& [id, button] : shownButtons.items()) captions.push_back(button["label"]);
+    std::vector<const engine::Label*> buttons;
+    findLabels(engine::Director::getInstance()->getRunningScene(), captions, buttons);
+    ASSERT_EQ(buttons.size(), 3u);
+    for (const engine::Label* label : buttons) EXPECT_FLOAT_EQ(label->getScaleX(), buttons[0]->getScaleX());
 }
 
 }  // namespace

@@ -436,8 +436,8 @@ def run(session):
     session.key("Return")
     dump = session.wait("drill one opening with its description",
                         lambda d: d.get("scene") == "LevelOne" and d["hostScreen"]["screen"] == "description")
-    if "resume" not in dump["hostScreen"].get("buttons", {}):
-        raise Failure(f"the description has no button that starts the drill: {dump['hostScreen']}")
+    if dump["hostScreen"].get("buttons", {}).get("resume", {}).get("label") != "PLAY":
+        raise Failure(f"the description does not start the drill with Play: {dump['hostScreen']}")
     time.sleep(1.5)
     stopped = session.wait_fresh("the stopped clock", lambda d: True)
     if stopped["training"]["clockSeconds"] != 0:
