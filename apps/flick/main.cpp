@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     // The stored settings fill what the command line leaves open, for this run.
     SettingsStore store(SettingsStore::defaultPath());
     std::string warning;
-    const StoredSettings stored = store.load(warning);
+    std::string keptAs;
+    const StoredSettings stored = store.load(warning, &keptAs);
     if (!warning.empty()) std::cerr << "flick: warning: " << warning << "\n";
     const Options given = options;
     applyStoredSettings(options, stored);
@@ -55,7 +56,11 @@ int main(int argc, char** argv) {
         options.frames = Autoplay::frameLimit(options);
     Runner runner(options);
     DesktopGame game(options);
-    if (startsAtMenu(given)) game.shell = std::make_unique<Shell>(given, store, stored);
+    if (startsAtMenu(given)) {
+        game.shell = std::make_unique<Shell>(given, store, stored);
+        // The player at the window hears of a damaged settings file too, not only the terminal.
+        if (!keptAs.empty()) game.shell->settingsReset(keptAs);
+    }
     if (!game.install(runner, error)) {
         std::cerr << "flick: " << error << "\n";
         return 1;

@@ -1,5 +1,8 @@
 #include "shell/MenuPages.h"
 
+#include <string>
+#include <vector>
+
 #include "shell/MenuPictures.h"
 
 using namespace engine;
@@ -8,8 +11,10 @@ using Kind = MenuRow::Kind;
 
 void HowToPlayPage::fill(MenuContent& c, const PageContext& context) const {
     c.title = context.text("HOW TO PLAY", "COMO JOGAR");
+    // A message line the shell put first (a settings file reset ...) stays above the rules.
+    std::vector<std::string> rules;
     if (context.portuguese) {
-        c.lines = {
+        rules = {
             "Arraste para trás a partir de um dos seus discos e solte: o disco sai disparado no "
             "sentido contrário, mais forte quanto mais puxar.",
             "Cada vez tem três toques em 30 segundos; depois joga o outro lado.",
@@ -19,7 +24,7 @@ void HowToPlayPage::fill(MenuContent& c, const PageContext& context) const {
             "tem um toque livre só contra o guarda-redes.",
             "Esc põe o jogo em pausa e mostra as estatísticas."};
     } else {
-        c.lines = {
+        rules = {
             "Drag back from one of your discs and let go: it is flicked the other way, harder the "
             "further you pull.",
             "A turn is three flicks in 30 seconds; then the other side plays.",
@@ -29,6 +34,7 @@ void HowToPlayPage::fill(MenuContent& c, const PageContext& context) const {
             "flick against the goalkeeper alone.",
             "Escape pauses the match and shows the statistics."};
     }
+    c.lines.insert(c.lines.end(), rules.begin(), rules.end());
     const int team = context.settings.teams[0], uniform = context.settings.uniforms[0];
     c.illustration = [team, uniform](const Size& box) { return flickDiagram(box, team, uniform); };
     c.rows = {{"back", context.text("Back", "Voltar"), "", Kind::ACTION, true, {}}};

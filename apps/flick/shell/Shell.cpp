@@ -148,6 +148,13 @@ void Shell::sceneGone(Scene* scene) {
     if (note) note({{"host", "menu"}, {"page", "none"}});
 }
 
+void Shell::settingsReset(const std::string& keptAs) {
+    message_ =
+        text("Your settings could not be read and were reset; the old file is kept as ",
+             "As suas definições não puderam ser lidas e foram repostas; o ficheiro antigo ficou em ") +
+        keptAs;
+}
+
 bool Shell::start(std::string& error) {
     applyLanguage();
     applyVolumes();

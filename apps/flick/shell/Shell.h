@@ -59,6 +59,9 @@ class Shell {
     /// Chooses the computer opponent of the next game: its level (1 to 3), or 0 for none.
     std::function<void(int level)> computer;
 
+    /// The stored settings were damaged and reset: the first page says so, naming where the old file is
+    /// kept.
+    void settingsReset(const std::string& keptAs);
     /// Runs the menu as the program's first scene (the how-to-play page on the very first start).
     bool start(std::string& error);
     /// After the game scene was popped: the menu again, over the start scene.

@@ -147,8 +147,9 @@ std::string SettingsStore::defaultPath() {
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {}
 
-StoredSettings SettingsStore::load(std::string& warning) const {
+StoredSettings SettingsStore::load(std::string& warning, std::string* keptAs) const {
     warning.clear();
+    if (keptAs) keptAs->clear();
     if (path_.empty()) return {};
     std::ifstream in(path_, std::ios::binary);
     if (!in) return {};  // no file yet
@@ -160,6 +161,7 @@ StoredSettings SettingsStore::load(std::string& warning) const {
         const std::string aside = path_ + ".damaged";
         std::error_code ec;
         fs::rename(path_, aside, ec);
+        if (!ec && keptAs) *keptAs = aside;
         warning = "the settings file '" + path_ + "' is damaged" +
                   (ec ? std::string(" (and could not be moved aside)") : "; moved to '" + aside + "'") +
                   "; using the default settings";

@@ -52,7 +52,8 @@ class SettingsStore {
     /// The stored settings; defaults when there is no file yet. A damaged file gives the defaults and a
     /// `warning` naming the file (and where it was moved); a readable file with bad values gives a
     /// warning for those values.
-    StoredSettings load(std::string& warning) const;
+    /// `keptAs` (when given) is set to where a damaged file was moved, and left empty otherwise.
+    StoredSettings load(std::string& warning, std::string* keptAs = nullptr) const;
     /// Writes atomically, creating the directory when needed. False with `error` on failure; the old
     /// file is then untouched.
     bool save(const StoredSettings& settings, std::string& error) const;
