@@ -6,6 +6,7 @@
 #include "autoplay/ComputerOpponent.h"
 #include "config/GameProperties.h"
 #include "desktop/TrainingScreens.h"
+#include "engine/base/Log.h"
 #include "play/DesktopGame.h"
 #include "run/Options.h"
 #include "run/Runner.h"
@@ -14,6 +15,8 @@
 #include "store/SettingsStore.h"
 
 int main(int argc, char** argv) {
+    // The core's start-up debug line is for a phone's log, not the player's terminal.
+    engine::setLeastLogPriority(engine::LogPriority::INFO);
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {

@@ -54,15 +54,20 @@ class Screen:
             raise Failure(f"unexpected framebuffer of {bpp} bits per pixel")
         return width, height, bpl, data[header_size + ncolors * 12:]
 
-    def save(self, path, box):
-        """Writes the window's rectangle (x, y, w, h) of the display as PNG."""
+    def save(self, path, box, gray=False):
+        """Writes the window's rectangle (x, y, w, h) of the display as PNG (`gray`: as a colour-blind
+        check sees it, by luminance alone)."""
         width, height, bpl, px = self.grab()
         x0, y0, w, h = box
         rows = []
         for y in range(y0, y0 + h):
             line = px[y * bpl + x0 * 4:y * bpl + (x0 + w) * 4]
             rgb = bytearray(w * 3)
-            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+            if gray:
+                luma = bytes((r * 77 + g * 150 + b * 29) >> 8 for b, g, r in zip(line[0::4], line[1::4], line[2::4]))
+                rgb[0::3] = rgb[1::3] = rgb[2::3] = luma
+            else:
+                rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
             rows.append(bytes(rgb))
         write_png(path, w, h, rows)
 
@@ -187,7 +192,7 @@ class Session:
             kind = prompt_kind(text)
             if text and kind not in seen:
                 seen[kind] = text
-                self.snap("prompt-" + kind)
+                self.snap("prompt-" + kind, gray=kind == "your-move")
 
     def select_row(self, row):
         """Moves the menu's selection to `row` with the arrow keys."""
@@ -235,11 +240,13 @@ class Session:
             time.sleep(0.05)
         self.xdotool("mouseup", "1")
 
-    def snap(self, name):
+    def snap(self, name, gray=False):
         self.shot += 1
         time.sleep(0.3)
         x, y, w, h = self.geometry()
         self.screen.save(os.path.join(self.screens, f"{self.shot:02d}-{name}.png"), (x, y, w, h))
+        if gray:
+            self.screen.save(os.path.join(self.screens, f"{self.shot:02d}-{name}-gray.png"), (x, y, w, h), gray=True)
 
     def button(self, dump, name):
         buttons = dump["hostScreen"].get("buttons", {})
@@ -452,7 +459,7 @@ def run(session):
             break
         session.hold("space", 1.2)
         if flick == 0:
-            session.snap("drill-one-keyboard-flick")
+            session.snap("drill-one-keyboard-flick", gray=True)
         time.sleep(0.5)
     dump = session.wait("drill one's result", lambda d: d["hostScreen"]["screen"] == "result", timeout=40)
     session.snap("drill-one-result")

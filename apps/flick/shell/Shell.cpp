@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "config/Resources.h"
@@ -414,7 +415,11 @@ void Shell::typed(const std::string& id, const std::string& value) {
     } else if (id == "picture1" || id == "picture2") {
         const size_t side = id == "picture1" ? 0 : 1;
         if (!value.empty() && !isPictureFile(value)) {
-            message_ = text("Not a PNG or JPG picture: ", "Não é uma imagem PNG ou JPG: ") + value;
+            std::error_code ec;
+            const bool exists = std::filesystem::exists(value, ec);
+            message_ = (exists ? text("Not a PNG or JPG picture: ", "Não é uma imagem PNG ou JPG: ")
+                               : text("No such picture file: ", "Esse ficheiro de imagem não existe: ")) +
+                       value;
             return rebuild();
         }
         stored_.pictures[side] = value;
