@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "desktop/PromptLine.h"
@@ -30,25 +31,25 @@ TEST_F(PromptLineTest, EveryStepSaysWhoActsAndWhat) {
     startFirstPeriod();
     struct Case {
         const char* step;
-        void (PromptLineTest::*set)();
+        std::function<void()> set;
         const char* english;
         const char* portuguese;
     };
     const Case cases[] = {
-        {"playing", &PromptLineTest::setStates<TeamPlayingState, TeamWaitingState>, "Ana: 3 flicks left",
+        {"playing", [this] { setStates<TeamPlayingState, TeamWaitingState>(); }, "Ana: 3 flicks left",
          "Ana: 3 toques"},
-        {"choosing the shooter", &PromptLineTest::setStates<TeamWaitingState, SelectKickPlayerState>,
+        {"choosing the shooter", [this] { setStates<TeamWaitingState, SelectKickPlayerState>(); },
          "Bruno: tap the disc that shoots", "Bruno: toque no disco que remata"},
-        {"placing the keeper", &PromptLineTest::setStates<TeamGKPreparingState, TeamWaitingState>,
+        {"placing the keeper", [this] { setStates<TeamGKPreparingState, TeamWaitingState>(); },
          "Ana: steer your keeper, then confirm", "Ana: mova o guarda-redes e confirme"},
-        {"shooting", &PromptLineTest::setStates<TeamWaitingState, TeamKickState>, "Bruno: one flick at goal",
+        {"shooting", [this] { setStates<TeamWaitingState, TeamKickState>(); }, "Bruno: one flick at goal",
          "Bruno: um toque à baliza"},
-        {"free kick", &PromptLineTest::setStates<FaultKickState, TeamWaitingState>,
+        {"free kick", [this] { setStates<FaultKickState, TeamWaitingState>(); },
          "Ana: free kick, one flick against the keeper", "Ana: livre, um toque contra o guarda-redes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
-        (this->*c.set)();
+        c.set();
         EXPECT_EQ(prompt().rfind(c.english, 0), 0u) << prompt();
         EXPECT_EQ(prompt(LanguageType::PORTUGUESE).rfind(c.portuguese, 0), 0u)
             << prompt(LanguageType::PORTUGUESE);

@@ -17,7 +17,7 @@ namespace engine {
 class EventDispatcher;
 class EventListenerTouchOneByOne;
 class Label;
-class Vec2;
+struct Vec2;
 }  // namespace engine
 
 class PromptLine {
