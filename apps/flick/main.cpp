@@ -4,7 +4,6 @@
 
 #include "autoplay/Autoplay.h"
 #include "autoplay/ComputerOpponent.h"
-#include "config/GameProperties.h"
 #include "desktop/TrainingScreens.h"
 #include "engine/base/Log.h"
 #include "play/DesktopGame.h"
