@@ -16,6 +16,8 @@
 class DesktopHost;
 class HostScreens;
 class PeerDelivery;
+class KeyboardPlay;
+class PromptLine;
 class PeerSession;
 class Runner;
 
@@ -57,6 +59,8 @@ class DesktopGame {
     std::unique_ptr<Shell> shell;
 
   private:
+    /// The teams (1 and 2) the computer plays in the running game.
+    std::array<bool, 2> computerSides() const;
     bool launch(std::string& error);
     void afterFrame(int frame);
     uint64_t frame() const;
@@ -66,7 +70,10 @@ class DesktopGame {
     std::unique_ptr<HostScreens> screens_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<PeerDelivery> peers_;
-    std::unique_ptr<PeerSession> session_;  ///< the link to the other player's program, when there is one
+    std::unique_ptr<PeerSession> session_;    ///< the link to the other player's program, when there is one
+    std::unique_ptr<PromptLine> prompt_;      ///< what to do now, over the pitch (a window or the menu)
+    std::unique_ptr<KeyboardPlay> keyboard_;  ///< play with the keys, beside the mouse
+    bool promptListening_ = false;
     Runner* runner_ = nullptr;
     std::string lastScene_;
     std::vector<std::pair<std::string, bool>> playedThisFrame_;  ///< sounds (path, music) not yet traced

@@ -213,6 +213,9 @@ void Runner::touchCancel() {
 void Runner::key(KeyCode code) {
     if (auto* b = headless()) b->injectKey(code);
 }
+void Runner::keyPhase(KeyCode code, bool pressed) {
+    if (auto* b = headless()) b->injectKeyPhase(code, pressed);
+}
 void Runner::type(const std::string& text) {
     if (auto* b = headless()) b->injectText(text);
 }

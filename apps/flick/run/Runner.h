@@ -35,6 +35,7 @@ class Runner : public ScriptTarget {
     void touchUp(float x, float y) override;
     void touchCancel() override;
     void key(engine::KeyCode key) override;
+    void keyPhase(engine::KeyCode key, bool pressed) override;
     /// Typed text (UTF-8).
     void type(const std::string& text) override;
     /// Writes the last drawn frame as PNG; a failure is reported and makes the exit status 1.

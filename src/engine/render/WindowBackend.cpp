@@ -41,6 +41,14 @@ KeyCode keyFor(SDL_Keycode key) {
             return KeyCode::TAB;
         case SDLK_F11:
             return KeyCode::F11;
+        case SDLK_HOME:
+            return KeyCode::HOME;
+        case SDLK_END:
+            return KeyCode::END;
+        case SDLK_DELETE:
+            return KeyCode::DELETE;
+        case SDLK_k:
+            return KeyCode::K;
         default:
             return KeyCode::OTHER;
     }
@@ -214,10 +222,12 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
                     break;
                 }
                 if (altEnter) break;
-                // Held arrows and Backspace repeat (menus, text fields); other keys do not.
-                if (e.key.repeat && !(e.type == SDL_KEYDOWN &&
-                                      (keyFor(e.key.keysym.sym) == KeyCode::BACKSPACE ||
-                                       e.key.keysym.sym == SDLK_UP || e.key.keysym.sym == SDLK_DOWN)))
+                // Held arrows, Backspace and Delete repeat (menus, text fields, aiming); other keys do not.
+                const KeyCode held = keyFor(e.key.keysym.sym);
+                if (e.key.repeat &&
+                    !(e.type == SDL_KEYDOWN && (held == KeyCode::BACKSPACE || held == KeyCode::DELETE ||
+                                                held == KeyCode::UP_ARROW || held == KeyCode::DOWN_ARROW ||
+                                                held == KeyCode::LEFT_ARROW || held == KeyCode::RIGHT_ARROW)))
                     break;
                 EventKeyboard event(keyFor(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 dispatcher.dispatchEvent(&event);
