@@ -160,6 +160,15 @@ uint64_t DesktopGame::frame() const {
 bool DesktopGame::launch(std::string& error) {
     const GameSettings settings = settingsFromOptions(options_);
     if (!checkAssets(*settings.makeRecord(), error)) return false;
+    // A run that draws decodes its pictures now, all at once on every core (and stops on one that does
+    // not decode); a run that does not draw decodes only what a screenshot asks for, when it asks.
+    if (!options_.noDraw) {
+        const std::string problem = engine::picturesDecodeProblem();
+        if (!problem.empty()) {
+            error = problem;
+            return false;
+        }
+    }
     screens_ = std::make_unique<HostScreens>(options_.language, settings.names);
     screens_->raise = [this](int code) { hostMessage(code, ""); };
     screens_->endProgram = [] { engine::Director::getInstance()->end(); };
