@@ -18,6 +18,9 @@ import time
 import zlib
 
 LOGICAL = (1280, 720)
+# The idle menu's share of a core: it draws nothing while nothing changes (redrawing the same screen 30
+# times a second costs a third of a core); the limit leaves room for the slower sanitizer builds.
+IDLE_MENU_LIMIT = 0.15
 
 
 class Failure(Exception):
@@ -212,6 +215,16 @@ class Session:
         x, y, w, h = self.geometry()
         self.screen.save(os.path.join(self.screens, f"{self.shot:02d}-{name}.png"), (x, y, w, h))
 
+    def cpu_share(self, seconds):
+        """The share of one core the program used over `seconds` of wall time (user and system)."""
+        def used():
+            with open(f"/proc/{self.game.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        start_cpu, start_wall = used(), time.monotonic()
+        time.sleep(seconds)
+        return (used() - start_cpu) / (time.monotonic() - start_wall)
+
     def button(self, dump, name):
         buttons = dump["hostScreen"].get("buttons", {})
         if name not in buttons:
@@ -331,6 +344,12 @@ def run(session):
     session.click(session.button(dump, "menu"))
     session.wait("the menu after the drill", lambda d: menu(d, "main"))
     session.snap("menu-after-drill")
+
+    # The menu at rest: frames still run, but an unchanged screen is not drawn again.
+    idle = session.cpu_share(3.0)
+    print(f"idle menu: {idle * 100:.1f} % of a core")
+    if idle > IDLE_MENU_LIMIT:
+        raise Failure(f"the idle menu used {idle * 100:.1f} % of a core (at most {IDLE_MENU_LIMIT * 100:.0f} %)")
 
     # Quit: Escape points at it, Enter leaves.
     session.key("Escape")

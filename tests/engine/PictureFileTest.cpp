@@ -79,7 +79,10 @@ std::vector<unsigned char> jpegBytes(int width, int height, bool withEnd = true)
                                     0x02,
                                     0x12,
                                     0x34};  // scan and some data
-    if (withEnd) b.insert(b.end(), {0xFF, 0xD9});
+    if (withEnd) {
+        b.push_back(0xFF);
+        b.push_back(0xD9);
+    }
     return b;
 }
 
