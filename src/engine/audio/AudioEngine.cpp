@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/cache/FileUtils.h"
 #include "engine/node/Director.h"
@@ -35,6 +36,8 @@ struct AudioEngine::Impl {
     bool attempted = false;
     bool open = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks;
+    // Effects asked to be preloaded while no device was open: loaded when one opens.
+    std::vector<std::string> pendingPreloads;
     Mix_Music* music = nullptr;
     std::string musicPath;
     bool musicPlaying = false;
@@ -122,8 +125,13 @@ bool AudioEngine::ensureDevice() {
         return false;
     }
     Mix_AllocateChannels(CHANNELS);
+    // The mixer makes each channel's panning state the first time the channel plays: made here for
+    // every channel at once (centred panning is no effect at all), so that playing allocates nothing.
+    for (int channel = 0; channel < CHANNELS; ++channel) Mix_SetPanning(channel, 255, 255);
     impl_->open = true;
     Mix_VolumeMusic(mixVolume(musicVolume_ * masterMusic_));
+    for (const std::string& path : impl_->pendingPreloads) impl_->chunk(path);
+    impl_->pendingPreloads.clear();
     return true;
 }
 
@@ -137,13 +145,23 @@ void AudioEngine::setMuted(bool muted) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
     }
+    // Effects preloaded while muted are loaded now, not with the first sound that plays.
+    if (!muted && !impl_->pendingPreloads.empty()) ensureDevice();
 }
 
 void AudioEngine::preloadEffect(const std::string& path) {
-    if (ensureDevice()) impl_->chunk(path);
+    if (ensureDevice()) {
+        impl_->chunk(path);
+    } else if (muted_) {
+        // Kept for when the sound is turned on and a device opens.
+        auto& pending = impl_->pendingPreloads;
+        if (std::find(pending.begin(), pending.end(), path) == pending.end()) pending.push_back(path);
+    }
 }
 
 void AudioEngine::unloadEffect(const std::string& path) {
+    auto& pending = impl_->pendingPreloads;
+    pending.erase(std::remove(pending.begin(), pending.end(), path), pending.end());
     auto it = impl_->chunks.find(path);
     if (it == impl_->chunks.end()) return;
     for (int c = 0; c < CHANNELS; ++c)
