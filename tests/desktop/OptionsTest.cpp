@@ -72,6 +72,9 @@ TEST(OptionsTest, EachOptionSetsWhatItNames) {
                     o.trace == "-" && o.dumpEvery == 5;
          },
          "headless"},
+        {{"--trace", "t", "--frame-times"},
+         [](const Options& o) { return o.trace == "t" && o.frameTimes; },
+         "frame times"},
         {{"--help", "--frames", "3"},
          [](const Options& o) { return o.help; },
          "help skips the checks together"},
@@ -119,6 +122,7 @@ TEST(OptionsTest, ABadCommandLineIsRefusedWithWhatIsWrong) {
         {{"--cpu", "1", "--mode", "training"}, "option --cpu plays one side of a pass-and-play match"},
         {{"--cpu", "1", "--cpu2", "1", "--autoplay"}, "options --cpu2 and --autoplay exclude each other"},
         {{"--dump-every", "3"}, "option --dump-every needs --trace"},
+        {{"--frame-times"}, "option --frame-times needs --trace"},
         {{"--listen", "0", "--connect", "h:1"}, "options --listen and --connect exclude each other"},
     };
     for (const auto& [words, expected] : cases) {

@@ -120,7 +120,7 @@ class Session:
         self.env["DISPLAY"] = ":" + number.decode().strip()
         self.screen = Screen(os.path.join(fbdir, "Xvfb_screen0"))
         self.game = subprocess.Popen([self.flick, "--size", "1280x720", "--seed", "5", "--trace", self.trace_path,
-                                      "--dump-every", "5"], env=self.env, stdout=subprocess.PIPE,
+                                      "--dump-every", "5", "--frame-times"], env=self.env, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
         self.window = self.xdotool("search", "--sync", "--name", "^Flick$").split()[0]
         self.xdotool("mousemove", "--window", self.window, "640", "360")
@@ -361,6 +361,16 @@ def run(session):
         raise Failure("flick did not end after Quit")
     if status != 0:
         raise Failure(f"flick ended with {status}: {session.game.stderr.read()}")
+
+    # Frame pacing over the whole run (measured, not judged: a shared machine's load shows in it).
+    turns = [entry["frameTime"] for entry in session.lines() if "frameTime" in entry][1:]
+    if not turns:
+        raise Failure("the trace has no frame times")
+    gaps = sorted(turn["sincePreviousMs"] for turn in turns)
+    print(f"frame pacing: {len(gaps)} turns, median {gaps[len(gaps) // 2]:.1f} ms, "
+          f"p99 {gaps[int(len(gaps) * 0.99)]:.1f} ms, {100 * sum(g > 40 for g in gaps) / len(gaps):.1f} % over 40 ms, "
+          f"{sum(turn['steps'] > 1 for turn in turns)} turns catching up, "
+          f"{sum(turn['drawn'] for turn in turns)} drawn")
 
     with open(os.path.join(session.env["XDG_CONFIG_HOME"], "flick", "settings.json")) as f:
         saved = json.load(f)

@@ -1,6 +1,7 @@
 #include "play/DesktopGame.h"
 #include "host/HostCodes.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <unistd.h>
@@ -263,6 +264,16 @@ nlohmann::ordered_json DesktopGame::describe() {
     if (screens_) state["hostScreen"] = screens_->describe();
     if (shell) state["menu"] = shell->describe();
     return state;
+}
+
+void DesktopGame::traceWindowFrame(const Runner::WindowFrame& shown) {
+    // Whole microseconds, so that the line stays short.
+    auto millis = [](double ms) { return std::round(ms * 1000.0) / 1000.0; };
+    trace_.write(uint64_t(shown.frame), Json{{"frameTime",
+                                              {{"sincePreviousMs", millis(shown.sincePreviousMs)},
+                                               {"workMs", millis(shown.workMs)},
+                                               {"steps", shown.steps},
+                                               {"drawn", shown.drawn}}}});
 }
 
 void DesktopGame::traceMemory() {

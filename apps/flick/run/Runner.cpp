@@ -4,6 +4,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "engine/audio/AudioEngine.h"
@@ -179,6 +180,7 @@ int Runner::runWindow() {
         return !director->isEnded() && !director->getBackend()->quitRequested() && !failed_ && !stopSignal;
     };
     frame_ = 0;
+    std::optional<FramePacer::Clock::time_point> previousTurn;
     while (running()) {
         const int due = pacer.framesDue(FramePacer::Clock::now());
         if (due == 0) {
@@ -187,7 +189,10 @@ int Runner::runWindow() {
             std::this_thread::sleep_until(pacer.nextDue());
             continue;
         }
-        for (int i = 0; i < due && running(); ++i, ++frame_) {
+        const auto began = FramePacer::Clock::now();
+        const uint64_t drawnBefore = director->getDrawnFrames();
+        int stepped = 0;
+        for (int i = 0; i < due && running(); ++i, ++frame_, ++stepped) {
             if (i + 1 < due) {
                 director->stepWithoutDrawing();
             } else {
@@ -195,6 +200,17 @@ int Runner::runWindow() {
             }
             for (auto& hook : afterFrame) hook(*this, frame_);
         }
+        if (onWindowFrame && stepped > 0) {
+            using ms = std::chrono::duration<double, std::milli>;
+            WindowFrame shown;
+            shown.frame = frame_ - 1;
+            shown.steps = stepped;
+            shown.drawn = director->getDrawnFrames() != drawnBefore;
+            shown.sincePreviousMs = previousTurn ? ms(began - *previousTurn).count() : 0.0;
+            shown.workMs = ms(FramePacer::Clock::now() - began).count();
+            onWindowFrame(shown);
+        }
+        previousTurn = began;
     }
     if (stopSignal && !failed_) return stoppedStatus(frame_);
     return failed_ ? 1 : exitStatus_;
