@@ -1,5 +1,6 @@
 #include "engine/render/PictureFile.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -139,10 +140,15 @@ bool inspectPictureFile(const std::string& path, PictureFileInfo& info, PictureF
         problem = std::strerror(errno);
         return false;
     }
-    // Read whole: the files are small, and every checksum needs every byte.
+    // Read whole, in one read of the size the file has: the files are small, and every checksum needs
+    // every byte.
     std::vector<unsigned char> bytes;
-    unsigned char block[65536];
-    size_t got = 0;
+    struct stat status {};
+    if (fstat(fileno(file), &status) == 0 && status.st_size > 0) bytes.resize(size_t(status.st_size));
+    size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    bytes.resize(got);
+    // A file that grew meanwhile is read to its end.
+    unsigned char block[4096];
     while ((got = std::fread(block, 1, sizeof block, file)) > 0)
         bytes.insert(bytes.end(), block, block + got);
     const bool failed = std::ferror(file) != 0;
