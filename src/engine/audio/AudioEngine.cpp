@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
