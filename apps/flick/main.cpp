@@ -76,6 +76,9 @@ int main(int argc, char** argv) {
             if (frame % every == 0) game.dump();
         });
     }
+    if (options.frameTimes) {
+        runner.onWindowFrame = [&game](const Runner::WindowFrame& shown) { game.traceWindowFrame(shown); };
+    }
     // The computer opponent first, so that the autoplay leaves its team alone.
     std::unique_ptr<ComputerOpponent> computer;
     if (options.cpuLevel || game.shell) {

@@ -72,6 +72,9 @@ TEST(OptionsTest, EachOptionSetsWhatItNames) {
                     o.trace == "-" && o.dumpEvery == 5;
          },
          "headless"},
+        {{"--trace", "t", "--frame-times"},
+         [](const Options& o) { return o.trace == "t" && o.frameTimes; },
+         "frame times"},
         {{"--help", "--frames", "3"},
          [](const Options& o) { return o.help; },
          "help skips the checks together"},
@@ -123,6 +126,7 @@ TEST(OptionsTest, ABadCommandLineIsRefusedWithWhatIsWrong) {
         {{"--mode", "quick", "--drill", "2"}, "needs --mode training, not --mode quick"},
         {{"--pictures", "/dev/zero,/dev/zero"}, "'/dev/zero': it is not a regular file"},
         {{"--dump-every", "3"}, "option --dump-every needs --trace"},
+        {{"--frame-times"}, "option --frame-times needs --trace"},
         {{"--listen", "0", "--connect", "h:1"}, "options --listen and --connect exclude each other"},
     };
     for (const auto& [words, expected] : cases) {

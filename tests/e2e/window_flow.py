@@ -20,6 +20,9 @@ import time
 import zlib
 
 LOGICAL = (1280, 720)
+# The idle menu's share of a core: it draws nothing while nothing changes (redrawing the same screen 30
+# times a second costs a third of a core); the limit leaves room for the slower sanitizer builds.
+IDLE_MENU_LIMIT = 0.15
 
 
 class Failure(Exception):
@@ -125,7 +128,8 @@ class Session:
         self.screen = Screen(os.path.join(fbdir, "Xvfb_screen0"))
         # Short periods, so that the match against the computer reaches full time soon.
         self.game = subprocess.Popen([self.flick, "--size", "1280x720", "--seed", "5", "--trace", self.trace_path,
-                                      "--dump-every", "5", "--period", "20"], env=self.env, stdout=subprocess.PIPE,
+                                      "--dump-every", "5", "--period", "20", "--frame-times"], env=self.env,
+                                     stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
         self.window = self.xdotool("search", "--sync", "--name", "^Flick$").split()[0]
         self.xdotool("mousemove", "--window", self.window, "640", "360")
@@ -247,6 +251,16 @@ class Session:
         self.screen.save(os.path.join(self.screens, f"{self.shot:02d}-{name}.png"), (x, y, w, h))
         if gray:
             self.screen.save(os.path.join(self.screens, f"{self.shot:02d}-{name}-gray.png"), (x, y, w, h), gray=True)
+
+    def cpu_share(self, seconds):
+        """The share of one core the program used over `seconds` of wall time (user and system)."""
+        def used():
+            with open(f"/proc/{self.game.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        start_cpu, start_wall = used(), time.monotonic()
+        time.sleep(seconds)
+        return (used() - start_cpu) / (time.monotonic() - start_wall)
 
     def button(self, dump, name):
         buttons = dump["hostScreen"].get("buttons", {})
@@ -469,6 +483,12 @@ def run(session):
     session.key("Escape")
     session.wait("the main menu after training", lambda d: menu(d, "main"))
 
+    # The menu at rest: frames still run, but an unchanged screen is not drawn again.
+    idle = session.cpu_share(3.0)
+    print(f"idle menu: {idle * 100:.1f} % of a core")
+    if idle > IDLE_MENU_LIMIT:
+        raise Failure(f"the idle menu used {idle * 100:.1f} % of a core (at most {IDLE_MENU_LIMIT * 100:.0f} %)")
+
     # Quit: Escape points at it, Enter leaves.
     session.key("Escape")
     session.wait("Quit selected", lambda d: d["menu"]["selected"] == "quit")
@@ -479,6 +499,16 @@ def run(session):
         raise Failure("flick did not end after Quit")
     if status != 0:
         raise Failure(f"flick ended with {status}: {session.game.stderr.read()}")
+
+    # Frame pacing over the whole run (measured, not judged: a shared machine's load shows in it).
+    turns = [entry["frameTime"] for entry in session.lines() if "frameTime" in entry][1:]
+    if not turns:
+        raise Failure("the trace has no frame times")
+    gaps = sorted(turn["sincePreviousMs"] for turn in turns)
+    print(f"frame pacing: {len(gaps)} turns, median {gaps[len(gaps) // 2]:.1f} ms, "
+          f"p99 {gaps[int(len(gaps) * 0.99)]:.1f} ms, {100 * sum(g > 40 for g in gaps) / len(gaps):.1f} % over 40 ms, "
+          f"{sum(turn['steps'] > 1 for turn in turns)} turns catching up, "
+          f"{sum(turn['drawn'] for turn in turns)} drawn")
 
     with open(os.path.join(session.env["XDG_CONFIG_HOME"], "flick", "settings.json")) as f:
         saved = json.load(f)

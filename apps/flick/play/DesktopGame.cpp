@@ -1,6 +1,7 @@
 #include "play/DesktopGame.h"
 #include "host/HostCodes.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <unistd.h>
@@ -163,6 +164,15 @@ uint64_t DesktopGame::frame() const {
 bool DesktopGame::launch(std::string& error) {
     const GameSettings settings = settingsFromOptions(options_);
     if (!checkAssets(*settings.makeRecord(), error)) return false;
+    // A run that draws decodes its pictures now, all at once on every core (and stops on one that does
+    // not decode); a run that does not draw decodes only what a screenshot asks for, when it asks.
+    if (!options_.noDraw) {
+        const std::string problem = engine::picturesDecodeProblem();
+        if (!problem.empty()) {
+            error = problem;
+            return false;
+        }
+    }
     screens_ = std::make_unique<HostScreens>(options_.language, settings.names);
     screens_->raise = [this](int code) { hostMessage(code, ""); };
     screens_->endProgram = [] { engine::Director::getInstance()->end(); };
@@ -271,6 +281,16 @@ nlohmann::ordered_json DesktopGame::describe() {
     if (shell) state["menu"] = shell->describe();
     if (prompt_) state["prompt"] = prompt_->text();
     return state;
+}
+
+void DesktopGame::traceWindowFrame(const Runner::WindowFrame& shown) {
+    // Whole microseconds, so that the line stays short.
+    auto millis = [](double ms) { return std::round(ms * 1000.0) / 1000.0; };
+    trace_.write(uint64_t(shown.frame), Json{{"frameTime",
+                                              {{"sincePreviousMs", millis(shown.sincePreviousMs)},
+                                               {"workMs", millis(shown.workMs)},
+                                               {"steps", shown.steps},
+                                               {"drawn", shown.drawn}}}});
 }
 
 void DesktopGame::traceMemory() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run/Options.h"
+#include "run/Runner.h"
 #include "shell/Shell.h"
 #include "store/GameSettings.h"
 #include "trace/Trace.h"
@@ -19,7 +20,6 @@ class PeerDelivery;
 class KeyboardPlay;
 class PromptLine;
 class PeerSession;
-class Runner;
 
 class DesktopGame {
   public:
@@ -50,6 +50,8 @@ class DesktopGame {
     bool finish(std::string& error);
     /// Writes the program's resident memory to the trace.
     void traceMemory();
+    /// Writes what a window's loop showed in one turn to the trace (not in dumps: it differs run to run).
+    void traceWindowFrame(const Runner::WindowFrame& shown);
     /// What a dump holds: the running scene's state and the host screen shown over it.
     nlohmann::ordered_json describe();
     /// The host's screens over the game; null before the game is launched.

@@ -427,6 +427,12 @@ const std::vector<OptionSpec>& optionTable() {
          [](const std::string& v, Options& o, ParseState&, std::string& error) {
              return optionalNumber("--dump-every", v, 1, 100000000, o.dumpEvery, error);
          }},
+        {"--frame-times",
+         "",
+         HEADLESS,
+         {"in a window: each shown frame's time and the frames stepped for it in the trace",
+          "(needs --trace)"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.frameTimes = true; }},
         {"--achievements",
          "",
          HEADLESS,
@@ -499,6 +505,8 @@ bool checkTogether(Options& options, const ParseState& state, std::string& error
                                                   : std::string("the default --mode pass-and-play")));
     if (options.dumpEvery && !options.trace)
         return fail(error, "option --dump-every needs --trace to write the dumps to");
+    if (options.frameTimes && !options.trace)
+        return fail(error, "option --frame-times needs --trace to write the frame times to");
     if (options.listenPort && options.connectHost)
         return fail(
             error, "options --listen and --connect exclude each other: one side listens, the other connects");

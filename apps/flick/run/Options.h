@@ -57,6 +57,7 @@ struct Options {
     std::optional<std::string> screenshot;
     std::optional<std::string> trace;  ///< a file, or "-" for standard output
     std::optional<int> dumpEvery;      ///< a dump in the trace every N frames
+    bool frameTimes = false;           ///< a window's frame times in the trace
     bool noDraw = false;               ///< frames are stepped but not drawn (screenshots still are)
     bool plainDrawing = false;         ///< drawing without its caches (the reference picture)
 };

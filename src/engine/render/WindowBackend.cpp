@@ -13,6 +13,7 @@
 #include "engine/input/EventTouch.h"
 #include "engine/input/Touch.h"
 #include "engine/node/Application.h"
+#include "engine/node/ContentChange.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -148,6 +149,7 @@ void WindowBackend::setFullscreen(bool fullscreen) {
     if (!window_) return;
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     updateView();
+    markContentChanged();
 }
 
 bool WindowBackend::setIcon(const std::string& path) {
@@ -167,6 +169,8 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
                 quit_ = true;
                 break;
             case SDL_WINDOWEVENT:
+                // Shown, uncovered, resized or restored: the window needs its picture drawn again.
+                markContentChanged();
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESIZED)
@@ -237,6 +241,13 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
                 break;
         }
     }
+}
+
+void WindowBackend::waitForEvents(double seconds) {
+    const int milliseconds = int(seconds * 1000.0);
+    if (milliseconds <= 0) return;
+    // Returns at once when an event is queued already; the event stays queued for the next frame.
+    SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 void WindowBackend::present() {
