@@ -81,6 +81,9 @@ TEST(OptionsTest, EachOptionSetsWhatItNames) {
                     o.trace == "-" && o.dumpEvery == 5;
          },
          "headless"},
+        {{"--trace", "t", "--frame-times"},
+         [](const Options& o) { return o.trace == "t" && o.frameTimes; },
+         "frame times"},
         {{"--help", "--frames", "3"},
          [](const Options& o) { return o.help; },
          "help skips the checks together"},
@@ -132,6 +135,7 @@ TEST(OptionsTest, ABadCommandLineIsRefusedWithWhatIsWrong) {
         {{"--mode", "quick", "--drill", "2"}, "needs --mode training, not --mode quick"},
         {{"--pictures", "/dev/zero,/dev/zero"}, "'/dev/zero': it is not a regular file"},
         {{"--dump-every", "3"}, "option --dump-every needs --trace"},
+        {{"--frame-times"}, "option --frame-times needs --trace"},
         {{"--listen", "0", "--connect", "h:1"}, "options --listen and --connect exclude each other"},
         {{"--record", ""}, "option --record needs a file"},
         {{"--headless", "--verify"}, "option --verify needs --replay FILE"},

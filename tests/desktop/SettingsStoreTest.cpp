@@ -90,8 +90,8 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideWithAWarningAndDefaultsAreUsed)
     for (const char* damaged : {"{\"theme\": 1,", "not json at all", "[1, 2, 3]", ""}) {
         SCOPED_TRACE(damaged);
         write(path(), damaged);
-        std::string warning;
-        EXPECT_EQ(SettingsStore(path()).load(warning), StoredSettings());
+        std::string warning, keptAs;
+        EXPECT_EQ(SettingsStore(path()).load(warning, &keptAs), StoredSettings());
         EXPECT_NE(warning.find("damaged"), std::string::npos) << warning;
         EXPECT_NE(warning.find(path()), std::string::npos) << warning;
         EXPECT_FALSE(fs::exists(path()));
@@ -100,8 +100,14 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideWithAWarningAndDefaultsAreUsed)
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_NE(warning.find(copies[0].string()), std::string::npos) << warning;
         EXPECT_EQ(read(copies[0].string()), damaged);
+        EXPECT_EQ(keptAs, copies[0].string()) << "where the window says the old file is";
         fs::remove(copies[0]);
     }
+    // A sound file, or a value out of range, moves nothing aside.
+    write(path(), R"({"theme": 7})");
+    std::string warning, keptAs = "stale";
+    SettingsStore(path()).load(warning, &keptAs);
+    EXPECT_EQ(keptAs, "");
 }
 
 TEST_F(SettingsStoreTest, AValueOfTheWrongKindKeepsItsDefaultAndTheOthersAreRead) {

@@ -164,8 +164,15 @@ TEST_F(AchievementsTest, TheDefaultPathFollowsXdgDataHomeElseHome) {
 
 TEST_F(AchievementsTest, TheTableListsEachDrillAndThemeWithItsMedal) {
     EXPECT_EQ(Achievements::format({}), "no medals yet\n");
+    // Drills and fields counted from one, as the menu shows them.
     EXPECT_EQ(Achievements::format({{{0, 1}, 3}, {{4, 0}, 1}}),
-              "drill  theme  medal\n0      1      gold\n4      0      bronze\n");
+              "Drill 1  Field 2  gold\nDrill 5  Field 1  bronze\n");
+    // Names of different lengths (accents count once) line up.
+    const auto named = [](int drill) {
+        return drill == 0 ? std::string("Ação") : std::string("Longer name");
+    };
+    EXPECT_EQ(Achievements::format({{{0, 2}, 2}, {{1, 0}, 0}}, named),
+              "Ação         Field 3  silver\nLonger name  Field 1  none\n");
 }
 
 }  // namespace

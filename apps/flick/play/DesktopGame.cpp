@@ -1,6 +1,7 @@
 #include "play/DesktopGame.h"
 #include "host/HostCodes.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include "connected/ConnectedMatchLayer.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/HostScreens.h"
+#include "desktop/KeyboardPlay.h"
 #include "desktop/PeerDelivery.h"
+#include "desktop/PromptLine.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/cache/AssetLoadCheck.h"
@@ -29,6 +32,7 @@
 #include "scenes/MatchLayer.h"
 #include "store/Achievements.h"
 #include "trace/Dump.h"
+#include "training/TrainingGameLayerScene.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -174,6 +178,15 @@ uint64_t DesktopGame::frame() const {
 bool DesktopGame::launch(std::string& error) {
     const GameSettings settings = settingsOverride ? *settingsOverride : settingsFromOptions(options_);
     if (!checkAssets(*settings.makeRecord(), error)) return false;
+    // A run that draws decodes its pictures now, all at once on every core (and stops on one that does
+    // not decode); a run that does not draw decodes only what a screenshot asks for, when it asks.
+    if (!options_.noDraw) {
+        const std::string problem = engine::picturesDecodeProblem();
+        if (!problem.empty()) {
+            error = problem;
+            return false;
+        }
+    }
     screens_ = std::make_unique<HostScreens>(options_.language, settings.names);
     screens_->raise = [this](int code) { hostMessage(code, ""); };
     screens_->endProgram = [] { engine::Director::getInstance()->end(); };
@@ -189,6 +202,16 @@ bool DesktopGame::launch(std::string& error) {
     host_ = std::make_unique<DesktopHost>(settings, trace_, *screens_);
     host_->frame = [this] { return frame(); };
     peers_ = std::make_unique<PeerDelivery>();
+    // A person at a window, or one who started from the menu, is told what to do at every step.
+    if (shell || !options_.headless) {
+        prompt_ = std::make_unique<PromptLine>();
+        keyboard_ = std::make_unique<KeyboardPlay>();
+        // A replay being watched plays its own recorded touches: the keys do not make more.
+        keyboard_->screenShown = [this] {
+            return watching_ || (screens_ && screens_->shown() != HostScreens::Screen::NONE);
+        };
+        keyboard_->computerPlays = [this](int team) { return computerSides()[size_t(team == 1 ? 0 : 1)]; };
+    }
     if ((options_.listenPort || options_.connectHost) && !openLink(options_, error)) return false;
     // Before each position correction the passive side notes how far its bodies had drifted.
     ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
@@ -295,11 +318,22 @@ nlohmann::ordered_json DesktopGame::describe() {
     if (screens_) state["hostScreen"] = screens_->describe();
     if (shell) state["menu"] = shell->describe();
     if (replayState) state["replayPlayer"] = replayState();
+    if (prompt_) state["prompt"] = prompt_->text();
     return state;
 }
 
 void DesktopGame::note(const nlohmann::ordered_json& fields) {
     trace_.write(frame(), fields);
+}
+
+void DesktopGame::traceWindowFrame(const Runner::WindowFrame& shown) {
+    // Whole microseconds, so that the line stays short.
+    auto millis = [](double ms) { return std::round(ms * 1000.0) / 1000.0; };
+    trace_.write(uint64_t(shown.frame), Json{{"frameTime",
+                                              {{"sincePreviousMs", millis(shown.sincePreviousMs)},
+                                               {"workMs", millis(shown.workMs)},
+                                               {"steps", shown.steps},
+                                               {"drawn", shown.drawn}}}});
 }
 
 void DesktopGame::traceMemory() {
@@ -390,6 +424,17 @@ void DesktopGame::stopWatching() {
     if (shell) shell->showReplays();
 }
 
+std::array<bool, 2> DesktopGame::computerSides() const {
+    // From the command line, or the menu's choice (team 2).
+    std::array<bool, 2> computer{false, false};
+    if (options_.cpuLevel) {
+        computer[size_t(options_.cpuTeam == 1 ? 0 : 1)] = true;
+        if (options_.cpu2Level) computer = {true, true};
+    }
+    if (shell && shell->computerLevel() > 0) computer[1] = true;
+    return computer;
+}
+
 void DesktopGame::afterFrame(int frameNumber) {
     afterOwnFrame(frameNumber);
     if (watching_ && watching_->leaving) stopWatching();
@@ -412,10 +457,29 @@ void DesktopGame::afterOwnFrame(int frameNumber) {
     for (const auto& [path, music] : playedThisFrame_)
         trace_.write(uint64_t(frameNumber), Json{{"sound", path}, {"music", music}});
     playedThisFrame_.clear();
+    if (prompt_ && host_) {
+        engine::Director* director = engine::Director::getInstance();
+        if (!promptListening_) {
+            prompt_->install(*director->getEventDispatcher());
+            keyboard_->install(*director->getEventDispatcher());
+            promptListening_ = true;
+        }
+        keyboard_->afterFrame();
+        const auto* match = dynamic_cast<const MatchLayer*>(Dump::runningGameLayer());
+        const bool covered = screens_ && screens_->shown() != HostScreens::Screen::NONE;
+        if (prompt_->update(match, host_->settings.names, computerSides(), covered,
+                            director->getCurrentLanguage(), keyboard_->active()))
+            trace_.write(uint64_t(frameNumber), Json{{"prompt", prompt_->text()}});
+    }
     const std::string scene = Dump::runningSceneClass();
     if (scene != lastScene_) {
         trace_.write(uint64_t(frameNumber), Json{{"scene", scene}});
         lastScene_ = scene;
+        // A drill chosen from the menu opens with what to do, its clock stopped until Play.
+        // A replay watched opens it as the game recorded did.
+        const bool opens = watching_ ? watching_->replay.fromMenu : (shell || drillsOpenWithDescription);
+        if (opens && screens_ && dynamic_cast<TrainingGameLayerScene*>(Dump::runningGameLayer()))
+            screens_->openDrill();
     }
     // A line whenever a machine of the game changes state (a state entered again counts: it is a new
     // object), with the exact classes as they stand after this frame.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run/Options.h"
+#include "run/Runner.h"
 #include "shell/Shell.h"
 #include "store/GameSettings.h"
 #include "trace/Trace.h"
@@ -17,6 +18,8 @@
 class DesktopHost;
 class HostScreens;
 class PeerDelivery;
+class KeyboardPlay;
+class PromptLine;
 class PeerSession;
 class ReplayRecorder;
 class Runner;
@@ -58,6 +61,8 @@ class DesktopGame {
     void note(const nlohmann::ordered_json& fields);
     /// Writes the program's resident memory to the trace.
     void traceMemory();
+    /// Writes what a window's loop showed in one turn to the trace (not in dumps: it differs run to run).
+    void traceWindowFrame(const Runner::WindowFrame& shown);
     /// What a dump holds: the running scene's state and the host screen shown over it.
     nlohmann::ordered_json describe();
     /// The host's screens over the game; null before the game is launched.
@@ -71,9 +76,14 @@ class DesktopGame {
     std::unique_ptr<ReplayRecorder> recorder;
     /// The settings the game launches with instead of the command line's (a replay's).
     std::optional<GameSettings> settingsOverride;
+    /// A drill opens with its description, its clock stopped until Play, as one chosen from the menu does
+    /// (set for a replay of a game from the menu; a game with a menu always does).
+    bool drillsOpenWithDescription = false;
 
   private:
     struct Watching;
+    /// The teams (1 and 2) the computer plays in the running game.
+    std::array<bool, 2> computerSides() const;
     bool launch(std::string& error);
     void afterFrame(int frame);
     /// What every frame does, apart from a replay being watched.
@@ -86,7 +96,10 @@ class DesktopGame {
     std::unique_ptr<HostScreens> screens_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<PeerDelivery> peers_;
-    std::unique_ptr<PeerSession> session_;  ///< the link to the other player's program, when there is one
+    std::unique_ptr<PeerSession> session_;    ///< the link to the other player's program, when there is one
+    std::unique_ptr<PromptLine> prompt_;      ///< what to do now, over the pitch (a window or the menu)
+    std::unique_ptr<KeyboardPlay> keyboard_;  ///< play with the keys, beside the mouse
+    bool promptListening_ = false;
     Runner* runner_ = nullptr;
     std::string lastScene_;
     std::vector<std::pair<std::string, bool>> playedThisFrame_;  ///< sounds (path, music) not yet traced

@@ -81,6 +81,7 @@ int runReplay(const Options& given) {
     }
     Runner runner(options);
     DesktopGame game(options);
+    game.drillsOpenWithDescription = replay.fromMenu;
     game.settingsOverride = replay.settings;
     if (!game.install(runner, error)) {
         std::cerr << "flick: " << error << "\n";

@@ -168,9 +168,10 @@ const std::vector<OptionSpec>& optionTable() {
         {"--drill",
          "N",
          GAME,
-         {"with --mode training: the drill number, 0 to 4 (default 0)"},
+         {"with --mode training: drill 0 to 4, the menu's Drill 1 to 5 (default 0)"},
          [](const std::string& v, Options& o, ParseState&, std::string& error) {
-             return optionalNumber("--drill", v, -1, 1000, o.drill, error);
+             // Numbered as the drills' own records number them; the menu shows each as one more.
+             return optionalNumber("--drill", v, 0, 4, o.drill, error);
          }},
         {"--away",
          "",
@@ -429,10 +430,16 @@ const std::vector<OptionSpec>& optionTable() {
          [](const std::string& v, Options& o, ParseState&, std::string& error) {
              return optionalNumber("--dump-every", v, 1, 100000000, o.dumpEvery, error);
          }},
+        {"--frame-times",
+         "",
+         HEADLESS,
+         {"in a window: each shown frame's time and the frames stepped for it in the trace",
+          "(needs --trace)"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.frameTimes = true; }},
         {"--achievements",
          "",
          HEADLESS,
-         {"print the training medals kept (drill x theme) and exit"},
+         {"print the training medals kept (drill and field, as the menu names them) and exit"},
          [](const std::string&, Options& o, ParseState&, std::string&) { return o.achievements = true; }},
         {"--help",
          "",
@@ -592,6 +599,8 @@ bool checkTogether(Options& options, const ParseState& state, std::string& error
                                                   : std::string("the default --mode pass-and-play")));
     if (options.dumpEvery && !options.trace)
         return fail(error, "option --dump-every needs --trace to write the dumps to");
+    if (options.frameTimes && !options.trace)
+        return fail(error, "option --frame-times needs --trace to write the frame times to");
     if (options.listenPort && options.connectHost)
         return fail(
             error, "options --listen and --connect exclude each other: one side listens, the other connects");
@@ -654,6 +663,10 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     return checkTogether(options, state, error);
 }
 
+std::string computerName(int level, bool portuguese) {
+    return (portuguese ? "Computador (nível " : "Computer (level ") + std::to_string(level) + ")";
+}
+
 GameSettings settingsFromOptions(const Options& options) {
     GameSettings settings;
     settings.gameMode = options.gameMode;
@@ -667,6 +680,17 @@ GameSettings settingsFromOptions(const Options& options) {
     if (options.language == engine::LanguageType::PORTUGUESE) settings.names = {"Jogador 1", "Jogador 2"};
     if (options.names) settings.names = {options.names->first, options.names->second};
     if (options.pictures) settings.pictures = {options.pictures->first, options.pictures->second};
+    // A side the computer plays carries its name and picture, whatever a person's profile says.
+    const bool pt = options.language == engine::LanguageType::PORTUGUESE;
+    auto computer = [&](int team, int level) {
+        const size_t side = team == 1 ? 0 : 1;
+        settings.names[side] = computerName(level, pt);
+        settings.pictures[side] = Resources::HUD_COMPUTER_PICTURE;
+    };
+    if (options.gameMode == GAME_MODE_PASS_AND_PLAY && options.cpuLevel) {
+        computer(options.cpuTeam, *options.cpuLevel);
+        if (options.cpu2Level) computer(options.cpuTeam == 1 ? 2 : 1, *options.cpu2Level);
+    }
     settings.isServer = options.listenPort.has_value();
     return settings;
 }

@@ -20,6 +20,7 @@
 
 class DesktopHost;
 class HostScreens;
+class ShellPage;
 
 namespace engine {
 class Node;
@@ -57,7 +58,12 @@ class Shell {
     std::function<void(const std::string& path)> watchReplay;
     /// The best medal (1 to 3, 0 for none) earned in a drill on a theme.
     std::function<int(int drill, int theme)> bestMedal;
+    /// Chooses the computer opponent of the next game: its level (1 to 3), or 0 for none.
+    std::function<void(int level)> computer;
 
+    /// The stored settings were damaged and reset: the first page says so, naming where the old file is
+    /// kept.
+    void settingsReset(const std::string& keptAs);
     /// Runs the menu as the program's first scene (the how-to-play page on the very first start).
     bool start(std::string& error);
     /// After the game scene was popped: the menu again, over the start scene.
@@ -65,7 +71,8 @@ class Shell {
     /// After a replay was watched: the menu again, at the list of replays.
     void showReplays();
     /// Starts a game of `gameMode` (a drill for training) with the current settings.
-    void play(int gameMode, int drill = 0);
+    /// `computerLevel` (1 to 3): the computer plays team 2 of a pass-and-play match at that level.
+    void play(int gameMode, int drill = 0, int computerLevel = 0);
     /// The last game again, with the same settings.
     void playAgain();
     /// Shows how to play over the running scene; `closed` after the player leaves it.
@@ -74,11 +81,15 @@ class Shell {
     /// The options a game starts with now: the stored settings under the command line's.
     Options effectiveOptions() const;
     const StoredSettings& stored() const { return stored_; }
+    /// The level of the computer playing team 2 in the game started last; 0 when none does.
+    int computerLevel() const { return lastComputerLevel_; }
     /// For the dump: the page shown (or "none") and its rows.
     nlohmann::ordered_json describe() const;
 
   private:
     void showPage(Page page, int selected = 0);
+    /// Shows `page` with the row `id` selected.
+    void showPageAt(Page page, const std::string& id);
     void rebuild();
     void activate(const std::string& id);
     void step(const std::string& id, int delta);
@@ -94,7 +105,9 @@ class Shell {
     void sceneGone(engine::Scene* scene);
     std::string text(const char* english, const char* portuguese) const;
     bool portuguese() const;
-    MenuContent content(Page page) const;
+    /// The class that fills `page`.
+    static const ShellPage& page(Page page);
+    MenuContent content(Page shown) const;
 
     Options cli_;
     SettingsStore store_;
@@ -105,8 +118,8 @@ class Shell {
     std::string message_;  ///< a line shown on the next page built (a rejected picture ...)
     int lastGameMode_ = GAME_MODE_PASS_AND_PLAY;
     int lastDrill_ = 0;
-    bool linked_ = false;                     ///< the last game ran over a link to another program
-    static constexpr size_t REPLAY_ROWS = 9;  ///< replays listed on the page, the newest
+    int lastComputerLevel_ = 0;
+    bool linked_ = false;  ///< the last game ran over a link to another program
     mutable std::vector<std::string>
         replayPaths_;  ///< the Replays page's files, by row (set with its content)
 };

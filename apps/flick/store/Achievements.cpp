@@ -1,15 +1,26 @@
 #include "store/Achievements.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "store/StoredFile.h"
 
 namespace {
+
+/// Characters, not bytes: the names may carry accents.
+size_t utf8Length(const std::string& text) {
+    size_t n = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
 
 constexpr int FILE_VERSION = 1;
 
@@ -152,14 +163,19 @@ void Achievements::removeStaleTemporaries() const {
     if (!path_.empty()) StoredFile(path_).removeStaleTemporaries();
 }
 
-std::string Achievements::format(const Table& table) {
+std::string Achievements::format(const Table& table, const std::function<std::string(int drill)>& drillName) {
     if (table.empty()) return "no medals yet\n";
-    // Drills by their --drill number.
-    std::string out = "drill  theme  medal\n";
-    char line[96];
+    // Drills and fields as the menu numbers them, the names in one column.
+    std::vector<std::pair<std::string, std::string>> rows;
+    size_t width = 0;
     for (const auto& [key, medal] : table) {
-        std::snprintf(line, sizeof line, "%-5d  %-5d  %s\n", key.first, key.second, medalName(medal));
-        out += line;
+        std::string name = drillName ? drillName(key.first) : "Drill " + std::to_string(key.first + 1);
+        width = std::max(width, utf8Length(name));
+        rows.emplace_back(std::move(name),
+                          "Field " + std::to_string(key.second + 1) + "  " + medalName(medal));
     }
+    std::string out;
+    for (const auto& [name, rest] : rows)
+        out += name + std::string(width - utf8Length(name) + 2, ' ') + rest + "\n";
     return out;
 }

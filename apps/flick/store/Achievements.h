@@ -4,6 +4,7 @@
 // higher one. The file is a StoredFile: replaced atomically, so a crash mid-write leaves the old file
 // whole, and read only as a regular file of at most 1 MiB; a damaged or unreadable file is moved aside
 // with one warning and the record starts empty.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,9 +33,11 @@ class Achievements {
     /// rejected without effect. Returns false with `error` set when the file cannot be written.
     bool record(int trainingId, int medal, int theme, std::string& error);
 
-    /// The table as text: a heading, then one line per drill (its --drill number) and theme with the
-    /// medal's name; a line saying there are none when the table is empty.
-    static std::string format(const Table& table);
+    /// The table as text, one line per drill and theme as the menu names them ("DRILL 3: ..." from
+    /// `drillName` of the --drill number, "Field 2" for theme 1) with the medal's name; a line saying
+    /// there are none when the table is empty. Without `drillName` a drill is "Drill N" (N counted from 1).
+    static std::string format(const Table& table,
+                              const std::function<std::string(int drill)>& drillName = {});
     /// "gold", "silver", "bronze", or "none".
     static const char* medalName(int medal);
 

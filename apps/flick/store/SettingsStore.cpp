@@ -24,6 +24,7 @@ nlohmann::ordered_json StoredSettings::toJson() const {
     out["hostPort"] = hostPort;
     out["howToPlaySeen"] = howToPlaySeen;
     out["reconnectGraceSeconds"] = reconnectGraceSeconds;
+    out["computerLevel"] = computerLevel;
     return out;
 }
 
@@ -124,6 +125,7 @@ StoredSettings StoredSettings::fromJson(const Json& json, std::string& warnings)
     readInt(json, "hostPort", 1, 65535, s.hostPort, warnings);
     readBool(json, "howToPlaySeen", s.howToPlaySeen, warnings);
     readInt(json, "reconnectGraceSeconds", 0, MAX_RECONNECT_GRACE, s.reconnectGraceSeconds, warnings);
+    readInt(json, "computerLevel", 1, 3, s.computerLevel, warnings);
     return s;
 }
 
@@ -138,8 +140,9 @@ std::string SettingsStore::defaultPath() {
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {}
 
-StoredSettings SettingsStore::load(std::string& warning) const {
+StoredSettings SettingsStore::load(std::string& warning, std::string* keptAs) const {
     warning.clear();
+    if (keptAs) keptAs->clear();
     if (path_.empty()) return {};
     const StoredFile file(path_);
     std::string text, reason;
@@ -150,6 +153,7 @@ StoredSettings SettingsStore::load(std::string& warning) const {
         // Kept for the player to look at; the next save writes a sound file in its place.
         std::string error;
         const std::string aside = file.keepDamaged(error);
+        if (!aside.empty() && keptAs) *keptAs = aside;
         warning =
             "the settings file '" + path_ + "' is damaged" + (reason.empty() ? "" : " (" + reason + ")") +
             (aside.empty() ? " and could not be moved aside (" + error + ")" : "; moved to '" + aside + "'") +

@@ -30,6 +30,7 @@ struct StoredSettings {
     bool howToPlaySeen = false;      ///< the how-to-play screen has been shown once
     int reconnectGraceSeconds = 30;  ///< how long a connected match waits for a lost connection to return
     static constexpr int MAX_RECONNECT_GRACE = 3600;
+    int computerLevel = 1;  ///< the level last chosen for a match against the computer (1 to 3)
 
     nlohmann::ordered_json toJson() const;
     /// The values of `json` over the defaults; each value that is missing keeps its default silently,
@@ -53,7 +54,8 @@ class SettingsStore {
     /// file, too large) gives the defaults and a `warning` naming the file and where it was moved; a
     /// readable file with bad values gives a warning for those values, and one for a picture that fails
     /// the picture check (the path is kept; applyStoredSettings gives the game the default instead).
-    StoredSettings load(std::string& warning) const;
+    /// `keptAs` (when given) is set to where a damaged file was moved, and left empty otherwise.
+    StoredSettings load(std::string& warning, std::string* keptAs = nullptr) const;
     /// Writes atomically, creating the directory when needed. False with `error` on failure; the old
     /// file is then untouched.
     bool save(const StoredSettings& settings, std::string& error) const;

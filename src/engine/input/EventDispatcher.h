@@ -58,6 +58,8 @@ class EventDispatcher {
     /// Sees the same events first; returning true keeps an event from every listener (a replay being
     /// watched takes the mouse and keys for its own controls).
     std::function<bool(Event& event)> inputFilter;
+    /// True while an event is being delivered (a listener's callback runs now).
+    bool isDispatching() const { return dispatching_ > 0; }
 
   private:
     struct TouchClaim {
