@@ -15,19 +15,13 @@
 #include <string>
 #include <thread>
 
+#include "net/FrameLink.h"
 #include "net/Wire.h"
 
-class PeerLink {
+class PeerLink : public FrameLink {
   public:
     /// What the network thread tells the owner. Every callback runs on the network thread.
-    struct Events {
-        /// The hellos agree; `peerHello` is the other side's.
-        std::function<void(const wire::Hello& peerHello)> up;
-        /// A frame after the hello, goodbyes excepted (they close the link).
-        std::function<void(wire::Frame& frame)> received;
-        /// The link is closed, once; `message` says why in words.
-        std::function<void(wire::CloseReason reason, const std::string& message)> closed;
-    };
+    using Events = FrameLink::Events;
 
     /// Binds and listens on `host` (empty: every address) and `port` (0: a free one). Null, with `error`
     /// set, when that fails.
@@ -37,29 +31,29 @@ class PeerLink {
     static std::unique_ptr<PeerLink> connect(const std::string& host, int port, const wire::Hello& hello,
                                              std::chrono::milliseconds retryFor);
     /// Closes the link (unsent frames get up to a second to leave) and ends the network thread.
-    ~PeerLink();
+    ~PeerLink() override;
     PeerLink(const PeerLink&) = delete;
     PeerLink& operator=(const PeerLink&) = delete;
 
     /// The port listened on (the real one when 0 was asked for); 0 for a joining link.
-    int localPort() const { return localPort_; }
+    int localPort() const override { return localPort_; }
 
     /// Starts the network thread: accept or connect, hello, then frames.
-    void start(Events events);
+    void start(Events events) override;
     /// Queues one frame, from any thread: held until the link is up, dropped once it is closed. A frame
     /// that breaks the wire's limits is not sent and false is returned, with `why`.
-    bool send(int32_t code, const std::string& text, std::string* why = nullptr);
+    bool send(int32_t code, const std::string& text, std::string* why = nullptr) override;
     /// Sends a goodbye after everything queued, then closes. The peer hears it before the connection ends.
-    void sayGoodbye();
+    void sayGoodbye() override;
     /// Closes at once (reason LOCAL) unless already closed.
-    void close();
+    void close() override;
     /// Waits up to `timeout` for everything queued to have been written; true when it has.
-    bool flush(std::chrono::milliseconds timeout);
+    bool flush(std::chrono::milliseconds timeout) override;
 
-    bool isUp() const { return up_.load(); }
-    bool isClosed() const { return closed_.load(); }
+    bool isUp() const override { return up_.load(); }
+    bool isClosed() const override { return closed_.load(); }
     /// Bytes written to the peer so far (frames with their headers).
-    uint64_t bytesSent() const { return bytesSent_.load(); }
+    uint64_t bytesSent() const override { return bytesSent_.load(); }
 
   private:
     PeerLink() = default;
