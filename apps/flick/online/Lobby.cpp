@@ -116,7 +116,7 @@ bool Lobby::open(std::string& error) {
     kvConfig_Init(&config);
     config.Bucket = BUCKET;
     config.History = 1;
-    config.TTL = timing_.ttl.count();
+    config.TTL = std::chrono::duration_cast<std::chrono::nanoseconds>(timing_.ttl).count();
     config.StorageType = js_MemoryStorage;
     config.MaxValueSize = int32_t(MAX_TICKET_BYTES);
     const natsStatus status = js_CreateKeyValue(&kv_, connection_.jetStream(), &config);
@@ -124,7 +124,9 @@ bool Lobby::open(std::string& error) {
     // Another program may have made it in the meantime.
     if (js_KeyValue(&kv_, connection_.jetStream(), BUCKET) == NATS_OK) return true;
     kv_ = nullptr;
-    error = std::string("the online server's lobby cannot be opened (") + natsStatus_GetText(status) +
+    natsStatus last = status;
+    const char* detail = nats_GetLastError(&last);
+    error = std::string("the online server's lobby cannot be opened (") + (detail ? detail : natsStatus_GetText(status)) +
             "); is JetStream on?";
     return false;
 }
