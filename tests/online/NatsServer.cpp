@@ -102,7 +102,8 @@ bool NatsServer::start(std::string& error) {
              << "\" } ] }\n";
     if (config_.routePort) {
         conf << "cluster { name: flicktest, host: 127.0.0.1, port: " << config_.routePort << ", routes: [";
-        for (int route : config_.routePorts) conf << " \"nats-route://127.0.0.1:" << route << "\"";
+        for (size_t i = 0; i < config_.routePorts.size(); ++i)
+            conf << (i ? ", " : " ") << "\"nats-route://127.0.0.1:" << config_.routePorts[i] << "\"";
         conf << " ] }\n";
     }
     conf.close();
