@@ -85,7 +85,13 @@ PeerSession::~PeerSession() {
     if (trace && started_) trace(Json{{"link", "sent"}, {"bytes", sent}});
 }
 
+void PeerSession::useLink(std::unique_ptr<FrameLink> link, const std::string& where) {
+    givenLink_ = std::move(link);
+    givenWhere_ = where;
+}
+
 std::string PeerSession::where() const {
+    if (!givenWhere_.empty()) return givenWhere_;
     if (options_.listenPort)
         return (options_.listenHost ? *options_.listenHost : hostName()) + ":" +
                std::to_string(link_ ? link_->localPort() : *options_.listenPort);
@@ -96,7 +102,9 @@ bool PeerSession::open(std::string& error) {
     wire::Hello hello;
     hello.gameMode = options_.gameMode;
     hello.periodSeconds = host_.settings.periodSeconds;
-    if (options_.listenPort) {
+    if (givenLink_) {
+        link_ = std::move(givenLink_);
+    } else if (options_.listenPort) {
         link_ = PeerLink::listen(options_.listenHost.value_or(""), *options_.listenPort, hello, error);
         if (!link_) return false;
         if (options_.portFile && !writePortFile(*options_.portFile, link_->localPort(), error)) return false;
@@ -196,7 +204,7 @@ void PeerSession::afterFrame(int) {
         const bool pt = options_.language == engine::LanguageType::PORTUGUESE;
         if (!up_)
             screens_.notice(pt ? "À ESPERA DO OUTRO JOGADOR" : "WAITING FOR THE OTHER PLAYER",
-                            (options_.listenPort ? (pt ? "à escuta em " : "listening on ")
+                            (!givenWhere_.empty() ? "" : options_.listenPort ? (pt ? "à escuta em " : "listening on ")
                                                  : (pt ? "a ligar a " : "connecting to ")) +
                                 where());
     }
@@ -247,7 +255,7 @@ void PeerSession::linkUp() {
 
 void PeerSession::sendPicture() {
     // This side's player: team 1 on the listening side, team 2 on the joining one.
-    const bool server = options_.listenPort.has_value();
+    const bool server = options_.servesMatch();
     std::string path = host_.settings.pictures[server ? 0 : 1];
     if (path.empty())
         path = engine::FileUtils::getInstance()->fullPathForFilename(Resources::HUD_DEFAULT_PICTURE);
@@ -282,7 +290,7 @@ void PeerSession::receivePicture(const std::string& bytes) {
         return refuse("it cannot be decoded");
     }
     // The other player's picture: team 2's on the listening side, team 1's on the joining one.
-    const bool server = options_.listenPort.has_value();
+    const bool server = options_.servesMatch();
     host_.settings.pictures[server ? 1 : 0] = path;
     if (GameApplication* application = GameApplication::getInstance()) {
         if (application->gameProperties) {

@@ -41,6 +41,9 @@ class PeerSession {
     /// The listening side binds now, prints "listening on HOST:PORT" and writes the port file. False,
     /// with `error`, when it cannot.
     bool open(std::string& error);
+    /// Uses `link` (already paired, for example by the online service) instead of listening or
+    /// connecting; `where` names it in the waiting notice. Called before open().
+    void useLink(std::unique_ptr<FrameLink> link, const std::string& where);
     /// The core sent (code, text) to the host: the peer's codes go over the link (held until it is up).
     void relay(int code, const std::string& text);
     /// After every frame: opens the link once a game scene runs, then acts on what the link reported.
@@ -78,7 +81,9 @@ class PeerSession {
     Runner& runner_;
     HostScreens& screens_;
     DesktopHost& host_;
-    std::unique_ptr<PeerLink> link_;
+    std::unique_ptr<FrameLink> link_;
+    std::unique_ptr<FrameLink> givenLink_;  ///< a link made elsewhere (online), taken by open()
+    std::string givenWhere_;
     bool started_ = false;
     bool up_ = false;
     bool fromPeer_ = false;    ///< a pause or resume being raised because the peer asked for it

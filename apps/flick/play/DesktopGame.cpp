@@ -171,7 +171,7 @@ bool DesktopGame::launch(std::string& error) {
     host_ = std::make_unique<DesktopHost>(settings, trace_, *screens_);
     host_->frame = [this] { return frame(); };
     peers_ = std::make_unique<PeerDelivery>();
-    if ((options_.listenPort || options_.connectHost) && !openLink(options_, error)) return false;
+    if (options_.linked() && !openLink(options_, error)) return false;
     // Before each position correction the passive side notes how far its bodies had drifted.
     ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
         trace_.write(frame(),
@@ -231,6 +231,7 @@ bool DesktopGame::openLink(const Options& link, std::string& error) {
     session_ = std::make_unique<PeerSession>(link, *runner_, *screens_, *host_);
     session_->raise = [this](int code) { hostMessage(code, ""); };
     session_->trace = [this](const Json& fields) { trace_.write(frame(), fields); };
+    if (givenLink_) session_->useLink(std::move(givenLink_), givenWhere_);
     if (!session_->open(error)) {
         session_.reset();
         return false;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/FrameLink.h"
 #include "run/Options.h"
 #include "shell/Shell.h"
 #include "store/GameSettings.h"
@@ -42,6 +43,12 @@ class DesktopGame {
     bool openLink(const Options& link, std::string& error);
     /// Says goodbye to the other program (when connected) and drops the link.
     void closeLink();
+    /// The command line's match goes over `link` (already paired online) instead of listening or
+    /// connecting; `where` names it in the waiting notice. Called before install.
+    void useLink(std::unique_ptr<FrameLink> link, std::string where) {
+        givenLink_ = std::move(link);
+        givenWhere_ = std::move(where);
+    }
     /// Writes the running scene's dump to the trace.
     void dump();
     /// Ends the trace: flushes and closes it. False, with `error` set, when part of it was lost.
@@ -57,6 +64,8 @@ class DesktopGame {
     std::unique_ptr<Shell> shell;
 
   private:
+    std::unique_ptr<FrameLink> givenLink_;
+    std::string givenWhere_;
     bool launch(std::string& error);
     void afterFrame(int frame);
     uint64_t frame() const;

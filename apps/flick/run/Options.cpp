@@ -153,6 +153,8 @@ bool nonEmpty(const char* name, const char* what, const std::string& text, std::
 const char* const GAME = "Game:";
 const char* const CONNECTION =
     "Connection (two programs over TCP; the listening side is the server and plays team 1):";
+const char* const ONLINE =
+    "Online (through a NATS server or cluster; the player who waited is the server and plays team 1):";
 const char* const PLATFORM = "Platform:";
 const char* const HEADLESS = "Headless only:";
 
@@ -290,6 +292,23 @@ const std::vector<OptionSpec>& optionTable() {
              o.connectHost = v.substr(0, colon);
              o.connectPort = port;
              return true;
+         }},
+        {"--online",
+         "URL[,URL...]",
+         ONLINE,
+         {"a quick match with the next player waiting for the same period and version",
+          "(servers nats://HOST:PORT or tls://HOST:PORT; kept in the settings as online.servers;",
+          "a user and password or a credentials file are read from the settings only:",
+          "online.user, online.password, online.credentials)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return nonEmpty("--online", "the server's URL (nats://HOST:PORT[,...])", v, o.online, error);
+         }},
+        {"--friend",
+         "new|CODE",
+         ONLINE,
+         {"with --online: make a friend code and wait for the friend, or join the friend whose code it is"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return nonEmpty("--friend", "'new' or a friend's code", v, o.friendCode, error);
          }},
         {"--size",
          "WxH",
@@ -465,13 +484,17 @@ bool checkTogether(Options& options, const ParseState& state, std::string& error
                                  std::make_pair(options.plainDrawing, "--plain-drawing")})
             if (set) return fail(error, std::string("option ") + name + " works only with --headless");
     }
-    const bool linked = options.listenPort || options.connectHost;
+    if (options.friendCode && !options.online) return fail(error, "option --friend needs --online URL");
+    if (options.online && (options.listenPort || options.connectHost))
+        return fail(error, "option --online excludes --listen and --connect: the online service pairs the two");
+    const bool linked = options.linked();
     if (linked && !options.modeGiven) {
         options.mode = "quick";
         options.gameMode = GAME_MODE_QUICK_GAME;
     }
     if (linked && options.gameMode != GAME_MODE_QUICK_GAME && options.gameMode != GAME_MODE_BLUETOOTH)
-        return fail(error, std::string("option ") + (options.listenPort ? "--listen" : "--connect") +
+        return fail(error, std::string("option ") +
+                               (options.listenPort ? "--listen" : options.connectHost ? "--connect" : "--online") +
                                " needs --mode quick or bluetooth, not --mode " + options.mode);
     if (options.menu && options.modeGiven)
         return fail(error, "options --menu and --mode exclude each other: the menu chooses the mode");
@@ -572,6 +595,6 @@ GameSettings settingsFromOptions(const Options& options) {
     if (options.language == engine::LanguageType::PORTUGUESE) settings.names = {"Jogador 1", "Jogador 2"};
     if (options.names) settings.names = {options.names->first, options.names->second};
     if (options.pictures) settings.pictures = {options.pictures->first, options.pictures->second};
-    settings.isServer = options.listenPort.has_value();
+    settings.isServer = options.servesMatch();
     return settings;
 }

@@ -27,6 +27,15 @@ struct StoredSettings {
     std::string joinAddress;     ///< the last HOST:PORT joined
     int hostPort = 7777;         ///< the port a hosted match listens on
     bool howToPlaySeen = false;  ///< the how-to-play screen has been shown once
+    /// Online play ("online" in the file): the servers "URL[,URL...]", and a user with a password or a
+    /// NATS credentials file for them. The file is private to the user (mode 600); the password is
+    /// never printed.
+    struct Online {
+        std::string servers;
+        std::string user;
+        std::string password;
+        std::string credentials;
+    } online;
 
     nlohmann::ordered_json toJson() const;
     /// The values of `json` over the defaults; each value that is missing keeps its default silently,
