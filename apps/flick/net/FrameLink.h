@@ -18,6 +18,9 @@ class FrameLink {
         std::function<void(wire::Frame& frame)> received;
         /// The link is closed, once; `message` says why in words.
         std::function<void(wire::CloseReason reason, const std::string& message)> closed;
+        /// Optional: the way to the peer is interrupted (`interrupted` true) or back again, with words
+        /// for the trace (which server, how long). A link that cannot be interrupted never calls it.
+        std::function<void(bool interrupted, const std::string& detail)> gap;
     };
 
     virtual ~FrameLink() = default;

@@ -200,6 +200,9 @@ void PeerSession::afterFrame(int) {
         events.closed = [this](wire::CloseReason reason, const std::string& message) {
             post({Event::Kind::CLOSED, 0, message, reason});
         };
+        events.gap = [this](bool interrupted, const std::string& detail) {
+            post({Event::Kind::GAP, interrupted ? 1 : 0, detail});
+        };
         link_->start(std::move(events));
         const bool pt = options_.language == engine::LanguageType::PORTUGUESE;
         if (!up_)
@@ -231,6 +234,9 @@ void PeerSession::handle(Event& event) {
             return;
         case Event::Kind::CLOSED:
             closed(event.reason, event.text);
+            return;
+        case Event::Kind::GAP:
+            if (trace) trace(Json{{"link", event.code ? "interrupted" : "restored"}, {"detail", event.text}});
             return;
         case Event::Kind::FRAME:
             break;

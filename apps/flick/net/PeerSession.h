@@ -54,7 +54,7 @@ class PeerSession {
 
   private:
     struct Event {
-        enum class Kind { UP, FRAME, RELAYED, CLOSED } kind = Kind::FRAME;
+        enum class Kind { UP, FRAME, RELAYED, CLOSED, GAP } kind = Kind::FRAME;
         int32_t code = 0;
         std::string text;
         wire::CloseReason reason = wire::CloseReason::LOCAL;

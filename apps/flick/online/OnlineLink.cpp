@@ -69,11 +69,19 @@ void OnlineLink::start(Events events) {
     events_ = std::move(events);
     lastHeard_ = Clock::now();
     connection_->setListener(
-        [this] { connected_ = false; },
+        [this] {
+            connected_ = false;
+            cutAt_ = Clock::now();
+            if (events_.gap) events_.gap(true, "the online server was lost; reconnecting");
+        },
         [this] {
             connected_ = true;
             askAgain_ = true;
             wake_.notify_all();
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cutAt_.load());
+            if (events_.gap)
+                events_.gap(false, "reconnected to " + connection_->connectedUrl() + " after " +
+                                       std::to_string(took.count()) + " ms");
         },
         [this] { finish(wire::CloseReason::READ_ERROR, "the online service was lost"); });
     const natsStatus status =

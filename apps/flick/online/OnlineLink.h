@@ -114,6 +114,7 @@ class OnlineLink : public FrameLink {
     std::atomic<bool> up_{false};
     std::atomic<bool> closed_{false};
     std::atomic<bool> connected_{true};
+    std::atomic<std::chrono::steady_clock::time_point> cutAt_{};
     std::atomic<bool> askAgain_{false};  ///< reconnected: ask the peer for what may have been lost
     std::atomic<uint64_t> bytesSent_{0};
     std::atomic<uint64_t> refused_{0};

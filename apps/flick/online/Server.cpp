@@ -95,10 +95,12 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
         options, [](natsConnection*, natsSubscription*, natsStatus, void*) {}, nullptr);
 
     const natsStatus status = natsConnection_Connect(&connection->nc_, options);
+    // The library's last error is read before any other call of it replaces it.
+    natsStatus last = status;
+    const char* lastError = status == NATS_OK ? nullptr : nats_GetLastError(&last);
+    const std::string detail = lower(lastError ? lastError : "");
     natsOptions_Destroy(options);
     if (status != NATS_OK) {
-        natsStatus last = status;
-        const std::string detail = lower(nats_GetLastError(&last) ? nats_GetLastError(&last) : "");
         connection->nc_ = nullptr;
         if (status == NATS_CONNECTION_AUTH_FAILED || detail.find("authorization") != std::string::npos ||
             detail.find("authentication") != std::string::npos) {
