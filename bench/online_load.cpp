@@ -74,7 +74,8 @@ std::vector<Planned> plan(int matches, int seconds, const std::vector<Recorded>&
                 bool sent = false;
                 for (const Recorded& r : recorded)
                     if (r.frame == at && r.side == side) {
-                        all.push_back({int64_t(f) * 1000000 / 30, m, side, r.bytes + int(online::Sealer::OVERHEAD)});
+                        all.push_back(
+                            {int64_t(f) * 1000000 / 30, m, side, r.bytes + int(online::Sealer::OVERHEAD)});
                         sent = true;
                     }
                 if (sent) lastSecond = f / 30;
@@ -85,7 +86,8 @@ std::vector<Planned> plan(int matches, int seconds, const std::vector<Recorded>&
             }
         }
     }
-    std::sort(all.begin(), all.end(), [](const Planned& a, const Planned& b) { return a.atMicros < b.atMicros; });
+    std::sort(all.begin(), all.end(),
+              [](const Planned& a, const Planned& b) { return a.atMicros < b.atMicros; });
     return all;
 }
 
@@ -142,7 +144,8 @@ void run(benchmark::State& state, bool cluster) {
     }
     online::initSodium();
     const int matches = int(state.range(0));
-    const int seconds = std::getenv("ONLINE_LOAD_SECONDS") ? std::atoi(std::getenv("ONLINE_LOAD_SECONDS")) : 20;
+    const int seconds =
+        std::getenv("ONLINE_LOAD_SECONDS") ? std::atoi(std::getenv("ONLINE_LOAD_SECONDS")) : 20;
     std::unique_ptr<NatsServer> single;
     std::unique_ptr<NatsCluster> three;
     std::vector<std::string> urls;
@@ -195,8 +198,8 @@ void run(benchmark::State& state, bool cluster) {
                 natsSubscription* sub = nullptr;
                 // Side 1 listens on .2 on its connection, side 2 on .1.
                 natsConnection* nc = connections[size_t((side - 1) * PER_SIDE + m % PER_SIDE)];
-                natsConnection_Subscribe(&sub, nc, (id + "." + std::to_string(3 - side)).c_str(), &Receiver::onMessage,
-                                         &receiver);
+                natsConnection_Subscribe(&sub, nc, (id + "." + std::to_string(3 - side)).c_str(),
+                                         &Receiver::onMessage, &receiver);
                 natsSubscription_SetPendingLimits(sub, -1, -1);
                 subscriptions.push_back(sub);
             }
@@ -212,7 +215,8 @@ void run(benchmark::State& state, bool cluster) {
         for (const Planned& p : messages) {
             std::this_thread::sleep_until(start + std::chrono::microseconds(p.atMicros));
             const int64_t now =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+                    .count();
             std::memcpy(payload.data(), &now, 8);
             natsConnection* nc = connections[size_t((p.side - 1) * PER_SIDE + p.match % PER_SIDE)];
             natsConnection_Publish(nc, subjects[size_t(p.match * 2 + p.side - 1)].c_str(), payload.data(),
@@ -239,7 +243,8 @@ void run(benchmark::State& state, bool cluster) {
         }
         std::sort(latencies.begin(), latencies.end());
         auto percentile = [&](double q) {
-            return latencies.empty() ? 0.0 : double(latencies[size_t(q * double(latencies.size() - 1))]) / 1000.0;
+            return latencies.empty() ? 0.0
+                                     : double(latencies[size_t(q * double(latencies.size() - 1))]) / 1000.0;
         };
         state.counters["sent"] = double(messages.size());
         state.counters["delivered"] = double(receiver.delivered.load());
@@ -268,5 +273,11 @@ void ThreeNodes(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(OneNode)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(ThreeNodes)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ThreeNodes)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
             // The servers are kept for the next time (the menu's online page uses them).
             StoredSettings keep = store.load(warning);
             keep.online.servers = *options.online;
-            if (!store.save(keep, error)) std::cerr << "flick: warning: the servers are not kept: " << error << "\n";
+            if (!store.save(keep, error))
+                std::cerr << "flick: warning: the servers are not kept: " << error << "\n";
         }
     }
     Runner runner(options);

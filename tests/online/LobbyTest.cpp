@@ -129,8 +129,8 @@ TEST_F(LobbyTest, AFriendCodePairsTwoWhileAQuickWaiterIsNotTaken) {
         auto connection = connect();
         Lobby lobby(*connection, fast());
         out.result = lobby.offerFriendCode(
-            seeker("Host"), [&](const std::string& code) { codePromise.set_value(code); }, out.pairing, cancel,
-            out.error);
+            seeker("Host"), [&](const std::string& code) { codePromise.set_value(code); }, out.pairing,
+            cancel, out.error);
         return out;
     });
     const std::string code = codePromise.get_future().get();
@@ -143,7 +143,8 @@ TEST_F(LobbyTest, AFriendCodePairsTwoWhileAQuickWaiterIsNotTaken) {
     // Typed as a person would: lower case, with a space.
     std::string typed = code.substr(0, 3) + " " + code.substr(3);
     for (char& c : typed) c = char(std::tolower(static_cast<unsigned char>(c)));
-    friendOut.result = lobby.joinFriendCode(seeker("Guest"), typed, friendOut.pairing, cancel, friendOut.error);
+    friendOut.result =
+        lobby.joinFriendCode(seeker("Guest"), typed, friendOut.pairing, cancel, friendOut.error);
     const Outcome host = offering.get();
     ASSERT_EQ(friendOut.result, Result::PAIRED) << friendOut.error;
     ASSERT_EQ(host.result, Result::PAIRED) << host.error;
@@ -229,11 +230,15 @@ TEST_F(LobbyTest, MalformedTicketsOfOtherClientsAreIgnored) {
         "not json",
         "[1,2,3]",
         "{\"state\":\"waiting\"}",
-        "{\"state\":\"waiting\",\"id\":\"zz\",\"version\":1,\"period\":20,\"name\":\"x\",\"key\":\"k\",\"since\":0}",
-        "{\"state\":\"waiting\",\"id\":\"" + std::string(32, 'e') + "\",\"version\":\"1\",\"period\":20,"
-            "\"name\":\"x\",\"key\":\"" + std::string(64, 'a') + "\",\"since\":0}",
-        "{\"state\":\"waiting\",\"id\":\"" + std::string(32, 'e') + "\",\"version\":1,\"period\":20,\"name\":\"" +
-            std::string(300, 'n') + "\",\"key\":\"" + std::string(64, 'a') + "\",\"since\":0}",
+        "{\"state\":\"waiting\",\"id\":\"zz\",\"version\":1,\"period\":20,\"name\":\"x\",\"key\":\"k\","
+        "\"since\":0}",
+        "{\"state\":\"waiting\",\"id\":\"" + std::string(32, 'e') +
+            "\",\"version\":\"1\",\"period\":20,"
+            "\"name\":\"x\",\"key\":\"" +
+            std::string(64, 'a') + "\",\"since\":0}",
+        "{\"state\":\"waiting\",\"id\":\"" + std::string(32, 'e') +
+            "\",\"version\":1,\"period\":20,\"name\":\"" + std::string(300, 'n') + "\",\"key\":\"" +
+            std::string(64, 'a') + "\",\"since\":0}",
     };
     int index = 0;
     for (const std::string& value : garbage) put("q.v1.p20.junk" + std::to_string(index++), value);

@@ -98,8 +98,8 @@ bool NatsServer::start(std::string& error) {
     conf << "max_payload: 1100000\n";
     if (config_.maxConnections > 0) conf << "max_connections: " << config_.maxConnections << "\n";
     if (!config_.user.empty())
-        conf << "authorization { users: [ { user: \"" << config_.user << "\", password: \"" << config_.password
-             << "\" } ] }\n";
+        conf << "authorization { users: [ { user: \"" << config_.user << "\", password: \""
+             << config_.password << "\" } ] }\n";
     if (config_.routePort) {
         conf << "cluster { name: flicktest, host: 127.0.0.1, port: " << config_.routePort << ", routes: [";
         for (size_t i = 0; i < config_.routePorts.size(); ++i)

@@ -72,8 +72,8 @@ class OnlineLinkTest : public OnlineTest {
         std::unique_ptr<OnlineLink> waiter, joiner;
     };
     /// Two links of one match, as the lobby would have paired them, each on its own connection.
-    Match pairUp(const std::string& waiterUrls = "", const std::string& joinerUrls = "", int joinerPeriod = 20,
-                 OnlineLink::Timing timing = {}) {
+    Match pairUp(const std::string& waiterUrls = "", const std::string& joinerUrls = "",
+                 int joinerPeriod = 20, OnlineLink::Timing timing = {}) {
         const online::KeyPair a = online::KeyPair::generate(), b = online::KeyPair::generate();
         online::Pairing atWaiter, atJoiner;
         atWaiter.matchId = atJoiner.matchId = online::Lobby::newMatchId();
@@ -157,7 +157,8 @@ TEST_F(OnlineLinkTest, APeerThatFallsSilentIsGoneAndOneThatNeverCameIsToldApart)
 TEST_F(OnlineLinkTest, AClientSubscribedToEverythingSeesOnlySealedFramesAndItsInjectionsAreRefused) {
     auto spyConnection = connect();
     Eavesdropper spy;
-    ASSERT_EQ(natsConnection_Subscribe(&spy.subscription, spyConnection->nats(), ">", &Eavesdropper::onMessage, &spy),
+    ASSERT_EQ(natsConnection_Subscribe(&spy.subscription, spyConnection->nats(), ">",
+                                       &Eavesdropper::onMessage, &spy),
               NATS_OK);
     natsConnection_Flush(spyConnection->nats());
 
@@ -254,7 +255,8 @@ TEST_F(OnlineClusterTest, ALinkWhoseNodeIsKilledMovesToAnotherNodeAndLosesAndRep
     auto waiterLink = OnlineLink::create(open(cluster_.urls()), atWaiter, a, hello, {}, error);
     auto joinerLink = OnlineLink::create(open(cluster_.node(1).url()), atJoiner, b, hello, {}, error);
     ASSERT_TRUE(waiterLink && joinerLink) << error;
-    ASSERT_NE(waiterLink->connection().connectedUrl().find(std::to_string(cluster_.node(0).port())), std::string::npos);
+    ASSERT_NE(waiterLink->connection().connectedUrl().find(std::to_string(cluster_.node(0).port())),
+              std::string::npos);
     Side waiter, joiner;
     waiterLink->start(waiter.events());
     joinerLink->start(joiner.events());

@@ -92,8 +92,8 @@ TEST(Seal, PublicKeysTravelAsHexAndOnlyAsHex) {
     std::array<unsigned char, KeyPair::PUBLIC_BYTES> read{};
     ASSERT_TRUE(online::parsePublicKey(pair.publicHex(), read));
     EXPECT_EQ(read, pair.publicKey);
-    for (const std::string& bad : {std::string(), std::string(63, 'a'), std::string(65, 'a'), std::string(64, 'g'),
-                                  std::string(64, 'A')})
+    for (const std::string& bad : {std::string(), std::string(63, 'a'), std::string(65, 'a'),
+                                   std::string(64, 'g'), std::string(64, 'A')})
         EXPECT_FALSE(online::parsePublicKey(bad, read)) << bad;
     EXPECT_NE(KeyPair::generate().publicHex(), pair.publicHex());
 }

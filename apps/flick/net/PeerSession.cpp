@@ -207,8 +207,9 @@ void PeerSession::afterFrame(int) {
         const bool pt = options_.language == engine::LanguageType::PORTUGUESE;
         if (!up_)
             screens_.notice(pt ? "À ESPERA DO OUTRO JOGADOR" : "WAITING FOR THE OTHER PLAYER",
-                            (!givenWhere_.empty() ? "" : options_.listenPort ? (pt ? "à escuta em " : "listening on ")
-                                                 : (pt ? "a ligar a " : "connecting to ")) +
+                            (!givenWhere_.empty()  ? ""
+                             : options_.listenPort ? (pt ? "à escuta em " : "listening on ")
+                                                   : (pt ? "a ligar a " : "connecting to ")) +
                                 where());
     }
     if (noticeNextFrame_ && judgeFrames_ < 0 && closedSeen_) {

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include <nats/nats.h>
-#include <nlohmann/json.hpp>
 #include <sodium.h>
+#include <nlohmann/json.hpp>
 
 #include "online/Seal.h"
 #include "online/Server.h"
@@ -22,7 +22,8 @@ constexpr size_t MAX_NAME_BYTES = 64;
 constexpr size_t MAX_TICKET_BYTES = 1024;
 
 int64_t wallMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -61,8 +62,8 @@ struct Lobby::Ticket {
     std::string joinerName, joinerKey;
 
     std::string text() const {
-        Json json{{"state", state}, {"id", id},       {"version", version},
-                  {"period", periodSeconds}, {"name", name}, {"key", key}, {"since", since}};
+        Json json{{"state", state}, {"id", id},   {"version", version}, {"period", periodSeconds},
+                  {"name", name},   {"key", key}, {"since", since}};
         if (!joinerKey.empty()) {
             json["joinerName"] = joinerName;
             json["joinerKey"] = joinerKey;
@@ -92,7 +93,8 @@ struct Lobby::Ticket {
             !number("period", ticket.periodSeconds) || !number("since", ticket.since))
             return false;
         if (ticket.state != "waiting" && ticket.state != "claimed" && ticket.state != "gone") return false;
-        if (!isHex(ticket.id, 32) || !isHex(ticket.key, 64) || ticket.name.size() > MAX_NAME_BYTES) return false;
+        if (!isHex(ticket.id, 32) || !isHex(ticket.key, 64) || ticket.name.size() > MAX_NAME_BYTES)
+            return false;
         ticket.joinerName.clear();
         ticket.joinerKey.clear();
         if (ticket.state == "claimed") {
@@ -126,8 +128,8 @@ bool Lobby::open(std::string& error) {
     kv_ = nullptr;
     natsStatus last = status;
     const char* detail = nats_GetLastError(&last);
-    error = std::string("the online server's lobby cannot be opened (") + (detail ? detail : natsStatus_GetText(status)) +
-            "); is JetStream on?";
+    error = std::string("the online server's lobby cannot be opened (") +
+            (detail ? detail : natsStatus_GetText(status)) + "); is JetStream on?";
     return false;
 }
 
@@ -184,12 +186,14 @@ bool Lobby::findWaiter(const Seeker& me, const std::string& own, int64_t before,
     Ticket best;
     for (;;) {
         kvEntry* entry = nullptr;
-        if (kvWatcher_Next(&entry, watcher, 2000) != NATS_OK || !entry) break;  // null: all current values seen
+        if (kvWatcher_Next(&entry, watcher, 2000) != NATS_OK || !entry)
+            break;  // null: all current values seen
         Ticket candidate;
         const std::string entryKey = kvEntry_Key(entry);
         const int64_t written = kvEntry_Created(entry) / 1000000;
         if (kvEntry_Operation(entry) == kvOp_Put && entryKey != own &&
-            Ticket::parse(static_cast<const char*>(kvEntry_Value(entry)), kvEntry_ValueLen(entry), candidate) &&
+            Ticket::parse(static_cast<const char*>(kvEntry_Value(entry)), kvEntry_ValueLen(entry),
+                          candidate) &&
             candidate.state == "waiting" && candidate.version == me.version &&
             candidate.periodSeconds == me.periodSeconds && now - written < freshFor &&
             (before == 0 || std::tie(candidate.since, candidate.id) < std::tie(before, own))) {
@@ -208,7 +212,8 @@ bool Lobby::findWaiter(const Seeker& me, const std::string& own, int64_t before,
 }
 
 Lobby::Result Lobby::claim(const std::string& key, uint64_t revision, const Ticket& ticket, const Seeker& me,
-                           Pairing& pairing, const std::atomic<bool>& cancel, std::string& error, bool& lost) {
+                           Pairing& pairing, const std::atomic<bool>& cancel, std::string& error,
+                           bool& lost) {
     lost = false;
     Ticket claimed = ticket;
     claimed.state = "claimed";
@@ -224,12 +229,14 @@ Lobby::Result Lobby::claim(const std::string& key, uint64_t revision, const Tick
     for (;;) {
         kvEntry* entry = nullptr;
         const natsStatus status = kvStore_Get(&entry, kv_, key.c_str());
-        bool answered = status == NATS_NOT_FOUND || (status == NATS_OK && kvEntry_Operation(entry) != kvOp_Put);
+        bool answered =
+            status == NATS_NOT_FOUND || (status == NATS_OK && kvEntry_Operation(entry) != kvOp_Put);
         bool refused = false;
         if (status == NATS_OK && !answered) {
             Ticket now;
             refused = kvEntry_Revision(entry) != claimRevision &&
-                      (!Ticket::parse(static_cast<const char*>(kvEntry_Value(entry)), kvEntry_ValueLen(entry), now) ||
+                      (!Ticket::parse(static_cast<const char*>(kvEntry_Value(entry)), kvEntry_ValueLen(entry),
+                                      now) ||
                        now.state != "claimed" || now.joinerKey != me.publicKey);
         }
         kvEntry_Destroy(entry);
@@ -290,16 +297,18 @@ Lobby::Result Lobby::wait(const std::string& key, const Seeker& me, const std::s
         gone.state = "gone";
         const std::string text = gone.text();
         uint64_t goneRevision = 0;
-        return kvStore_UpdateString(&goneRevision, kv_, key.c_str(), text.c_str(), last) == NATS_OK ? goneRevision
-                                                                                                   : 0;
+        return kvStore_UpdateString(&goneRevision, kv_, key.c_str(), text.c_str(), last) == NATS_OK
+                   ? goneRevision
+                   : 0;
     };
     for (;;) {
         kvEntry* entry = nullptr;
         status = kvStore_Get(&entry, kv_, key.c_str());
         if (status == NATS_OK) {
             Ticket now;
-            const bool valid = kvEntry_Operation(entry) == kvOp_Put &&
-                               Ticket::parse(static_cast<const char*>(kvEntry_Value(entry)), kvEntry_ValueLen(entry), now);
+            const bool valid =
+                kvEntry_Operation(entry) == kvOp_Put &&
+                Ticket::parse(static_cast<const char*>(kvEntry_Value(entry)), kvEntry_ValueLen(entry), now);
             const uint64_t entryRevision = kvEntry_Revision(entry);
             kvEntry_Destroy(entry);
             if (valid && now.state == "claimed" && now.id == matchId) {
@@ -340,7 +349,8 @@ Lobby::Result Lobby::wait(const std::string& key, const Seeker& me, const std::s
         }
         if (Clock::now() - lastRefresh >= timing_.refresh) {
             uint64_t renewed = 0;
-            if (kvStore_UpdateString(&renewed, kv_, key.c_str(), offer.c_str(), revision) == NATS_OK) revision = renewed;
+            if (kvStore_UpdateString(&renewed, kv_, key.c_str(), offer.c_str(), revision) == NATS_OK)
+                revision = renewed;
             lastRefresh = Clock::now();
             continue;
         }
@@ -424,8 +434,9 @@ Lobby::Result Lobby::joinFriendCode(const Seeker& me, const std::string& code, P
         return Result::FAILED;
     }
     Ticket ticket;
-    const bool valid = kvEntry_Operation(entry) == kvOp_Put &&
-                       Ticket::parse(static_cast<const char*>(kvEntry_Value(entry)), kvEntry_ValueLen(entry), ticket);
+    const bool valid =
+        kvEntry_Operation(entry) == kvOp_Put &&
+        Ticket::parse(static_cast<const char*>(kvEntry_Value(entry)), kvEntry_ValueLen(entry), ticket);
     const uint64_t revision = kvEntry_Revision(entry);
     kvEntry_Destroy(entry);
     if (!valid || ticket.state == "gone") {
@@ -443,7 +454,8 @@ Lobby::Result Lobby::joinFriendCode(const Seeker& me, const std::string& code, P
     }
     if (ticket.periodSeconds != me.periodSeconds) {
         error = "the game waiting for the code " + normalized + " has a period of " +
-                std::to_string(ticket.periodSeconds) + " s, this one " + std::to_string(me.periodSeconds) + " s";
+                std::to_string(ticket.periodSeconds) + " s, this one " + std::to_string(me.periodSeconds) +
+                " s";
         return Result::FAILED;
     }
     bool lost = false;

@@ -49,11 +49,11 @@ class Lobby {
     static constexpr size_t CODE_LENGTH = 6;
 
     struct Timing {
-        std::chrono::milliseconds ttl{60000};      ///< how long an entry lives unless refreshed
-        std::chrono::milliseconds refresh{5000};   ///< how often a waiter renews its ticket
-        std::chrono::milliseconds answer{4000};    ///< how long a joiner waits for a claimed waiter
-        std::chrono::milliseconds poll{100};       ///< how often a waiter looks at its ticket
-        std::chrono::milliseconds rescan{400};     ///< how often a waiter looks for an older one
+        std::chrono::milliseconds ttl{60000};     ///< how long an entry lives unless refreshed
+        std::chrono::milliseconds refresh{5000};  ///< how often a waiter renews its ticket
+        std::chrono::milliseconds answer{4000};   ///< how long a joiner waits for a claimed waiter
+        std::chrono::milliseconds poll{100};      ///< how often a waiter looks at its ticket
+        std::chrono::milliseconds rescan{400};    ///< how often a waiter looks for an older one
     };
 
     enum class Result { PAIRED, CANCELLED, FAILED };
@@ -68,7 +68,8 @@ class Lobby {
     bool open(std::string& error);
 
     /// Quick match: blocks until paired, `cancel` is set (the ticket is withdrawn) or the service fails.
-    Result quickMatch(const Seeker& me, Pairing& pairing, const std::atomic<bool>& cancel, std::string& error);
+    Result quickMatch(const Seeker& me, Pairing& pairing, const std::atomic<bool>& cancel,
+                      std::string& error);
     /// Makes a new friend code, tells it through `shown` (on this thread), and waits as quickMatch does.
     Result offerFriendCode(const Seeker& me, const std::function<void(const std::string& code)>& shown,
                            Pairing& pairing, const std::atomic<bool>& cancel, std::string& error);

@@ -78,14 +78,15 @@ void OnlineLink::start(Events events) {
             connected_ = true;
             askAgain_ = true;
             wake_.notify_all();
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cutAt_.load());
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cutAt_.load());
             if (events_.gap)
                 events_.gap(false, "reconnected to " + connection_->connectedUrl() + " after " +
                                        std::to_string(took.count()) + " ms");
         },
         [this] { finish(wire::CloseReason::READ_ERROR, "the online service was lost"); });
-    const natsStatus status =
-        natsConnection_Subscribe(&subscription_, connection_->nats(), receiveSubject_.c_str(), &OnlineLink::onMessage, this);
+    const natsStatus status = natsConnection_Subscribe(&subscription_, connection_->nats(),
+                                                       receiveSubject_.c_str(), &OnlineLink::onMessage, this);
     if (status != NATS_OK) {
         subscription_ = nullptr;
         finish(wire::CloseReason::CONNECT_FAILED,
@@ -204,7 +205,8 @@ void OnlineLink::receiveControl(const std::string& plain) {
         if (up_) return;
         wire::Hello peer;
         if (!wire::Hello::parse(plain.substr(2), peer)) {
-            finish(wire::CloseReason::BAD_HELLO, "protocol error: the hello '" + plain.substr(2) + "' is not version;mode;period");
+            finish(wire::CloseReason::BAD_HELLO,
+                   "protocol error: the hello '" + plain.substr(2) + "' is not version;mode;period");
             return;
         }
         const std::string difference = wire::Hello::difference(hello_, peer);
@@ -312,8 +314,10 @@ void OnlineLink::run() {
         {
             std::lock_guard<std::mutex> lock(sendMutex_);
             if (!up_) publishControl(std::string(1, BEACON) + (heard ? "1" : "0") + hello_.text());
-            if (askAgain_.exchange(false)) publishControl(std::string(1, AGAIN) + std::to_string(expected));
-            else if (ackDue) publishControl(std::string(1, ACK) + std::to_string(expected));
+            if (askAgain_.exchange(false))
+                publishControl(std::string(1, AGAIN) + std::to_string(expected));
+            else if (ackDue)
+                publishControl(std::string(1, ACK) + std::to_string(expected));
             if (up_ && now - lastSent_ >= timing_.heartbeat) publishFrame("");
             overflowing = unacknowledgedBytes_ > MAX_UNACKNOWLEDGED_BYTES;
         }

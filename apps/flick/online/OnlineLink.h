@@ -32,8 +32,8 @@ namespace online {
 class OnlineLink : public FrameLink {
   public:
     struct Timing {
-        std::chrono::milliseconds heartbeat{1000};  ///< a heartbeat when nothing else left for this long
-        std::chrono::milliseconds silence{5000};    ///< a silent peer is gone after this long
+        std::chrono::milliseconds heartbeat{1000};     ///< a heartbeat when nothing else left for this long
+        std::chrono::milliseconds silence{5000};       ///< a silent peer is gone after this long
         std::chrono::milliseconds helloWithin{15000};  ///< the other side's hello must come within this
         std::chrono::milliseconds beacon{250};         ///< how often the hello is repeated until both have it
     };

@@ -30,8 +30,8 @@ constexpr std::chrono::seconds HEADLESS_WAIT{120};
 
 }  // namespace
 
-bool startOnline(Options& options, const StoredSettings::Online& stored, std::FILE* out, StartOutcome& outcome,
-                 std::string& error) {
+bool startOnline(Options& options, const StoredSettings::Online& stored, std::FILE* out,
+                 StartOutcome& outcome, std::string& error) {
     ServerSettings server;
     const std::string list = options.online && !options.online->empty() ? *options.online : stored.servers;
     if (!parseServers(list, server.servers, error)) {
@@ -103,7 +103,8 @@ bool startOnline(Options& options, const StoredSettings::Online& stored, std::FI
     }
     if (result != Lobby::Result::PAIRED) return false;
 
-    std::fprintf(out, "online: paired with %s\n", acceptableName(pairing.peerName) ? pairing.peerName.c_str() : "a player");
+    std::fprintf(out, "online: paired with %s\n",
+                 acceptableName(pairing.peerName) ? pairing.peerName.c_str() : "a player");
     std::fflush(out);
     options.onlineWaited = pairing.waited;
     const std::string peer = acceptableName(pairing.peerName) ? pairing.peerName : settings.names[1];

@@ -23,7 +23,7 @@ constexpr int EXIT_ONLINE_FAILED = 3;
 /// Pairs as `options` asks (--online, --friend), with the servers and credentials of `stored` where
 /// the command line gives none. On success `options` knows its side (onlineWaited) and both players'
 /// names. False with `error` for the player; the password is never part of it.
-bool startOnline(Options& options, const StoredSettings::Online& stored, std::FILE* out, StartOutcome& outcome,
-                 std::string& error);
+bool startOnline(Options& options, const StoredSettings::Online& stored, std::FILE* out,
+                 StartOutcome& outcome, std::string& error);
 
 }  // namespace online

@@ -10,7 +10,8 @@ void nonceFor(uint8_t space, uint64_t sequence, unsigned char* nonce) {
     for (size_t i = 0; i < crypto_aead_chacha20poly1305_IETF_NPUBBYTES; ++i) nonce[i] = 0;
     nonce[0] = space;
     for (int i = 0; i < 8; ++i)
-        nonce[crypto_aead_chacha20poly1305_IETF_NPUBBYTES - 1 - i] = static_cast<unsigned char>(sequence >> (8 * i));
+        nonce[crypto_aead_chacha20poly1305_IETF_NPUBBYTES - 1 - i] =
+            static_cast<unsigned char>(sequence >> (8 * i));
 }
 
 int hexDigit(char c) {
@@ -88,10 +89,11 @@ std::string Sealer::seal(std::string_view plain) {
     unsigned char nonce[crypto_aead_chacha20poly1305_IETF_NPUBBYTES];
     nonceFor(space_, sequence, nonce);
     unsigned long long length = 0;
-    crypto_aead_chacha20poly1305_ietf_encrypt(
-        reinterpret_cast<unsigned char*>(&out[SEQUENCE_BYTES]), &length,
-        reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
-        reinterpret_cast<const unsigned char*>(sendContext_.data()), sendContext_.size(), nullptr, nonce, tx_.data());
+    crypto_aead_chacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(&out[SEQUENCE_BYTES]), &length,
+                                              reinterpret_cast<const unsigned char*>(plain.data()),
+                                              plain.size(),
+                                              reinterpret_cast<const unsigned char*>(sendContext_.data()),
+                                              sendContext_.size(), nullptr, nonce, tx_.data());
     out.resize(SEQUENCE_BYTES + size_t(length));
     return out;
 }
@@ -99,16 +101,17 @@ std::string Sealer::seal(std::string_view plain) {
 Sealer::Opened Sealer::open(std::string_view sealed, std::string& plain, bool skipping) {
     if (!ready_ || sealed.size() < OVERHEAD) return Opened::FORGED;
     uint64_t sequence = 0;
-    for (size_t i = 0; i < SEQUENCE_BYTES; ++i) sequence = (sequence << 8) | static_cast<unsigned char>(sealed[i]);
+    for (size_t i = 0; i < SEQUENCE_BYTES; ++i)
+        sequence = (sequence << 8) | static_cast<unsigned char>(sealed[i]);
     unsigned char nonce[crypto_aead_chacha20poly1305_IETF_NPUBBYTES];
     nonceFor(space_, sequence, nonce);
     std::string out(sealed.size() - OVERHEAD, '\0');
     unsigned long long length = 0;
     if (crypto_aead_chacha20poly1305_ietf_decrypt(
             reinterpret_cast<unsigned char*>(out.data()), &length, nullptr,
-            reinterpret_cast<const unsigned char*>(sealed.data() + SEQUENCE_BYTES), sealed.size() - SEQUENCE_BYTES,
-            reinterpret_cast<const unsigned char*>(receiveContext_.data()), receiveContext_.size(), nonce,
-            rx_.data()) != 0)
+            reinterpret_cast<const unsigned char*>(sealed.data() + SEQUENCE_BYTES),
+            sealed.size() - SEQUENCE_BYTES, reinterpret_cast<const unsigned char*>(receiveContext_.data()),
+            receiveContext_.size(), nonce, rx_.data()) != 0)
         return Opened::FORGED;
     if (sequence < receiveSequence_) return Opened::REPLAYED;
     if (sequence > receiveSequence_ && !skipping) return Opened::GAP;

@@ -10,7 +10,8 @@ namespace online {
 namespace {
 
 std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
@@ -51,7 +52,8 @@ bool parseServers(const std::string& list, std::vector<std::string>& servers, st
     return true;
 }
 
-std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Failure& failure, std::string& error) {
+std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Failure& failure,
+                                             std::string& error) {
     failure = Failure::OTHER;
     if (settings.servers.empty()) {
         error = "no server is set for online play";

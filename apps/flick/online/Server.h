@@ -41,7 +41,8 @@ class Connection {
     };
 
     /// Connects; null with `failure` and a message for the player in `error` when it cannot.
-    static std::unique_ptr<Connection> open(const ServerSettings& settings, Failure& failure, std::string& error);
+    static std::unique_ptr<Connection> open(const ServerSettings& settings, Failure& failure,
+                                            std::string& error);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

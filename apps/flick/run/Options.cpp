@@ -486,7 +486,8 @@ bool checkTogether(Options& options, const ParseState& state, std::string& error
     }
     if (options.friendCode && !options.online) return fail(error, "option --friend needs --online URL");
     if (options.online && (options.listenPort || options.connectHost))
-        return fail(error, "option --online excludes --listen and --connect: the online service pairs the two");
+        return fail(error,
+                    "option --online excludes --listen and --connect: the online service pairs the two");
     const bool linked = options.linked();
     if (linked && !options.modeGiven) {
         options.mode = "quick";
@@ -494,7 +495,9 @@ bool checkTogether(Options& options, const ParseState& state, std::string& error
     }
     if (linked && options.gameMode != GAME_MODE_QUICK_GAME && options.gameMode != GAME_MODE_BLUETOOTH)
         return fail(error, std::string("option ") +
-                               (options.listenPort ? "--listen" : options.connectHost ? "--connect" : "--online") +
+                               (options.listenPort    ? "--listen"
+                                : options.connectHost ? "--connect"
+                                                      : "--online") +
                                " needs --mode quick or bluetooth, not --mode " + options.mode);
     if (options.menu && options.modeGiven)
         return fail(error, "options --menu and --mode exclude each other: the menu chooses the mode");

@@ -137,9 +137,10 @@ StoredSettings StoredSettings::fromJson(const Json& json, std::string& warnings)
         if (!it->is_object()) {
             warn(warnings, "online", "needs an object");
         } else {
-            for (auto [key, field] : {std::make_pair("servers", &s.online.servers), std::make_pair("user", &s.online.user),
-                                      std::make_pair("password", &s.online.password),
-                                      std::make_pair("credentials", &s.online.credentials)}) {
+            for (auto [key, field] :
+                 {std::make_pair("servers", &s.online.servers), std::make_pair("user", &s.online.user),
+                  std::make_pair("password", &s.online.password),
+                  std::make_pair("credentials", &s.online.credentials)}) {
                 auto value = it->find(key);
                 if (value == it->end()) continue;
                 if (goodText(*value, 1000))
