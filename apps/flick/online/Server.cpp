@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <mutex>
 
 #include <nats/nats.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 namespace online {
 
@@ -19,6 +25,47 @@ std::string trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+/// Reads what a plain (nats://) server says first to a new connection, for half a second: true when it
+/// says it has no room for another.
+bool greetingSaysFull(const std::string& url) {
+    const std::string prefix = "nats://";
+    if (url.rfind(prefix, 0) != 0) return false;
+    const std::string rest = url.substr(prefix.size());
+    const size_t colon = rest.rfind(':');
+    if (colon == std::string::npos) return false;
+    std::string host = rest.substr(0, colon);
+    if (host.size() > 1 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    const std::string port = rest.substr(colon + 1);
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return false;
+    bool full = false;
+    for (addrinfo* a = found; a && !full; a = a->ai_next) {
+        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        timeval wait{0, 500000};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            std::string said;
+            char buffer[4096];
+            ssize_t n = 0;
+            while (said.size() < 16384 && (n = recv(fd, buffer, sizeof buffer, 0)) > 0) {
+                said.append(buffer, size_t(n));
+                if (lower(said).find("maximum connections") != std::string::npos) full = true;
+                // Its greeting (INFO) and the line after it are enough.
+                const size_t first = said.find("\r\n");
+                if (full || (first != std::string::npos && said.find("\r\n", first + 2) != std::string::npos))
+                    break;
+            }
+        }
+        close(fd);
+    }
+    freeaddrinfo(found);
+    return full;
 }
 
 }  // namespace
@@ -51,6 +98,15 @@ bool parseServers(const std::string& list, std::vector<std::string>& servers, st
     }
     return true;
 }
+
+struct Connection::Hooks {
+    std::mutex mutex;  ///< guards everything below
+    std::condition_variable changed;
+    std::function<void()> disconnected, reconnected, closed;
+    bool closeTold = false;  ///< the library's last call for this connection has been made
+};
+
+Connection::Connection() : hooks_(new Hooks()) {}
 
 std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Failure& failure,
                                              std::string& error) {
@@ -88,10 +144,10 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
     } else if (!settings.user.empty()) {
         natsOptions_SetUserInfo(options, settings.user.c_str(), settings.password.c_str());
     }
-    Connection* self = connection.get();
-    natsOptions_SetDisconnectedCB(options, &Connection::onDisconnected, self);
-    natsOptions_SetReconnectedCB(options, &Connection::onReconnected, self);
-    natsOptions_SetClosedCB(options, &Connection::onClosed, self);
+    Hooks* hooks = connection->hooks_;
+    natsOptions_SetDisconnectedCB(options, &Connection::onDisconnected, hooks);
+    natsOptions_SetReconnectedCB(options, &Connection::onReconnected, hooks);
+    natsOptions_SetClosedCB(options, &Connection::onClosed, hooks);
     // The library's own error lines are not wanted on the terminal.
     natsOptions_SetErrorHandler(
         options, [](natsConnection*, natsSubscription*, natsStatus, void*) {}, nullptr);
@@ -100,7 +156,17 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
     // The library's last error is read before any other call of it replaces it.
     natsStatus last = status;
     const char* lastError = status == NATS_OK ? nullptr : nats_GetLastError(&last);
-    const std::string detail = lower(lastError ? lastError : "");
+    std::string detail = lower(lastError ? lastError : "");
+    if (status != NATS_OK) {
+        char stack[2048] = {0};
+        if (nats_GetLastErrorStack(stack, sizeof stack) == NATS_OK) detail += " " + lower(stack);
+    }
+    if (status != NATS_OK && status != NATS_NO_SERVER && detail.find("authorization") == std::string::npos &&
+        detail.find("maximum connections") == std::string::npos) {
+        // A server may close a connection it has no room for before the client has read why.
+        for (const std::string& server : settings.servers)
+            if (greetingSaysFull(server)) detail += " maximum connections";
+    }
     natsOptions_Destroy(options);
     if (status != NATS_OK) {
         connection->nc_ = nullptr;
@@ -132,14 +198,20 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
 
 Connection::~Connection() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        disconnected_ = reconnected_ = closed_ = nullptr;
+        std::lock_guard<std::mutex> lock(hooks_->mutex);
+        hooks_->disconnected = hooks_->reconnected = hooks_->closed = nullptr;
     }
     if (js_) jsCtx_Destroy(js_);
+    bool told = true;
     if (nc_) {
         natsConnection_Close(nc_);
+        std::unique_lock<std::mutex> lock(hooks_->mutex);
+        told = hooks_->changed.wait_for(lock, std::chrono::seconds(2), [this] { return hooks_->closeTold; });
+        lock.unlock();
         natsConnection_Destroy(nc_);
     }
+    // Kept (a few bytes) when the library never made its last call, rather than freed under it.
+    if (told) delete hooks_;
 }
 
 std::string Connection::connectedUrl() const {
@@ -150,28 +222,30 @@ std::string Connection::connectedUrl() const {
 
 void Connection::setListener(std::function<void()> disconnected, std::function<void()> reconnected,
                              std::function<void()> closed) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    disconnected_ = std::move(disconnected);
-    reconnected_ = std::move(reconnected);
-    closed_ = std::move(closed);
+    std::lock_guard<std::mutex> lock(hooks_->mutex);
+    hooks_->disconnected = std::move(disconnected);
+    hooks_->reconnected = std::move(reconnected);
+    hooks_->closed = std::move(closed);
 }
 
-void Connection::onDisconnected(natsConnection*, void* self) {
-    auto* connection = static_cast<Connection*>(self);
-    std::lock_guard<std::mutex> lock(connection->mutex_);
-    if (connection->disconnected_) connection->disconnected_();
+void Connection::onDisconnected(natsConnection*, void* hooks) {
+    auto* h = static_cast<Hooks*>(hooks);
+    std::lock_guard<std::mutex> lock(h->mutex);
+    if (h->disconnected) h->disconnected();
 }
 
-void Connection::onReconnected(natsConnection*, void* self) {
-    auto* connection = static_cast<Connection*>(self);
-    std::lock_guard<std::mutex> lock(connection->mutex_);
-    if (connection->reconnected_) connection->reconnected_();
+void Connection::onReconnected(natsConnection*, void* hooks) {
+    auto* h = static_cast<Hooks*>(hooks);
+    std::lock_guard<std::mutex> lock(h->mutex);
+    if (h->reconnected) h->reconnected();
 }
 
-void Connection::onClosed(natsConnection*, void* self) {
-    auto* connection = static_cast<Connection*>(self);
-    std::lock_guard<std::mutex> lock(connection->mutex_);
-    if (connection->closed_) connection->closed_();
+void Connection::onClosed(natsConnection*, void* hooks) {
+    auto* h = static_cast<Hooks*>(hooks);
+    std::lock_guard<std::mutex> lock(h->mutex);
+    if (h->closed) h->closed();
+    h->closeTold = true;
+    h->changed.notify_all();
 }
 
 }  // namespace online

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,15 +57,17 @@ class Connection {
                      std::function<void()> closed);
 
   private:
-    Connection() = default;
-    static void onDisconnected(__natsConnection*, void* self);
-    static void onReconnected(__natsConnection*, void* self);
-    static void onClosed(__natsConnection*, void* self);
+    struct Hooks;
+    Connection();
+    static void onDisconnected(__natsConnection*, void* hooks);
+    static void onReconnected(__natsConnection*, void* hooks);
+    static void onClosed(__natsConnection*, void* hooks);
 
     __natsConnection* nc_ = nullptr;
     __jsCtx* js_ = nullptr;
-    std::mutex mutex_;  ///< guards the listeners
-    std::function<void()> disconnected_, reconnected_, closed_;
+    /// The listeners, apart from the connection: the client library tells the close from its own thread,
+    /// possibly after Close returned, so they live until that last call has been made.
+    Hooks* hooks_ = nullptr;
 };
 
 }  // namespace online
