@@ -102,8 +102,6 @@ class OnlineLink : public FrameLink {
     wire::Decoder decoder_;
     bool peerHello_ = false;  ///< the peer's hello beacon has come
     bool peerHasOurs_ = false;
-    uint64_t lastControl_ = 0;  ///< the newest control message number taken
-    bool haveControl_ = false;
     std::chrono::steady_clock::time_point lastHeard_{};
     std::chrono::steady_clock::time_point lastResendAsk_{};
     bool ackDue_ = false;
