@@ -502,7 +502,7 @@ bool checkTogether(Options& options, const ParseState& state, std::string& error
     if (options.menu && options.modeGiven)
         return fail(error, "options --menu and --mode exclude each other: the menu chooses the mode");
     if (options.menu && linked)
-        return fail(error, "options --menu and --listen/--connect exclude each other");
+        return fail(error, "options --menu and --listen/--connect/--online exclude each other");
     if (options.autoplay && options.menu) return fail(error, "option --autoplay plays a match, not the menu");
     if (options.portFile && !options.listenPort) return fail(error, "option --port-file needs --listen");
     if (options.autoplay && options.gameMode != GAME_MODE_PASS_AND_PLAY &&
