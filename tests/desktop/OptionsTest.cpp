@@ -130,7 +130,8 @@ TEST(OptionsTest, ABadCommandLineIsRefusedWithWhatIsWrong) {
         {{"--online", ""}, "option --online needs the server's URL"},
         {{"--online", "nats://a:1", "--connect", "h:1"}, "option --online excludes --listen and --connect"},
         {{"--online", "nats://a:1", "--mode", "training"}, "option --online needs --mode quick or bluetooth"},
-        {{"--online", "nats://a:1", "--menu"}, "options --menu and --listen/--connect/--online exclude each other"},
+        {{"--online", "nats://a:1", "--menu"},
+         "options --menu and --listen/--connect/--online exclude each other"},
     };
     for (const auto& [words, expected] : cases) {
         Options options;
