@@ -11,6 +11,9 @@ starts with JetStream on a free loopback port, and stops.
   check_online.py FLICK WORKDIR killed        a waiter killed while waiting is never matched
   check_online.py FLICK WORKDIR failures      no server, a wrong password and a full server: each its own
                                               message, exit status 3, the password never shown
+  check_online.py FLICK WORKDIR deploy        the project's server configuration (deploy/nats/flick.conf):
+                                              two programs pair by a friend code as its game user, who may
+                                              not publish or subscribe anywhere else
   check_online.py FLICK WORKDIR cluster       three nodes; the node one player is connected to is killed
                                               mid-match; the match ends normally on both sides and the
                                               trace shows the gap
@@ -306,6 +309,78 @@ def check_failures(flick):
     print("no server (%.1f s), a wrong password and a full server: each its own message, exit 3" % took)
 
 
+def raw_client(port, user, password, commands):
+    """Speaks the NATS protocol as the game user would and returns what the server answered."""
+    with socket.create_connection(("127.0.0.1", port), timeout=5) as s:
+        s.settimeout(2)
+        said = s.recv(4096)
+        s.sendall(('CONNECT {"user":"%s","pass":"%s","verbose":false,"pedantic":false}\r\n' % (user, password)).encode())
+        for command in commands:
+            s.sendall(command.encode())
+        s.sendall(b"PING\r\n")
+        deadline = time.time() + 3
+        while time.time() < deadline and b"PONG" not in said:
+            try:
+                chunk = s.recv(4096)
+            except socket.timeout:
+                break
+            if not chunk:
+                break
+            said += chunk
+        return said.decode(errors="replace")
+
+
+def check_deploy(flick):
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    password = "deploy-" + str(os.getpid())
+    port = free_port()
+    env = dict(os.environ, FLICK_NATS_HOST="127.0.0.1", FLICK_NATS_PORT=str(port),
+               FLICK_NATS_STORE=os.path.join(WORKDIR, "store"), FLICK_NATS_PASSWORD=password,
+               FLICK_NATS_MAX_CONNECTIONS="100")
+    log = open(os.path.join(WORKDIR, "deploy-server.log"), "w")
+    server = subprocess.Popen(["nats-server", "-c", os.path.join(root, "deploy", "nats", "flick.conf")], env=env,
+                              stdout=log, stderr=log)
+    try:
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            try:
+                with socket.create_connection(("127.0.0.1", port), timeout=0.2):
+                    break
+            except OSError:
+                if server.poll() is not None:
+                    fail("nats-server refused deploy/nats/flick.conf:\n" +
+                         open(os.path.join(WORKDIR, "deploy-server.log")).read())
+                time.sleep(0.05)
+        url = "nats://127.0.0.1:%d" % port
+        settings = {"online": {"user": "flick", "password": password}}
+        h, _ = start(flick, "host", ["--online", url, "--friend", "new", "--names", "Host,x", "--period", PERIOD,
+                                     "--frames", "150"], settings=settings)
+        code = wait_for_output("host", "friend code", h, 10).split()[-1]
+        g, _ = start(flick, "guest", ["--online", url, "--friend", code, "--names", "Guest,x", "--period", PERIOD,
+                                      "--frames", "150"], settings=settings)
+        for name, process in (("host", h), ("guest", g)):
+            if wait(process, 60, name) not in (0, 3):
+                fail("%s: exit status %s\n%s" % (name, process.returncode, stderr_of(name)))
+        if "paired with Guest" not in output("host") or "paired with Host" not in output("guest"):
+            fail("the two were not paired under the project's configuration")
+        allowed = raw_client(port, "flick", password, ["SUB flick.m.x.1 1\r\n", "PUB flick.m.x.2 2\r\nhi\r\n"])
+        if "Permissions Violation" in allowed or "PONG" not in allowed:
+            fail("the game user may not use the match subjects: " + allowed)
+        for command in ("PUB other.subject 2\r\nhi\r\n", "SUB other.subject 1\r\n",
+                        "PUB $JS.API.STREAM.DELETE.KV_flick_lobby 0\r\n\r\n", "SUB $KV.> 1\r\n"):
+            said = raw_client(port, "flick", password, [command])
+            if "Permissions Violation" not in said:
+                fail("the game user was allowed '%s': %s" % (command.strip(), said))
+        print("the project's configuration pairs two programs and refuses its game user everything else")
+    finally:
+        server.terminate()
+        try:
+            server.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+
+
 def check_cluster(flick):
     routes = [free_port() for _ in range(3)]
     nodes = [Server("node%d" % (i + 1), route_port=routes[i], routes=routes) for i in range(3)]
@@ -331,7 +406,7 @@ def main():
     flick, workdir, what = sys.argv[1], sys.argv[2], sys.argv[3]
     prepare(workdir)
     checks = {"quick": check_quick, "friend": check_friend, "ten": check_ten, "killed": check_killed,
-              "failures": check_failures, "cluster": check_cluster}
+              "failures": check_failures, "cluster": check_cluster, "deploy": check_deploy}
     if what not in checks:
         print(__doc__)
         sys.exit(2)
