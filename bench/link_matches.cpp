@@ -1,8 +1,10 @@
 // Two desktop programs playing each other over loopback, autoplayed, undrawn, paced to real time (two
 // 20 s periods, the break, the final screen): how far the passive side's simulation had drifted each time
 // the active side's positions arrived (the largest distance over the seven bodies, metres; median and
-// maximum over every correction of every match), and how many bytes each program sent in a match. The
-// matches run a few pairs at a time; FLICK_LINK_MATCHES changes how many (20 by default).
+// maximum over every correction of every match), how many bodies were shown gliding to their corrected
+// place (those more than 5 cm off), and how many bytes each program sent in a match. The
+// matches run a few pairs at a time; FLICK_LINK_MATCHES changes how many (20 by default), and with
+// FLICK_LINK_KEEP set the traces are kept.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,8 +65,9 @@ bool startPair(Pair& pair, int seed) {
     return pair.joiner > 0;
 }
 
-/// Reads the snap errors and the bytes sent from one program's trace.
-void readTrace(const std::string& path, std::vector<double>& snaps, std::vector<double>& bytes) {
+/// Reads the snap errors, the bodies shown gliding and the bytes sent from one program's trace.
+void readTrace(const std::string& path, std::vector<double>& snaps, std::vector<double>& bytes,
+               double& glides) {
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
@@ -73,6 +76,9 @@ void readTrace(const std::string& path, std::vector<double>& snaps, std::vector<
         if (at != std::string::npos &&
             std::sscanf(line.c_str() + at, "\"snap\":{\"max_error_m\":%lf", &value) == 1)
             snaps.push_back(value);
+        at = line.find("\"glides\":");
+        if (at != std::string::npos && std::sscanf(line.c_str() + at, "\"glides\":%lf", &value) == 1)
+            glides += value;
         at = line.find("\"link\":\"sent\",\"bytes\":");
         if (at != std::string::npos &&
             std::sscanf(line.c_str() + at, "\"link\":\"sent\",\"bytes\":%lf", &value) == 1)
@@ -95,6 +101,7 @@ void BM_TwoProcessMatches(benchmark::State& state) {
         return;
     }
     std::vector<double> snaps, bytes;
+    double glides = 0;
     for (auto _ : state) {
         for (int first = 0; first < matches; first += PAIRS_AT_ONCE) {
             std::vector<Pair> pairs;
@@ -117,14 +124,19 @@ void BM_TwoProcessMatches(benchmark::State& state) {
                     state.SkipWithError(("a match failed; see " + pair.dir).c_str());
                     return;
                 }
-                readTrace(pair.dir + "/server.trace", snaps, bytes);
-                readTrace(pair.dir + "/joiner.trace", snaps, bytes);
+                readTrace(pair.dir + "/server.trace", snaps, bytes, glides);
+                readTrace(pair.dir + "/joiner.trace", snaps, bytes, glides);
             }
         }
     }
-    std::system(("rm -rf '" + std::string(base) + "'").c_str());
+    // FLICK_LINK_KEEP keeps the matches' traces for a look at what was corrected.
+    if (std::getenv("FLICK_LINK_KEEP"))
+        std::fprintf(stderr, "traces kept in %s\n", base);
+    else
+        std::system(("rm -rf '" + std::string(base) + "'").c_str());
     state.counters["matches"] = matches;
     state.counters["snaps"] = double(snaps.size());
+    state.counters["glides"] = glides;
     state.counters["snap_median_m"] = median(snaps);
     state.counters["snap_max_m"] = snaps.empty() ? 0 : *std::max_element(snaps.begin(), snaps.end());
     double total = 0;
@@ -145,6 +157,8 @@ int main(int argc, char** argv) {
                                  std::to_string(int(m("BM_TwoProcessMatches", "snaps"))) + " corrections";
         printFigure("snap error median", m("BM_TwoProcessMatches", "snap_median_m"), "m", over);
         printFigure("snap error max", m("BM_TwoProcessMatches", "snap_max_m"), "m", over);
+        printFigure("bodies shown gliding", m("BM_TwoProcessMatches", "glides"), "bodies",
+                    over + "; a correction over 5 cm glides over 0.2 s");
         printFigure("bytes sent per match", m("BM_TwoProcessMatches", "bytes_per_match"), "bytes",
                     "both programs together; the two pictures included");
     });

@@ -50,6 +50,6 @@ void flickNativeMessage(int code, const std::string& text) {
     }
     auto command = std::make_unique<Command>();
     command->code = code;
-    split(text, ';', command->items);
+    command->text = text;  // cut into items when the game thread takes it
     MessageHandler::getInstance().queue->push(std::move(command));
 }

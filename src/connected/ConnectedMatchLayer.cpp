@@ -17,6 +17,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/MenuItemImage.h"
+#include "field/Field.h"
 #include "host/Command.h"
 #include "host/MessageHandler.h"
 #include "host/PeerProtocol.h"
@@ -37,6 +38,8 @@ namespace {
 
 /// Commands the queue keeps while a connected match reads it (about 100 bytes each).
 constexpr int PLAYING_QUEUE_CAPACITY = 65536;
+/// How long after the peer's laid clearance arrives it is shot here, as the peer shoots it after laying.
+constexpr float PEER_CLEARANCE_DELAY_SECONDS = 0.5f;
 /// Log tag of the connected match.
 const char* const LOG_TAG = "connected";
 
@@ -129,10 +132,13 @@ void ConnectedMatchLayer::initBall() {
 
 void ConnectedMatchLayer::update(float dt) {
     MatchLayer::update(dt);
+    glides.advance(dt);
     // A period that kicked off behind the player's pause runs this loop for its animations only: the
     // peer's commands wait in the queue for the resume.
     if (isPausedByUser()) return;
-    if (moveStarted && isGameSleeping() && !ownGoalPending && !goalPending) {
+    // Nothing moved during half-time counts: the second period lays its own formations on both devices.
+    if (moveStarted && isGameSleeping() && !ownGoalPending && !goalPending &&
+        !stateMachine->IsInState<BreakTimeState>()) {
         moveStarted = false;
         sendAllPositions();
     }
@@ -162,11 +168,46 @@ void ConnectedMatchLayer::resumeGameAnimationGoal(float) {
     resumeGame();
 }
 
-void ConnectedMatchLayer::applyGKShoot(float dt) {
-    MatchLayer::applyGKShoot(dt);
+void ConnectedMatchLayer::applyGKShoot(float) {
     if (stateMachine->IsInState<BreakTimeState>()) return;
+    shootAgreedClearance(lastPositionsSent);
     // The clearance is watched like a move; the peer sees its result in the next 330.
     ballTo<ConnectedMatchBallMovingState>(ball, field.get());
+}
+
+void ConnectedMatchLayer::shootAgreedClearance(const std::string& laidPositions) {
+    // The clearance is drawn from the positions the two devices share when it is laid (the 330 the
+    // acting device sent at that rest), so the peer shoots the same one (FNV-1a, then a small LCG).
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : laidPositions) hash = (hash ^ c) * 16777619u;
+    hash = hash * 1103515245u + 12345u;
+    const float u = float((hash >> 8) & 0xffff) / 65535.0f;
+    hash = hash * 1103515245u + 12345u;
+    shootClearance(u, ((hash >> 16) & 1u) == 1u);
+}
+
+void ConnectedMatchLayer::replayPeerClearance(float) {
+    if (stateMachine->IsInState<BreakTimeState>()) return;
+    shootAgreedClearance(peerClearancePositions);
+}
+
+bool ConnectedMatchLayer::layPeerClearance(const b2Vec2& receivedBall) {
+    // The peer's acting team is asleep here (ConnectedMatchTeamSleepingState); the clearance it laid puts
+    // the ball on the shooting spot in front of the goal that team defends.
+    SoccerTeam* peer = nullptr;
+    for (SoccerTeam* team : {team1, team2})
+        if (isIn<ConnectedMatchTeamSleepingState>(team)) peer = team;
+    if (!peer || !ball) return false;
+    const Field::Side side = peer->getSide(isFirstPeriod());
+    const b2Vec2 spot = field->getPosInVexel(field->getBallGoalShootPos(side));
+    if ((spot - receivedBall).Length() > 1e-4f) return false;
+    const engine::Rect area = field->getFieldAreaRect(Field::GOAL_INNER_AREA, side);
+    if (!Field::isPosInsideRect(field->getPosInDevice(ball->body->GetPosition()), area)) return false;
+    // The ball rests in that goalkeeper area here too: the same lay as the peer's.
+    verifyAndAdjustButtonsInInnerArea();
+    stopBall(ball);
+    ball->setPositionInVexel(field->getBallGoalShootPos(side));
+    return true;
 }
 
 void ConnectedMatchLayer::onLocalMoveStarted() {
@@ -177,6 +218,11 @@ void ConnectedMatchLayer::onLocalMoveStarted() {
 }
 
 void ConnectedMatchLayer::startConnectedHalfTime() {
+    // Positions not sent by now would reach the peer during its half-time, to be obeyed in its second
+    // period, on formations laid for the other sides.
+    moveStarted = false;
+    peerShooter = nullptr;
+    awaitingPositions = false;
     for (SoccerTeam* team : {team1, team2})
         if (team) teamTo<ConnectedMatchTeamWaitingState>(team, field.get());
 }
@@ -204,8 +250,9 @@ void ConnectedMatchLayer::sendAllPositions() {
         for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i)
             positions[k++] = bodyPosition(team ? team->getButton(i) : nullptr);
     positions[k] = bodyPosition(ball);
+    lastPositionsSent = PeerProtocol::allPositionsText(positions);
     MessageHandler::getInstance().sendMessageToAndroid(PeerProtocol::CMD_UPDATE_ALL_POSITIONS,
-                                                       PeerProtocol::allPositionsText(positions));
+                                                       lastPositionsSent);
 }
 
 SoccerTeam* ConnectedMatchLayer::teamOfWire(int wire) const {
@@ -288,10 +335,16 @@ void ConnectedMatchLayer::moveButton(Command* command) {
     if (!piece) return;
     piece->applyImpulseButton(b2Vec2(floatItem(command, 2), floatItem(command, 3)), floatItem(command, 4),
                               floatItem(command, 5));
+    awaitingPositions = true;
+    // A shot is counted when it is taken, on both devices: an announced shot whose kicker never flicks
+    // (no kicker in time, the shot's time used up, the period over) is no kick.
+    if (team == peerShooter) {
+        team->kicks += 1;
+        peerShooter = nullptr;
+    }
 }
 
-void ConnectedMatchLayer::kick(Command* command) {
-    teamOfWire(intItem(command, 0))->kicks += 1;
+void ConnectedMatchLayer::kick(Command*) {
     messageDispatcher->BroadCastMessage(Telegram::KICK);
 }
 
@@ -301,6 +354,7 @@ void ConnectedMatchLayer::kickerSelected(Command* command) {
     if (!piece) return;
     team->kicker = piece;
     piece->isKicker = true;
+    peerShooter = team;
     messageDispatcher->BroadCastMessage(Telegram::KICKER_SELECTED);
 }
 
@@ -312,6 +366,7 @@ void ConnectedMatchLayer::goalkeeperReady(Command* command) {
 }
 
 void ConnectedMatchLayer::scoreGoal(Command* command) {
+    awaitingPositions = false;  // no positions follow a goal: both sides lay the kick-off
     BallMovingState::haltForGoal(this);
     messageDispatcher->BroadCastMessage(Telegram::GOAL);
     teamOfWire(intItem(command, 0))->goalScore(isFirstPeriod());
@@ -321,6 +376,7 @@ void ConnectedMatchLayer::scoreGoal(Command* command) {
 }
 
 void ConnectedMatchLayer::scoreOwnGoal(Command* command) {
+    awaitingPositions = false;  // no positions follow a goal: both sides lay the kick-off
     BallMovingState::haltForGoal(this);
     messageDispatcher->BroadCastMessage(Telegram::OWN_GOAL);
     SoccerTeam* culprit = teamOfWire(intItem(command, 0));
@@ -337,10 +393,16 @@ void ConnectedMatchLayer::foul(Command* command) {
 }
 
 void ConnectedMatchLayer::finishFoul(Command*) {
+    // The kicking device ended its foul kick with FAULT_KICK_ENDED (the ball back on the centre spot,
+    // the formations laid again) before passing the move; this device lays the same before it plays.
+    messageDispatcher->BroadCastMessage(Telegram::FAULT_KICK_ENDED);
     messageDispatcher->BroadCastMessage(Telegram::FAULT_FINISHED);
 }
 
 void ConnectedMatchLayer::finishTurn(Command*) {
+    // The turn or the shot is over: a shooter that did not flick in time took no kick.
+    peerShooter = nullptr;
+    layPeerTurnEnd();
     messageDispatcher->BroadCastMessage(Telegram::TURN_ENDED);
 }
 
@@ -351,24 +413,41 @@ void ConnectedMatchLayer::updateAllPositions(Command* command) {
         for (int i = 0; i < GameValues::NUM_FIELD_PIECES; ++i) bodies[k++] = team->getButton(i);
     bodies[k] = ball;
 
+    // A clearance the peer laid at this rest is laid here as well before anything is measured, and shot
+    // as the peer shoots it, half a second later.
+    const b2Vec2 receivedBall(floatItem(command, 12), floatItem(command, 13));
+    if (layPeerClearance(receivedBall)) {
+        peerClearancePositions.clear();
+        for (const std::string& value : command->items) peerClearancePositions += value + ";";
+        scheduleOnce([this](float dt) { replayPeerClearance(dt); }, PEER_CLEARANCE_DELAY_SECONDS,
+                     "replayPeerClearance");
+    }
+
     // How far the two simulations had drifted apart, before the correction.
     SnapMeasurement snap;
     for (size_t i = 0; i < bodies.size(); ++i) {
         if (!bodies[i] || !bodies[i]->body) continue;
         const b2Vec2 received(floatItem(command, int(2 * i)), floatItem(command, int(2 * i + 1)));
-        snap.maxErrorMetres =
-            std::max(snap.maxErrorMetres, (bodies[i]->body->GetPosition() - received).Length());
+        const float error = (bodies[i]->body->GetPosition() - received).Length();
+        snap.errorMetres[i] = error;
+        snap.maxErrorMetres = std::max(snap.maxErrorMetres, error);
         snap.bodies += 1;
+        if (error > SnapGlides::MIN_METRES) snap.glides += 1;
     }
+    awaitingPositions = false;
     lastSnap = snap;
     snapsMeasured += 1;
+    glidesStarted += snap.glides;
     if (snapObserver) snapObserver(snap);
 
+    // The bodies take the received positions at once; a picture that would jump glides there instead.
     for (size_t i = 0; i < bodies.size(); ++i) {
         if (!bodies[i]) continue;
+        const engine::Vec2 drawnAt = bodies[i]->getPosition();
         bodies[i]->stopBody();
         bodies[i]->setPositionInDevice(
             b2Vec2(floatItem(command, int(2 * i)), floatItem(command, int(2 * i + 1))));
+        if (snap.errorMetres[i] > SnapGlides::MIN_METRES) glides.start(bodies[i], drawnAt);
     }
 }
 
@@ -397,7 +476,7 @@ void ConnectedMatchLayer::handleFault() {
                                SoccerTeam::playerToInt(victim->team->player), victim->index));
     messageDispatcher->BroadCastMessage(Telegram::FAULT, offender);
     offender->team->faults += 1;
-    stopBall(ball);
+    layFoulKick(victim);
     announceFoul();
 }
 
@@ -410,10 +489,58 @@ void ConnectedMatchLayer::handleBlueToothFault(const std::array<int, 4>& values)
     if (!offender || !victim) return;
 
     setUpFoulKick(offender, victim);
-    stopBall(ball);
+    layFoulKick(victim);
     messageDispatcher->BroadCastMessage(Telegram::FAULT, offender);
     offenderTeam->faults += 1;
     announceFoul();
+}
+
+void ConnectedMatchLayer::layPeerTurnEnd() {
+    SoccerTeam* local = nullptr;
+    ConnectedMatchMyTeamSleepingState::Reason reason = ConnectedMatchMyTeamSleepingState::TURN_PASSED;
+    for (SoccerTeam* team : {team1, team2}) {
+        auto* sleeping =
+            team ? dynamic_cast<ConnectedMatchMyTeamSleepingState*>(team->getFSM()->getCurrentState())
+                 : nullptr;
+        if (sleeping) {
+            local = team;
+            reason = sleeping->reason;
+        }
+    }
+    // Only while this device's team waits for the peer's turn or shot can the peer's turn end.
+    if (!local || reason == ConnectedMatchMyTeamSleepingState::WAITING_FOR_GOALKEEPER) return;
+    SoccerTeam* peer = local == team1 ? team2 : team1;
+    const bool goalKick = reason == ConnectedMatchMyTeamSleepingState::TURN_PASSED && awaitingPositions;
+    // What the peer laid before its 320 this device lays too, from everything at rest. The positions
+    // that follow (a 330 after a shot or a goal kick) then find the bodies where they already are.
+    for (SoccerTeam* team : {team1, team2})
+        for (FieldPiece* piece : team->pieces) piece->stopBody();
+    stopBall(ball);
+    if (!goalKick) {
+        // An ordinary turn or a shot is over: pieces left in a goal box are moved out.
+        verifyAndAdjustButtonsInInnerArea();
+        return;
+    }
+    // A move of the peer's ordinary turn ended in a goal mouth (the 320 came before that move's
+    // positions): both formations are laid again and this side takes the goal kick from the corner of
+    // the box in front of its goal, as the peer laid it.
+    const bool left = local->getSide(isFirstPeriod()) == Field::LEFT;
+    const engine::Rect& box = field->outerAreaRect[left ? Field::LEFT : Field::RIGHT];
+    if (ball)
+        ball->setPositionInVexel(left ? engine::Vec2(box.getMaxX(), box.getMaxY())
+                                      : engine::Vec2(box.getMinX(), box.getMinY()));
+    peer->resetFormation(isFirstPeriod());
+    local->resetFormation(isFirstPeriod());
+    local->setGoalKickPosition(left);
+}
+
+void ConnectedMatchLayer::layFoulKick(FieldPiece* kicker) {
+    // The two devices charge a foul at different moments of their simulations (the peer when the 310
+    // arrives), so nothing may be left where the contact happened to leave it: the kicker goes to its
+    // spot and the ball to the centre spot at once, both at rest, where the foul kick takes them anyway.
+    if (kicker && kicker->team && kicker->team->kicker == kicker) kicker->team->placeKickerForFault();
+    stopBall(ball);
+    if (ball) ball->resetPosition();
 }
 
 void ConnectedMatchLayer::pushCollision(const Collision& pair) {

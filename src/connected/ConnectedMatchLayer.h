@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "connected/SnapGlides.h"
+#include "host/PeerProtocol.h"
 #include "scenes/MatchLayer.h"
 
 class BluetoothContactListener;
@@ -17,11 +19,15 @@ struct Command;
 
 class ConnectedMatchLayer : public MatchLayer {
   public:
-    /// How far this device's bodies were from the peer's positions when a 330 arrived: the largest
-    /// distance in metres over the `bodies` bodies it carries, measured before they are snapped.
+    /// How far this device's bodies were from the peer's positions when a 330 arrived, measured before
+    /// they are snapped: the distance of each body in the 330's order (team 1's pieces, team 2's, the
+    /// ball; metres), the largest of them over the `bodies` bodies present, and how many of them are
+    /// shown gliding to their new place (those further than SnapGlides::MIN_METRES).
     struct SnapMeasurement {
         float maxErrorMetres = 0.0f;
         int bodies = 0;
+        std::array<float, PeerProtocol::POSITION_BODIES> errorMetres{};
+        int glides = 0;
     };
 
     ConnectedMatchLayer();
@@ -79,6 +85,20 @@ class ConnectedMatchLayer : public MatchLayer {
 
     /// Charges the foul the peer decided; values are the four integers of a 310 (the third is not used).
     void handleBlueToothFault(const std::array<int, 4>& values);
+    /// The clearance's impulse drawn from `laidPositions`, the 330 text of the rest it was laid at.
+    void shootAgreedClearance(const std::string& laidPositions);
+    /// Half a second after the peer's laid clearance arrived: the same clearance, shot here.
+    void replayPeerClearance(float dt);
+    /// When the received ball stands on the clearance spot of the goal the peer's acting team defends and
+    /// this device's ball rests in that goalkeeper area: lays the clearance as the peer did; true then.
+    bool layPeerClearance(const b2Vec2& receivedBall);
+    /// The goalkeeper's clearance has been laid and waits to be shot (applyGKShoot is scheduled).
+    bool clearancePending() const { return isScheduled("applyGKShoot"); }
+    /// Before a 320 of the peer is obeyed: lays what the peer laid before it sent it (pieces moved out of
+    /// the goal boxes after a turn or a shot; the goal kick after a move that ended in a goal mouth).
+    void layPeerTurnEnd();
+    /// Lays a charged foul's kick: the fouled piece `kicker` on its spot, the ball at rest on the centre.
+    void layFoulKick(FieldPiece* kicker);
     /// Records a contact while the foul check is armed.
     void pushCollision(const Collision& pair);
 
@@ -95,8 +115,17 @@ class ConnectedMatchLayer : public MatchLayer {
     bool goalPending = false;      ///< a goal was seen during the current move; announced at rest
     bool ownGoalPending = false;   ///< an own goal was seen during the current move; announced at rest
 
-    int rejectedCommands = 0;                                   ///< peer commands refused as malformed
-    int snapsMeasured = 0;                                      ///< 330s applied
-    SnapMeasurement lastSnap;                                   ///< the most recent of them
+    int rejectedCommands = 0;  ///< peer commands refused as malformed
+    int snapsMeasured = 0;     ///< 330s applied
+    int glidesStarted = 0;     ///< bodies shown gliding after a 330
+    /// The peer's team that chose its shooter (211): its next flick is the shot, counted in its kicks
+    /// when it is replayed here, as the shooting device counts it when it is flicked.
+    SoccerTeam* peerShooter = nullptr;
+    /// A flick of the peer was replayed and neither its positions (330) nor a goal came yet.
+    bool awaitingPositions = false;
+    std::string lastPositionsSent;       ///< the text of the last 330 this device sent
+    std::string peerClearancePositions;  ///< the 330 text the peer laid its clearance at
+    SnapGlides glides;                   ///< pictures catching up after a 330
+    SnapMeasurement lastSnap;            ///< the most recent of them
     std::unique_ptr<BluetoothContactListener> contactListener;  ///< installed on the world
 };

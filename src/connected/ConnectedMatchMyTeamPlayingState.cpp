@@ -34,12 +34,15 @@ void ConnectedMatchMyTeamPlayingState::Execute(SoccerTeam* team) {
     if (layer->isGameSleeping()) {
         const bool turnGoesOn = team->moves < GameValues::MAX_MOVES_PER_TURN &&
                                 team->getTimer() < GameValues::TURN_DURATION_MILLIS;
-        if (turnGoesOn || layer->goalKickPending || layer->ownGoalPending) {
-            // The turn goes on, or a goal kick or own goal is still being given.
+        if (turnGoesOn || layer->goalKickPending || layer->ownGoalPending || layer->clearancePending()) {
+            // The turn goes on, or a goal kick, an own goal or the goalkeeper's clearance is still being
+            // given: a clearance laid at this rest is shot half a second later, and only on this device.
         } else if (layer->moveStarted) {
             // The last move's positions leave first (this frame's loop); the turn ends a frame later.
-            layer->verifyAndAdjustButtonsInInnerArea();
         } else {
+            // Pieces left in a goal box are moved out only now, after the positions went: the peer, which
+            // holds the same positions, moves them out the same way when the 320 arrives.
+            layer->verifyAndAdjustButtonsInInnerArea();
             teamTo<ConnectedMatchMyTeamSleepingState>(team, field,
                                                       ConnectedMatchMyTeamSleepingState::TURN_PASSED);
             ballTo<ConnectedMatchBallSleepingState>(layer->ball, field);
@@ -48,7 +51,7 @@ void ConnectedMatchMyTeamPlayingState::Execute(SoccerTeam* team) {
             team->moves = 0;
         }
     }
-    layer->kickAllowed = layer->isGameSleeping();
+    layer->kickAllowed = layer->isGameSleeping() && !layer->clearancePending();
     updateTurnTime(team, static_cast<float>(GameValues::TURN_DURATION_MILLIS));
 }
 

@@ -26,6 +26,8 @@ void ConnectedMatchSelectKickPlayerState::Execute(SoccerTeam* team) {
         teamTo<ConnectedMatchMyTeamSleepingState>(team, field,
                                                   ConnectedMatchMyTeamSleepingState::WAITING_FOR_GOALKEEPER);
     } else if (team->getTimer() >= GameValues::KICK_DURATION_MILLIS) {
+        // The turn passes as an ordinary one does: pieces in a goal box are moved out on both devices.
+        team->layer->verifyAndAdjustButtonsInInnerArea();
         teamTo<ConnectedMatchMyTeamSleepingState>(team, field,
                                                   ConnectedMatchMyTeamSleepingState::TURN_PASSED);
         ballTo<ConnectedMatchBallSleepingState>(team->layer->ball, field);

@@ -2,6 +2,7 @@
 
 #include "config/GameValues.h"
 #include "connected/ConnectedMatchBallSleepingState.h"
+#include "connected/ConnectedMatchLayer.h"
 #include "connected/ConnectedRules.h"
 #include "engine/input/MenuItemImage.h"
 #include "host/PeerProtocol.h"
@@ -25,7 +26,10 @@ void ConnectedMatchTeamKickState::Enter(SoccerTeam* team) {
 void ConnectedMatchTeamKickState::Execute(SoccerTeam* team) {
     if (!team) return;
     MatchLayer* layer = team->layer;
-    if (layer->isGameSleeping() && RulesSupport::shotSpent(team)) {
+    // A clearance laid at this rest is shot first (half a second later) and watched as part of the shot.
+    const auto* connected = layerOf(team);
+    if (layer->isGameSleeping() && RulesSupport::shotSpent(team) &&
+        !(connected && connected->clearancePending())) {
         ballTo<ConnectedMatchBallSleepingState>(layer->ball, field);
         teamTo<ConnectedMatchMyTeamSleepingState>(team, field,
                                                   ConnectedMatchMyTeamSleepingState::TURN_PASSED);

@@ -14,3 +14,15 @@ std::vector<std::string> split(const std::string& text, char delim) {
     split(text, delim, elems);
     return elems;
 }
+
+void Command::cutText() {
+    if (text.empty()) return;
+    split(text, ';', items);
+    std::string().swap(text);
+}
+
+size_t Command::cost() const {
+    size_t bytes = FIXED_COST + text.capacity();
+    for (const std::string& item : items) bytes += sizeof(std::string) + item.capacity();
+    return bytes;
+}

@@ -28,6 +28,7 @@ void SyncQueue::unlock() {
 
 void SyncQueue::trimLocked(std::deque<std::unique_ptr<Command>>& dropped) {
     while (static_cast<int>(commands.size()) > capacity_) {
+        bytes_ -= commands.front()->cost();
         dropped.push_back(std::move(commands.front()));
         commands.pop_front();
         ++dropped_;
@@ -37,8 +38,10 @@ void SyncQueue::trimLocked(std::deque<std::unique_ptr<Command>>& dropped) {
 void SyncQueue::push(std::unique_ptr<Command> command) {
     if (!command) return;
     std::deque<std::unique_ptr<Command>> dropped;
+    const size_t cost = command->cost();
     lock();
     commands.push_back(std::move(command));
+    bytes_ += cost;
     trimLocked(dropped);
     const bool warn = !dropped.empty() && !warned_;
     if (!dropped.empty()) warned_ = true;
@@ -56,6 +59,7 @@ std::unique_ptr<Command> SyncQueue::peek() {
     std::unique_ptr<Command> copy;
     if (!commands.empty()) copy = std::make_unique<Command>(*commands.front());
     unlock();
+    if (copy) copy->cutText();
     return copy;
 }
 
@@ -65,9 +69,11 @@ std::unique_ptr<Command> SyncQueue::pop() {
     if (!commands.empty()) {
         front = std::move(commands.front());
         commands.pop_front();
+        bytes_ -= front->cost();
     }
     if (commands.empty()) warned_ = false;
     unlock();
+    if (front) front->cutText();
     return front;
 }
 
@@ -82,6 +88,7 @@ void SyncQueue::clear() {
     std::deque<std::unique_ptr<Command>> taken;
     lock();
     taken.swap(commands);
+    bytes_ = 0;
     warned_ = false;
     unlock();
     // taken goes out of scope here, outside the lock, destroying the dropped commands.
@@ -105,6 +112,13 @@ int SyncQueue::capacity() {
 long SyncQueue::droppedCount() {
     lock();
     const long value = dropped_;
+    unlock();
+    return value;
+}
+
+size_t SyncQueue::queuedBytes() {
+    lock();
+    const size_t value = bytes_;
     unlock();
     return value;
 }

@@ -29,8 +29,8 @@ class SyncQueue {
     /// Appends a complete command at the back. Safe from any thread; a null command is ignored. A full
     /// queue first drops its oldest command.
     void push(std::unique_ptr<Command> command);
-    /// Removes and returns the oldest command. The consumer asks size() first; on an empty queue this is a
-    /// misuse and returns null.
+    /// Removes and returns the oldest command, its text cut into items. The consumer asks size() first; on
+    /// an empty queue this is a misuse and returns null.
     std::unique_ptr<Command> pop();
     /// A copy of the oldest command, left in the queue; null when the queue is empty. For a consumer that
     /// pops only once it has handed the command on.
@@ -44,6 +44,8 @@ class SyncQueue {
     int capacity();
     /// Commands dropped because the queue was full, since it was created.
     long droppedCount();
+    /// The memory the queued commands hold (Command::cost summed), in bytes.
+    size_t queuedBytes();
 
   private:
     void lock();
@@ -55,6 +57,7 @@ class SyncQueue {
     std::deque<std::unique_ptr<Command>> commands;
     sem_t semaphore;
     int capacity_ = DEFAULT_CAPACITY;
+    size_t bytes_ = 0;  ///< cost of the commands queued
     long dropped_ = 0;
     bool warned_ = false;  ///< the overflow has been reported since the queue last had room
 };

@@ -178,11 +178,17 @@ void MatchLayer::applyGKShoot(float) {
     if (!ball || !ball->body) return;
 
     engine::Random::seedFromTime();
+    const float u = float(double(engine::Random::rand()) * RANDOM_TO_UNIT);
+    const bool downwards = engine::Random::rand() % 2 == 1;
+    shootClearance(u, downwards);
+}
+
+void MatchLayer::shootClearance(float u, bool downwards) {
+    if (!ball || !ball->body) return;
     const float maxPull = field->maxPull;
     float along = maxPull / 20.0f;
-    const float u = float(double(engine::Random::rand()) * RANDOM_TO_UNIT);
     float across = along * u;
-    if (engine::Random::rand() % 2 == 1) across = -across;
+    if (downwards) across = -across;
 
     // Up to 45 degrees off the field's length, up or down.
     const float length = std::sqrt(along * along + across * across);

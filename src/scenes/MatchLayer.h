@@ -43,6 +43,9 @@ class MatchLayer : public BaseLayer {
     virtual void resumeGame();
     /// The goalkeeper's clearance: a random impulse on the ball along the field's length.
     virtual void applyGKShoot(float dt);
+    /// The clearance's impulse on the ball, away from the goal it lies at: `u` (0 to 1) of the most it
+    /// may turn off the field's length (45 degrees), up or `downwards`.
+    void shootClearance(float u, bool downwards);
     /// 1 s timer while the match runs; does nothing here.
     virtual void timeGame(float dt);
     /// Creates team1 and team2 with their first states and adds them (addTeam).

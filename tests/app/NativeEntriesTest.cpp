@@ -2,6 +2,8 @@
 // command. Also the texts in the device's language, which the host sets on the director.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +87,39 @@ TEST_F(NativeMessage, OtherCodesAreSplitAndQueuedInArrivalOrder) {
     EXPECT_EQ(finishPeriod->code, 340);
     EXPECT_TRUE(finishPeriod->items.empty());
     EXPECT_EQ(queue.pop()->items, (std::vector<std::string>{"a", "", "b"}));
+}
+
+TEST_F(NativeMessage, AQueuedCommandCostsItsBytesNotAnItemPerSemicolon) {
+    // The peer's largest legal text made of delimiters only: 4096 items once cut.
+    const std::string semicolons(4092, ';');
+    SyncQueue& queue = *MessageHandler::getInstance().queue;
+    const struct mallinfo2 before = mallinfo2();
+    constexpr int COMMANDS = 500;
+    for (int i = 0; i < COMMANDS; ++i) flickNativeMessage(200, semicolons);
+    const struct mallinfo2 after = mallinfo2();
+    ASSERT_EQ(queue.size(), COMMANDS);
+    const size_t perCommand = queue.queuedBytes() / COMMANDS;
+    EXPECT_LE(perCommand, 2 * semicolons.size() + Command::FIXED_COST);
+    EXPECT_GE(perCommand, semicolons.size());
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // What the heap really holds agrees (the sanitizers bring their own allocator).
+    const double heapPerCommand = double(after.uordblks - before.uordblks) / COMMANDS;
+    EXPECT_LE(heapPerCommand, 2.0 * double(semicolons.size()) + double(Command::FIXED_COST));
+#else
+    (void)before;
+    (void)after;
+#endif
+    // Taken, it has its items; the queue's count of bytes goes back to nothing.
+    std::unique_ptr<Command> first = queue.pop();
+    EXPECT_EQ(first->items.size(), semicolons.size());
+    EXPECT_TRUE(first->text.empty());
+    EXPECT_EQ(queue.peek()->items.size(), semicolons.size());
+    queue.clear();
+    EXPECT_EQ(queue.queuedBytes(), 0u);
+    flickNativeMessage(320, "1");
+    EXPECT_GT(queue.queuedBytes(), 0u);
+    queue.pop();
+    EXPECT_EQ(queue.queuedBytes(), 0u);
 }
 
 TEST_F(NativeMessage, PopSceneCodeShowsTheSceneBelowAndIsIgnoredWithNothingAbove) {

@@ -6,9 +6,11 @@
 #include "connected/QuickGameLayer.h"
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
+#include "field/Field.h"
 #include "host/MessageHandler.h"
 #include "pieces/BallSprite.h"
 #include "pieces/FieldPiece.h"
+#include "pieces/GoalKeeper.h"
 #include "pieces/SoccerTeam.h"
 #include "rules/FirstPeriodState.h"
 
@@ -80,4 +82,8 @@ std::string ConnectedFixture::layerState() const {
 std::string ConnectedFixture::ballState() const {
     const State<BallSprite>* state = layer->ball->getFSM()->getCurrentState();
     return state ? state->name : "";
+}
+
+b2Vec2 ConnectedFixture::keeperAt(const SoccerTeam* team) const {
+    return layer->getField()->getPosInVexel(team->goalKeeper->getPosition());
 }

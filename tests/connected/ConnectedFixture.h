@@ -33,6 +33,8 @@ class ConnectedFixture : public HeadlessFixture {
     /// The name of the team's (or the layer's) current state.
     static std::string stateOf(const SoccerTeam* team);
     std::string layerState() const;
+    /// Where the team's goalkeeper stands, in physics metres.
+    b2Vec2 keeperAt(const SoccerTeam* team) const;
     std::string ballState() const;
 
     SoccerTeam* team1() const { return layer->team1; }

@@ -130,7 +130,8 @@ TEST_F(PassiveDevice, EveryPeerCodeRunsItsReceivingOperation) {
          }},
         {210, "1",
          [&] {
-             EXPECT_EQ(team1()->kicks, 1);
+             // An announced shot is no kick yet: it counts when it is taken.
+             EXPECT_EQ(team1()->kicks, 0);
              EXPECT_EQ(team2()->kicks, 0);
          }},
         {211, "1;2",
@@ -240,37 +241,39 @@ TEST_F(PassiveDevice, AWireNumberOtherThanTwoMeansTeamOne) {
         SCOPED_TRACE("wire '" + wire + "'");
         TearDown();
         SetUp();
-        run(210, wire);
-        EXPECT_EQ(team1()->kicks, 1);
-        EXPECT_EQ(team2()->kicks, 0);
+        const float keeper2x = keeperAt(team2()).x;
+        run(220, wire + ";2.500000;4.000000");
+        EXPECT_NEAR(keeperAt(team1()).x, 2.5f, 1e-3f);
+        EXPECT_EQ(keeperAt(team2()).x, keeper2x);
     }
 }
 
 TEST_F(PassiveDevice, OneCommandRunsAFrameInArrivalOrderAndUnknownCodesAreSkipped) {
+    const float before = keeperAt(team1()).x;
     deliver(999, "nothing");
-    deliver(210, "1");
-    deliver(210, "1");
-    EXPECT_EQ(team1()->kicks, 0) << "nothing runs between frames";
+    deliver(220, "1;2.000000;4.000000");
+    deliver(220, "1;3.000000;4.000000");
+    EXPECT_EQ(keeperAt(team1()).x, before) << "nothing runs between frames";
     step();
     EXPECT_EQ(queued(), 2) << "the unknown code took its frame";
-    EXPECT_EQ(team1()->kicks, 0);
+    EXPECT_EQ(keeperAt(team1()).x, before);
     step();
-    EXPECT_EQ(team1()->kicks, 1);
+    EXPECT_NEAR(keeperAt(team1()).x, 2.0f, 1e-3f);
     step();
-    EXPECT_EQ(team1()->kicks, 2);
+    EXPECT_NEAR(keeperAt(team1()).x, 3.0f, 1e-3f);
     EXPECT_EQ(layer->rejectedCommands, 0);
 }
 
 TEST_F(PassiveDevice, AGoalHaltsTheReceiverAndLaterCommandsWaitForTheResume) {
     run(300, "1");
     ASSERT_TRUE(layer->paused);
-    deliver(210, "2");
+    deliver(220, "2;13.000000;4.000000");
     stepSeconds(3.0f);
     EXPECT_EQ(queued(), 1) << "halted: the command waits";
     stepSeconds(0.6f);
     EXPECT_FALSE(layer->paused);
     EXPECT_EQ(queued(), 0);
-    EXPECT_EQ(team2()->kicks, 1);
+    EXPECT_NEAR(keeperAt(team2()).x, 13.0f, 1e-3f);
 }
 
 TEST_F(PassiveDevice, PositionsSnapEveryBodyAsleepWithItsAngleAndTheErrorIsMeasured) {

@@ -169,7 +169,10 @@ TEST_P(PauseBeforeKickOff, TheKickOffKeepsThePauseAndTheResumeStartsEverything) 
     ASSERT_TRUE(layer->paused);
     startFirstPeriod();
     SoccerTeam* peerTeam = row.isServer ? team2() : team1();
-    deliver(210, row.isServer ? "2" : "1");  // the peer's kick, sent before its side saw the pause
+    // The peer's goalkeeper placed, sent before its side saw the pause.
+    const b2Vec2 keeperBefore = keeperAt(peerTeam);
+    const b2Vec2 keeperSent(keeperBefore.x, keeperBefore.y + 0.5f);
+    deliver(220, PeerProtocol::goalkeeperReadyText(row.isServer ? 2 : 1, keeperSent));
     const std::string clockAtKickOff = layer->hud->getTimeText();
     stepSeconds(3.0f);
     EXPECT_TRUE(layer->paused) << "the kick-off undid the pause";
@@ -178,7 +181,7 @@ TEST_P(PauseBeforeKickOff, TheKickOffKeepsThePauseAndTheResumeStartsEverything) 
     EXPECT_TRUE(team2()->timerPaused);
     EXPECT_EQ(layer->hud->getTimeText(), clockAtKickOff) << "the period clock ran behind the pause";
     EXPECT_EQ(queued(), 1) << "a peer command ran behind the pause";
-    EXPECT_EQ(peerTeam->kicks, 0);
+    EXPECT_EQ(keeperAt(peerTeam).y, keeperBefore.y);
 
     deliver(101, "");
     for (int frame = 0; frame < 30 && layer->paused; ++frame) step();  // the Bluetooth dialog polls
@@ -186,7 +189,7 @@ TEST_P(PauseBeforeKickOff, TheKickOffKeepsThePauseAndTheResumeStartsEverything) 
     EXPECT_FALSE(layer->isPausedByUser());
     step();
     EXPECT_EQ(queued(), 0);
-    EXPECT_EQ(peerTeam->kicks, 1);
+    EXPECT_NEAR(keeperAt(peerTeam).y, keeperSent.y, 1e-3f);
     EXPECT_FALSE(team1()->timerPaused);
     EXPECT_FALSE(team2()->timerPaused);
     stepSeconds(2.0f);

@@ -4,16 +4,37 @@
   check_link.py FLICK WORKDIR match quick|bluetooth SEED   both autoplay a whole match; the goals, fouls,
                                                             turn ends and final score agree, in order
   check_link.py FLICK WORKDIR kill SEED                     the joining program is killed mid-match; the
-                                                            listening one ends with "connection lost" and
-                                                            exit status 3 within 2 s
+                                                            listening one waits out its reconnect grace
+                                                            (2 s) and ends with "connection lost" and exit
+                                                            status 3 within the grace + 2 s
   check_link.py FLICK WORKDIR pause SCRIPT                  the listening side pauses, resumes and leaves:
                                                             the joining side pauses, resumes, and ends with
                                                             "the other player left" and exit status 3
   check_link.py FLICK WORKDIR rawpeer                       this script speaks the wire to a listening flick:
-                                                            held code 1 and the picture arrive after the hello,
-                                                            peer codes reach the core, control codes and
-                                                            unknown host codes are dropped with a warning, a
-                                                            negative code is a lost connection (exit 3)
+                                                            the session id, held code 1 and the picture arrive
+                                                            after the hello and the join, peer codes reach the
+                                                            core, control codes and unknown host codes are
+                                                            dropped with a warning, a negative code breaks the
+                                                            connection and, with no rejoin within the grace,
+                                                            loses the match (exit 3)
+  check_link.py FLICK WORKDIR cut SEED                      both autoplay a whole match through a proxy on
+                                                            loopback that first stalls the connection for 7 s
+                                                            (silence: both take it as a gap after 5 s) and
+                                                            later cuts it and refuses new ones for 3 s; both
+                                                            pause, rejoin, resume and end the same match with
+                                                            exit 0, and the traces show each gap and resume
+  check_link.py FLICK WORKDIR flood                         a raw peer sends 8000 legal frames of 4092 ";":
+                                                            the listening program's memory grows by less than
+                                                            64 MiB, or it closes the link naming its full queue
+  check_link.py FLICK WORKDIR settings                      two players with different settings files: the
+                                                            listener's field, each side's team, uniform and
+                                                            name are agreed, so both programs' last settings
+                                                            records are equal but for isServer and paths, and
+                                                            both kick off with them
+  check_link.py FLICK WORKDIR giveup                        the proxy cuts the road for good; the listening
+                                                            player presses "give up" on the reconnect screen:
+                                                            it ends with exit 3 and the reason, and the joining
+                                                            one, once its grace is over, with exit 3 too
   check_link.py FLICK WORKDIR mismatch                      different periods: both refuse, exit status 2
   check_link.py FLICK WORKDIR prekickoff                    a raw peer pauses a listening flick before its ready:
                                                             the kick-off keeps the pause (no clock, no peer
@@ -29,6 +50,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 PERIOD = "20"
@@ -47,11 +69,17 @@ def fail(message):
     sys.exit(1)
 
 
-def start(flick, workdir, name, args):
+def start(flick, workdir, name, args, settings=None):
     out = open(os.path.join(workdir, name + ".out"), "w")
     err = open(os.path.join(workdir, name + ".err"), "w")
     env = dict(os.environ)
     env["XDG_CACHE_HOME"] = os.path.join(workdir, name + "-cache")
+    if settings is not None:
+        config = os.path.join(workdir, name + "-config")
+        os.makedirs(os.path.join(config, "flick"), exist_ok=True)
+        with open(os.path.join(config, "flick", "settings.json"), "w") as f:
+            json.dump(settings, f)
+        env["XDG_CONFIG_HOME"] = config
     trace = os.path.join(workdir, name + ".trace")
     process = subprocess.Popen([flick, "--headless", "--no-draw", "--mute", "--trace", trace] + args,
                                stdout=out, stderr=err, env=env)
@@ -171,8 +199,11 @@ def check_match(flick, workdir, mode, seed):
           (mode, seed, len(s_events), s_final[1], s_final[7], turns, len(all_snaps), largest))
 
 
+GRACE = 2
+
+
 def check_kill(flick, workdir, seed):
-    common = ["--autoplay", "--seed", seed, "--period", PERIOD]
+    common = ["--autoplay", "--seed", seed, "--period", PERIOD, "--reconnect-grace", str(GRACE)]
     (server, server_trace), (joiner, joiner_trace) = pair(flick, workdir, common, common)
     # Mid-match: a few seconds after the link is up on both sides.
     deadline = time.time() + 40
@@ -198,8 +229,8 @@ def check_kill(flick, workdir, seed):
         fail("exit status %s after the peer was killed, expected 3\n%s" % (status, err))
     if "connection lost" not in err:
         fail("no 'connection lost' message:\n" + err)
-    if took > 2.0:
-        fail("the listening program took %.2f s to end, more than 2 s" % took)
+    if took > GRACE + 2.0:
+        fail("the listening program took %.2f s to end, more than the grace (%d s) + 2 s" % (took, GRACE))
     print("killed peer noticed: exit 3 after %.2f s: %s" % (took, err.strip().splitlines()[-1]))
 
 
@@ -233,20 +264,63 @@ def check_pause(flick, workdir, script):
 
 
 def frame(code, text=b""):
+    """A hello's layout: length, code, text."""
     return struct.pack(">Ii", 4 + len(text), code) + text
 
 
-def read_frame(sock):
-    def exactly(n):
+class RawPeer:
+    """This script as the joining side of the wire: the hello, the join, then numbered frames (length,
+    code, seq, ack, text) with the acknowledgement of what it has read."""
+
+    def __init__(self, port, version=b"2"):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+        self.seq = 0
+        self.received = 0
+        self.sock.sendall(frame(9000, version + b";0;20") + self.numbered(9005, b"", seq=0))
+
+    def numbered(self, code, text=b"", seq=None):
+        if seq is None:
+            self.seq += 1
+            seq = self.seq
+        return struct.pack(">IiII", 12 + len(text), code, seq, self.received) + text
+
+    def send(self, code, text=b""):
+        self.sock.sendall(self.numbered(code, text))
+
+    def exactly(self, n):
         data = b""
         while len(data) < n:
-            chunk = sock.recv(n - len(data))
+            chunk = self.sock.recv(n - len(data))
             if not chunk:
                 fail("flick closed the connection early")
             data += chunk
         return data
-    length, code = struct.unpack(">Ii", exactly(8))
-    return code, exactly(length - 4)
+
+    def open_match(self):
+        """After the hello: the session id, the listener's part of the match and its picture; then this
+        side's part (the listener's own guess of it, so that it need not start again), after which the
+        listener lets its held code 1 go. Returns the codes read and the session id's text."""
+        hello = self.read_hello()
+        first = [self.read() for _ in range(3)]
+        self.send(9009, b"2;2;0;Player 2")
+        return hello, first
+
+    def read_hello(self):
+        length, code = struct.unpack(">Ii", self.exactly(8))
+        return code, self.exactly(length - 4)
+
+    def read(self):
+        """The next numbered frame other than a heartbeat: (code, text)."""
+        while True:
+            length, code, seq, _ack = struct.unpack(">IiII", self.exactly(16))
+            text = self.exactly(length - 12)
+            if seq:
+                self.received = seq
+            if code != 9008:
+                return code, text
+
+    def close(self):
+        self.sock.close()
 
 
 def check_raw_peer(flick, workdir):
@@ -257,42 +331,308 @@ def check_raw_peer(flick, workdir):
     WORKDIR = workdir
     port_file = os.path.join(workdir, "port")
     server, trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
-                                                     "--period", "20", "--frames", "600"])
+                                                     "--period", "20", "--frames", "600", "--reconnect-grace", "1"])
     port = read_port(workdir, server)
-    sock = socket.create_connection(("127.0.0.1", port), timeout=10)
-    sock.sendall(frame(9000, b"1;0;20"))
-    received = [read_frame(sock) for _ in range(3)]
-    codes = [code for code, _ in received]
-    if codes != [9000, 1, 9001] or received[0][1] != b"1;0;20":
-        fail("expected hello '1;0;20', the held code 1, then the picture; got %s" % codes)
-    sock.sendall(frame(999, b"a;b") + frame(100) + frame(120) + frame(9007) + frame(1))
+    peer = RawPeer(port)
+    hello, received = peer.open_match()
+    codes = [code for code, _ in received] + [peer.read()[0]]
+    if hello != (9000, b"2;0;20") or codes != [9006, 9009, 9001, 1] or len(received[0][1]) != 32:
+        fail("expected hello '2;0;20', the session id, the match, the picture, then the held code 1; got %s %s"
+             % (hello, codes))
+    for code, text in ((999, b"a;b"), (100, b""), (120, b""), (9099, b""), (1, b"")):
+        peer.send(code, text)
     time.sleep(1.0)
-    sock.sendall(struct.pack(">Ii", 4, -3))
+    peer.sock.sendall(struct.pack(">IiII", 12, -3, peer.seq + 1, 0))
     status = wait(server, 20, "the listening program")
-    sock.close()
+    peer.close()
     err = stderr_of(workdir, "server")
     if status != 3:
         fail("exit status %s, expected 3\n%s" % (status, err))
     for expected in ("control code 100, which only this side raises; dropped",
                      "control code 120, which only this side raises; dropped",
-                     "unknown host code 9007; ignored", "connection lost: protocol error: negative code"):
+                     "unknown host code 9099; ignored", "reconnecting",
+                     "connection lost: no connection to the other player for 1 s (protocol error: negative code)"):
         if expected not in err:
             fail("no '%s' in:\n%s" % (expected, err))
     trace_lines = lines(trace)
     got = [(l.get("code"), l.get("text")) for l in trace_lines if l.get("link") == "received"]
     if (999, "a;b") not in got or (1, "") not in got:
         fail("peer codes 999 and 1 not handed on: %s" % got)
-    # Before the link closes (the loss itself then pauses the game with 100).
-    before = trace_lines[:next(i for i, l in enumerate(trace_lines) if l.get("link") == "closed")]
+    # Before the connection broke (the gap itself then pauses the game with 100).
+    before = trace_lines[:next(i for i, l in enumerate(trace_lines) if l.get("link") == "gap")]
     raised = [l.get("code") for l in before if l.get("host") == "message"]
     if 100 in raised or 120 in raised or 1 not in raised:
         fail("control codes raised while the link was up: %s (expected 1 only)" % raised)
     if 100 not in [l.get("code") for l in trace_lines if l.get("host") == "message"]:
-        fail("the lost connection did not pause the game")
+        fail("the broken connection did not pause the game")
+    gaps = [l for l in trace_lines if l.get("link") == "gap"]
+    if not gaps or gaps[0]["reason"] != "negative code":
+        fail("the connection did not break for the negative code: %s" % gaps)
     closed = [l for l in trace_lines if l.get("link") == "closed"]
-    if not closed or closed[0]["reason"] != "negative code":
-        fail("the link did not close for the negative code: %s" % closed)
+    if not closed or closed[0]["reason"] != "reconnect grace over":
+        fail("the match was not lost when the grace ran out: %s" % closed)
     print("raw peer: " + err.strip().splitlines()[-1])
+
+
+class Proxy:
+    """A TCP relay on loopback between the joining program and the listening one, whose road the check
+    can stall (bytes held, connections left open) or cut (connections closed, new ones refused)."""
+
+    def __init__(self, target_port):
+        self.target = target_port
+        self.server = socket.socket()
+        self.server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.server.bind(("127.0.0.1", 0))
+        self.server.listen(8)
+        self.port = self.server.getsockname()[1]
+        self.state = "pass"
+        self.lock = threading.Lock()
+        self.pairs = []
+        self.accepted = 0
+        threading.Thread(target=self.accept_loop, daemon=True).start()
+
+    def accept_loop(self):
+        while True:
+            try:
+                client, _ = self.server.accept()
+            except OSError:
+                return
+            with self.lock:
+                if self.state == "down":
+                    client.close()
+                    continue
+                self.accepted += 1
+            try:
+                upstream = socket.create_connection(("127.0.0.1", self.target), timeout=5)
+            except OSError:
+                client.close()
+                continue
+            with self.lock:
+                self.pairs.append((client, upstream))
+            for a, b in ((client, upstream), (upstream, client)):
+                threading.Thread(target=self.pump, args=(a, b), daemon=True).start()
+
+    def pump(self, source, sink):
+        while True:
+            with self.lock:
+                state = self.state
+            if state == "stall":
+                time.sleep(0.05)
+                continue
+            try:
+                source.settimeout(0.1)
+                data = source.recv(65536)
+            except socket.timeout:
+                continue
+            except OSError:
+                data = b""
+            if not data:
+                for s in (source, sink):
+                    try:
+                        s.shutdown(socket.SHUT_RDWR)
+                    except OSError:
+                        pass
+                return
+            try:
+                sink.sendall(data)
+            except OSError:
+                return
+
+    def set(self, state):
+        with self.lock:
+            self.state = state
+            if state == "down":
+                for a, b in self.pairs:
+                    for s in (a, b):
+                        try:
+                            s.shutdown(socket.SHUT_RDWR)
+                        except OSError:
+                            pass
+                self.pairs = []
+
+
+def check_cut(flick, workdir, seed):
+    global WORKDIR
+    WORKDIR = workdir
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    common = ["--autoplay", "--seed", seed, "--period", PERIOD, "--dump-every", "3"]
+    port_file = os.path.join(workdir, "port")
+    server, server_trace = start(flick, workdir, "server",
+                                 ["--listen", "127.0.0.1:0", "--port-file", port_file] + common)
+    proxy = Proxy(read_port(workdir, server))
+    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % proxy.port] + common)
+    deadline = time.time() + 40
+    while time.time() < deadline:
+        if all(os.path.exists(t) and any(l.get("link") == "up" for l in lines(t))
+               for t in (server_trace, joiner_trace)):
+            break
+        time.sleep(0.1)
+    else:
+        server.kill()
+        joiner.kill()
+        fail("the link did not come up within 40 s")
+    time.sleep(4)
+    proxy.set("stall")
+    time.sleep(7)
+    proxy.set("pass")
+    time.sleep(8)
+    proxy.set("down")
+    time.sleep(3)
+    proxy.set("pass")
+    status = [wait(server, 400, "the listening program"), wait(joiner, 400, "the joining program")]
+    if status != [0, 0]:
+        fail("exit statuses %s, expected [0, 0]" % status)
+    sides = {}
+    for name, trace in (("server", server_trace), ("joiner", joiner_trace)):
+        trace_lines = lines(trace)
+        gaps = [l["reason"] for l in trace_lines if l.get("link") == "gap"]
+        resumes = [l for l in trace_lines if l.get("link") == "resumed"]
+        if len(gaps) < 2 or len(resumes) != len(gaps):
+            fail("%s: expected two gaps or more, each resumed; gaps %s, %d resumes" % (name, gaps, len(resumes)))
+        screens = [l.get("screen") for l in trace_lines if l.get("host") == "screen"]
+        if "reconnecting" not in screens:
+            fail(name + ": no reconnecting screen")
+        seen, final = events(trace_lines)
+        if final is None:
+            fail(name + ": no final statistics")
+        sides[name] = (seen, final, gaps)
+    if sides["server"][0] != sides["joiner"][0]:
+        fail("the two sides saw different matches:\n server %s\n joiner %s" % (sides["server"][0], sides["joiner"][0]))
+    figures = lambda v: (v[1], v[7], v[4], v[10])
+    if figures(sides["server"][1]) != figures(sides["joiner"][1]):
+        fail("final figures differ: server %s, joiner %s" % (sides["server"][1], sides["joiner"][1]))
+    print("cut match, seed %s: %d events, final %d-%d, gaps server %s, joiner %s, %d connections through the proxy"
+          % (seed, len(sides["server"][0]), sides["server"][1][1], sides["server"][1][7], sides["server"][2],
+             sides["joiner"][2], proxy.accepted))
+
+
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def check_flood(flick, workdir):
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    global WORKDIR
+    WORKDIR = workdir
+    port_file = os.path.join(workdir, "port")
+    server, trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
+                                                     "--period", "20", "--frames", "900", "--reconnect-grace", "1"])
+    port = read_port(workdir, server)
+    peer = RawPeer(port)
+    _, received = peer.open_match()
+    codes = [code for code, _ in received] + [peer.read()[0]]
+    if codes != [9006, 9009, 9001, 1]:
+        fail("expected the session id, the match, the picture and code 1; got %s" % codes)
+    peer.send(1)
+    time.sleep(1.0)
+    before = resident_kib(server.pid)
+    peak = before
+    flood = b";" * 4092
+    sent = 0
+    try:
+        for i in range(8000):
+            peer.send(200, flood)
+            sent += 1
+            if i % 250 == 0:
+                peak = max(peak, resident_kib(server.pid))
+    except OSError:
+        pass  # the link was closed under the flood
+    time.sleep(1.0)
+    if server.poll() is None:
+        peak = max(peak, resident_kib(server.pid))
+    status = wait(server, 60, "the listening program")
+    peer.close()
+    growth_mib = (peak - before) / 1024.0
+    err = stderr_of(workdir, "server")
+    if growth_mib >= 64:
+        fail("memory grew by %.1f MiB under the flood (%d frames sent)" % (growth_mib, sent))
+    closed = [l for l in lines(trace) if l.get("link") == "closed"]
+    if closed and closed[0]["reason"] != "peer queue full":
+        fail("the link closed for another reason: %s" % closed)
+    if closed and (status != 3 or "passed their bound" not in err):
+        fail("a full queue must end the match as lost (exit 3) with its reason; exit %s:\n%s" % (status, err))
+    print("flood: %d frames sent, memory grew by %.1f MiB, %s" %
+          (sent, growth_mib, ("closed: " + closed[0]["message"]) if closed else "link kept"))
+
+
+def check_settings(flick, workdir):
+    global WORKDIR
+    WORKDIR = workdir
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    listener_settings = {"names": ["Ana", "Guest"], "teams": [3, 4], "uniforms": [5, 6], "theme": 1}
+    joiner_settings = {"names": ["Host", "Bruno;B"], "teams": [7, 8], "uniforms": [9, 10], "theme": 2}
+    common = ["--autoplay", "--seed", "3", "--period", PERIOD, "--frames", "450", "--dump-every", "30"]
+    port_file = os.path.join(workdir, "port")
+    server, server_trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file] +
+                                 common, settings=listener_settings)
+    port = read_port(workdir, server)
+    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % port] + common,
+                                 settings=joiner_settings)
+    wait(server, 120, "the listening program")
+    wait(joiner, 120, "the joining program")
+    records = {}
+    for name, trace in (("server", server_trace), ("joiner", joiner_trace)):
+        trace_lines = lines(trace)
+        loads = [i for i, l in enumerate(trace_lines) if l.get("call") == "loadGameProperties"]
+        if not loads:
+            fail(name + ": no settings record read")
+        record = dict(trace_lines[loads[-1]])
+        if not any("states" in l and l["states"].get("layer") == "FirstPeriodState" for l in trace_lines[loads[-1]:]):
+            fail(name + ": no kick-off after the last settings record")
+        for key in ("frame", "isServer", "firstPlayerPicturePath", "secondPlayerPicturePath"):
+            record.pop(key, None)
+        records[name] = record
+    if records["server"] != records["joiner"]:
+        fail("the settings records differ:\n server %s\n joiner %s" % (records["server"], records["joiner"]))
+    expected = {"theme": 1, "firstTeamId": 3, "secondTeamId": 8, "firstUniformId": 5, "secondUniformId": 10,
+                "firstPlayerName": "Ana", "secondPlayerName": "Bruno;B"}
+    for key, value in expected.items():
+        if records["server"].get(key) != value:
+            fail("%s is %s, expected %s: %s" % (key, records["server"].get(key), value, records["server"]))
+    print("both sides play %s" % records["server"])
+
+
+def check_give_up(flick, workdir):
+    global WORKDIR
+    WORKDIR = workdir
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
+    script = os.path.join(workdir, "giveup.script")
+    with open(script, "w") as f:
+        # The give-up button of the reconnect screen, in points from the bottom-left of 1280x720.
+        f.write("240 screenshot %s\n240 down 640 289\n242 up 640 289\n" % os.path.join(workdir, "gap.png"))
+    common = ["--period", PERIOD, "--frames", "900"]
+    port_file = os.path.join(workdir, "port")
+    server, server_trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
+                                                            "--script", script] + common)
+    proxy = Proxy(read_port(workdir, server))
+    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % proxy.port,
+                                                            "--reconnect-grace", "4"] + common)
+    time.sleep(3)
+    proxy.set("down")
+    status = [wait(server, 60, "the listening program"), wait(joiner, 60, "the joining program")]
+    if status != [3, 3]:
+        fail("exit statuses %s, expected [3, 3]" % status)
+    server_err, joiner_err = stderr_of(workdir, "server"), stderr_of(workdir, "joiner")
+    if "connection lost: this player gave up waiting for the other one" not in server_err:
+        fail("the listening side does not report that its player gave up:\n" + server_err)
+    if "connection lost: no connection to the other player for 4 s" not in joiner_err:
+        fail("the joining side does not report the lost connection:\n" + joiner_err)
+    pressed = [l.get("button") for l in lines(server_trace) if l.get("host") == "button"]
+    if "giveup" not in pressed:
+        fail("the give-up button was not pressed: %s" % pressed)
+    print("given up: " + server_err.strip().splitlines()[-1] + " / " + joiner_err.strip().splitlines()[-1])
 
 
 def check_mismatch(flick, workdir):
@@ -319,21 +659,22 @@ def check_pause_before_kickoff(flick, workdir):
     server, trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
                                                      "--period", "20", "--frames", "900", "--dump-every", "5"])
     port = read_port(workdir, server)
-    sock = socket.create_connection(("127.0.0.1", port), timeout=10)
-    sock.sendall(frame(9000, b"1;0;20"))
-    codes = [read_frame(sock)[0] for _ in range(3)]
-    if codes != [9000, 1, 9001]:
-        fail("expected the hello, code 1 and the picture; got %s" % codes)
+    peer = RawPeer(port)
+    _, received = peer.open_match()
+    codes = [code for code, _ in received] + [peer.read()[0]]
+    if codes != [9006, 9009, 9001, 1]:
+        fail("expected the session id, the match, the picture and code 1; got %s" % codes)
     # The other player pauses before its side is ready, then starts and kicks behind the pause.
-    sock.sendall(frame(9002))
+    peer.send(9002)
     time.sleep(0.5)
-    sock.sendall(frame(1) + frame(210, b"2"))
+    peer.send(1)
+    peer.send(210, b"2")
     time.sleep(2.0)
-    sock.sendall(frame(9003))
+    peer.send(9003)
     time.sleep(2.0)
-    sock.sendall(frame(9004))
+    peer.send(9004)
     status = wait(server, 20, "the listening program")
-    sock.close()
+    peer.close()
     if status != 3:
         fail("exit status %s, expected 3 (the goodbye during the match)" % status)
     trace_lines = lines(trace)
@@ -372,6 +713,14 @@ def main():
         check_raw_peer(flick, workdir)
     elif what == "prekickoff":
         check_pause_before_kickoff(flick, workdir)
+    elif what == "cut":
+        check_cut(flick, workdir, sys.argv[4])
+    elif what == "flood":
+        check_flood(flick, workdir)
+    elif what == "settings":
+        check_settings(flick, workdir)
+    elif what == "giveup":
+        check_give_up(flick, workdir)
     elif what == "mismatch":
         check_mismatch(flick, workdir)
     else:

@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -88,4 +90,55 @@ TEST(PeerPicture, StoredWholeUnderTheCacheDirectoryByContent) {
     EXPECT_FALSE(peerpicture::store("", "p.png", one, why));
     EXPECT_FALSE(peerpicture::store("/proc/no-such-place", "p.png", one, why));
     std::system(("rm -rf '" + std::string(base) + "'").c_str());
+}
+
+TEST(PeerPicture, TheCacheKeepsEachPictureOnceAndOnlyTheNewestWithinItsBounds) {
+    char base[] = "/tmp/flick-picture-cache-XXXXXX";
+    ASSERT_TRUE(mkdtemp(base));
+    const std::string directory = std::string(base) + "/flick";
+    std::string why;
+    auto count = [&directory] {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) n += entry.is_regular_file();
+        return n;
+    };
+    // 200 different pictures, each pruned after it is stored, as the host does.
+    std::string last;
+    for (int i = 0; i < 200; ++i) {
+        const std::string bytes = pngHeader(2, 2) + "picture " + std::to_string(i);
+        last = peerpicture::fileName(bytes, "png");
+        ASSERT_TRUE(peerpicture::store(directory, last, bytes, why)) << why;
+        peerpicture::prune(directory, last);
+        ASSERT_LE(count(), peerpicture::MAX_CACHED_FILES) << "after picture " << i;
+    }
+    EXPECT_EQ(count(), peerpicture::MAX_CACHED_FILES);
+    EXPECT_TRUE(std::filesystem::exists(directory + "/" + last));
+
+    // The same picture again is not a second file; a file that merely has its name is replaced.
+    const std::string again = pngHeader(2, 2) + "picture 199";
+    ASSERT_TRUE(peerpicture::store(directory, last, again, why)) << why;
+    EXPECT_EQ(count(), peerpicture::MAX_CACHED_FILES);
+    { std::ofstream(directory + "/" + last, std::ios::trunc) << "something else"; }
+    ASSERT_TRUE(peerpicture::store(directory, last, again, why)) << why;
+    std::ifstream in(directory + "/" + last, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), again);
+
+    // The byte bound: three pictures of 40 bytes in a budget of 100 keep the kept one and the newest.
+    const std::string small = std::string(base) + "/small";
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        names.push_back("peer-" + std::to_string(i) + ".png");
+        ASSERT_TRUE(peerpicture::store(small, names.back(), std::string(40, char('a' + i)), why)) << why;
+        std::filesystem::last_write_time(
+            small + "/" + names.back(),
+            std::filesystem::file_time_type::clock::now() + std::chrono::seconds(i));
+    }
+    // Not peer files are never touched.
+    std::ofstream(small + "/other.txt") << "mine";
+    EXPECT_EQ(peerpicture::prune(small, names[0], 16, 100), 1u);
+    EXPECT_TRUE(std::filesystem::exists(small + "/" + names[0]));   // kept, though oldest
+    EXPECT_FALSE(std::filesystem::exists(small + "/" + names[1]));  // the oldest of the rest
+    EXPECT_TRUE(std::filesystem::exists(small + "/" + names[2]));
+    EXPECT_TRUE(std::filesystem::exists(small + "/other.txt"));
+    std::filesystem::remove_all(base);
 }

@@ -1,11 +1,14 @@
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include <nats/nats.h>
 
 #include "OnlineFixture.h"
+#include "net/Session.h"
 #include "online/OnlineLink.h"
 #include "online/Seal.h"
 
@@ -13,28 +16,58 @@ using online::OnlineLink;
 
 namespace {
 
-/// What one side's link reported.
+/// One side of a match: its online link with the match's session over it, ticked as a game would.
 struct Side {
+    std::unique_ptr<OnlineLink> link;
+    std::unique_ptr<Session> session;
     std::mutex mutex;
     std::condition_variable changed;
     bool up = false;
-    bool closed = false;
+    int gaps = 0;
+    int resumes = 0;
+    bool lost = false;
     wire::CloseReason reason = wire::CloseReason::LOCAL;
     std::string message;
     std::vector<wire::Frame> frames;
+    std::atomic<bool> ticking{false};
+    std::thread ticker;
 
-    FrameLink::Events events() {
-        FrameLink::Events e;
-        e.up = [this](const wire::Hello&) { note([this] { up = true; }); };
-        e.received = [this](wire::Frame& frame) { note([&] { frames.push_back(frame); }); };
-        e.closed = [this](wire::CloseReason why, const std::string& text) {
+    void start(Session::Role role, Session::Settings settings = {}) {
+        session = std::make_unique<Session>(*link, role, settings);
+        Session::Events e;
+        e.up = [this] { note([this] { up = true; }); };
+        e.deliver = [this](wire::Frame& frame) { note([&] { frames.push_back(frame); }); };
+        e.gap = [this](wire::CloseReason, const std::string&) { note([this] { ++gaps; }); };
+        e.resumed = [this](size_t) { note([this] { ++resumes; }); };
+        e.lost = [this](wire::CloseReason why, const std::string& text) {
             note([&] {
-                closed = true;
+                lost = true;
                 reason = why;
                 message = text;
             });
         };
-        return e;
+        session->start(std::move(e));
+        ticking = true;
+        ticker = std::thread([this] {
+            while (ticking) {
+                session->tick();
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+        });
+    }
+    /// Ends the side as a killed program would: no goodbye, nothing more sent.
+    void kill() {
+        ticking = false;
+        if (ticker.joinable()) ticker.join();
+        link.reset();  // the transport's thread ends before the session it reports to
+        session.reset();
+    }
+    ~Side() {
+        ticking = false;
+        if (ticker.joinable()) ticker.join();
+        if (session) session->stop(wire::CloseReason::LOCAL, "test over", std::chrono::milliseconds(0));
+        link.reset();
+        session.reset();
     }
     template <class F>
     void note(F f) {
@@ -46,6 +79,13 @@ struct Side {
     bool waitFor(P predicate, std::chrono::milliseconds within = std::chrono::seconds(10)) {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, within, predicate);
+    }
+    /// The texts received so far.
+    std::vector<std::string> texts() {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<std::string> out;
+        for (const wire::Frame& frame : frames) out.push_back(frame.text);
+        return out;
     }
 };
 
@@ -64,94 +104,145 @@ struct Eavesdropper {
     }
 };
 
-}  // namespace
-
-class OnlineLinkTest : public OnlineTest {
-  protected:
-    struct Match {
-        std::unique_ptr<OnlineLink> waiter, joiner;
-    };
-    /// Two links of one match, as the lobby would have paired them, each on its own connection.
-    Match pairUp(const std::string& waiterUrls = "", const std::string& joinerUrls = "",
-                 int joinerPeriod = 20, OnlineLink::Timing timing = {}) {
-        const online::KeyPair a = online::KeyPair::generate(), b = online::KeyPair::generate();
-        online::Pairing atWaiter, atJoiner;
+struct Pair {
+    online::KeyPair a = online::KeyPair::generate(), b = online::KeyPair::generate();
+    online::Pairing atWaiter, atJoiner;
+    Pair() {
         atWaiter.matchId = atJoiner.matchId = online::Lobby::newMatchId();
         atWaiter.waited = true;
         atWaiter.peerKey = b.publicHex();
         atJoiner.peerKey = a.publicHex();
+    }
+};
+
+std::vector<std::string> numbered(int count) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) out.push_back(std::to_string(i));
+    return out;
+}
+
+}  // namespace
+
+class OnlineLinkTest : public OnlineTest {
+  protected:
+    /// Two links of one match, as the lobby would have paired them, each on its own connection.
+    void pairUp(Side& waiter, Side& joiner, const std::string& waiterUrls = "",
+                const std::string& joinerUrls = "", int joinerPeriod = 20, OnlineLink::Timing timing = {}) {
+        Pair pair;
         wire::Hello hello;
-        hello.gameMode = 0;
         hello.periodSeconds = 20;
         wire::Hello joinerHello = hello;
         joinerHello.periodSeconds = joinerPeriod;
         std::string error;
-        Match match;
-        match.waiter = OnlineLink::create(connect(waiterUrls), atWaiter, a, hello, timing, error);
-        match.joiner = OnlineLink::create(connect(joinerUrls), atJoiner, b, joinerHello, timing, error);
-        EXPECT_TRUE(match.waiter && match.joiner) << error;
-        return match;
+        waiter.link = OnlineLink::create(connect(waiterUrls), pair.atWaiter, pair.a, hello, timing, error);
+        joiner.link =
+            OnlineLink::create(connect(joinerUrls), pair.atJoiner, pair.b, joinerHello, timing, error);
+        ASSERT_TRUE(waiter.link && joiner.link) << error;
     }
 };
 
-TEST_F(OnlineLinkTest, FramesCrossInOrderOnceAndAGoodbyeEndsTheOtherSide) {
-    Match match = pairUp();
+TEST_F(OnlineLinkTest, TheSessionCrossesInOrderOnceWithAPictureAndAGoodbye) {
     Side waiter, joiner;
-    // Queued before the link is up: held, then sent first.
-    match.joiner->send(1, "held");
-    match.waiter->start(waiter.events());
+    pairUp(waiter, joiner);
+    waiter.start(Session::Role::LISTENER);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the joiner listens later
-    match.joiner->start(joiner.events());
+    joiner.start(Session::Role::JOINER);
+    // Sent before the session is up: numbered and kept, sent once it is.
+    ASSERT_TRUE(joiner.session->send(200, "early"));
     ASSERT_TRUE(waiter.waitFor([&] { return waiter.up; }));
     ASSERT_TRUE(joiner.waitFor([&] { return joiner.up; }));
     const std::string picture(1024 * 1024, 'p');
-    for (int i = 0; i < 200; ++i) match.waiter->send(200 + i % 100, "w" + std::to_string(i));
-    ASSERT_TRUE(match.joiner->send(wire::CODE_PICTURE, picture));
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(waiter.session->send(200 + i % 100, std::to_string(i)));
+    ASSERT_TRUE(joiner.session->send(wire::CODE_PICTURE, picture));
     ASSERT_TRUE(joiner.waitFor([&] { return joiner.frames.size() == 200; }));
     ASSERT_TRUE(waiter.waitFor([&] { return waiter.frames.size() == 2; }));
-    for (int i = 0; i < 200; ++i) EXPECT_EQ(joiner.frames[size_t(i)].text, "w" + std::to_string(i));
-    EXPECT_EQ(waiter.frames[0].text, "held");
-    EXPECT_EQ(waiter.frames[1].text.size(), picture.size());
-    EXPECT_TRUE(match.waiter->flush(std::chrono::seconds(3))) << "everything sent is acknowledged";
+    EXPECT_EQ(joiner.texts(), numbered(200));
+    EXPECT_EQ(waiter.texts()[0], "early");
+    EXPECT_EQ(waiter.texts()[1].size(), picture.size());
+    // Every frame acknowledged (heartbeats carry the acknowledgements).
+    ASSERT_TRUE(
+        waiter.waitFor([&] { return waiter.session->unacknowledged() == 0; }, std::chrono::seconds(5)));
 
-    match.waiter->sayGoodbye();
-    ASSERT_TRUE(joiner.waitFor([&] { return joiner.closed; }));
-    EXPECT_EQ(joiner.reason, wire::CloseReason::GOODBYE);
-    EXPECT_EQ(joiner.frames.size(), 200u);
+    waiter.session->sendAndStop(wire::CODE_GOODBYE, "", wire::CloseReason::LOCAL, "said goodbye",
+                                std::chrono::seconds(1));
+    ASSERT_TRUE(joiner.waitFor([&] { return joiner.frames.size() == 201; }));
+    EXPECT_EQ(joiner.frames.back().code, wire::CODE_GOODBYE);
+    EXPECT_EQ(joiner.gaps, 0);
 }
 
 TEST_F(OnlineLinkTest, DifferentGamesAreRefusedOnBothSides) {
-    Match match = pairUp("", "", 30);
     Side waiter, joiner;
-    match.waiter->start(waiter.events());
-    match.joiner->start(joiner.events());
-    ASSERT_TRUE(waiter.waitFor([&] { return waiter.closed; }));
-    ASSERT_TRUE(joiner.waitFor([&] { return joiner.closed; }));
+    pairUp(waiter, joiner, "", "", 30);
+    waiter.start(Session::Role::LISTENER);
+    joiner.start(Session::Role::JOINER);
+    ASSERT_TRUE(waiter.waitFor([&] { return waiter.lost; }));
+    ASSERT_TRUE(joiner.waitFor([&] { return joiner.lost; }));
     EXPECT_EQ(waiter.reason, wire::CloseReason::MISMATCH);
     EXPECT_EQ(joiner.reason, wire::CloseReason::MISMATCH);
     EXPECT_NE(waiter.message.find("period"), std::string::npos) << waiter.message;
+    EXPECT_FALSE(waiter.up || joiner.up);
 }
 
-TEST_F(OnlineLinkTest, APeerThatFallsSilentIsGoneAndOneThatNeverCameIsToldApart) {
+TEST_F(OnlineLinkTest, AKilledPeerIsAGapThenLostAfterTheGraceAndOneThatNeverCameIsToldApart) {
     OnlineLink::Timing timing;
-    timing.silence = std::chrono::milliseconds(1500);
     timing.helloWithin = std::chrono::milliseconds(1500);
+    Session::Settings settings;
+    settings.silence = std::chrono::milliseconds(1000);
+    settings.grace = std::chrono::milliseconds(1500);
     {
-        Match match = pairUp("", "", 20, timing);
         Side waiter, joiner;
-        match.waiter->start(waiter.events());
-        match.joiner->start(joiner.events());
+        pairUp(waiter, joiner, "", "", 20, timing);
+        waiter.start(Session::Role::LISTENER, settings);
+        joiner.start(Session::Role::JOINER, settings);
         ASSERT_TRUE(waiter.waitFor([&] { return waiter.up; }));
-        match.joiner.reset();  // gone without a goodbye, as a killed program
-        ASSERT_TRUE(waiter.waitFor([&] { return waiter.closed; }, std::chrono::seconds(5)));
-        EXPECT_EQ(waiter.reason, wire::CloseReason::PEER_CLOSED);
-        EXPECT_EQ(waiter.message, "the other player is silent");
+        joiner.kill();
+        ASSERT_TRUE(waiter.waitFor([&] { return waiter.lost; }, std::chrono::seconds(8)));
+        EXPECT_EQ(waiter.gaps, 1);
+        EXPECT_EQ(waiter.reason, wire::CloseReason::GRACE_OVER) << waiter.message;
     }
-    Match lonely = pairUp("", "", 20, timing);
-    Side waiter;
-    lonely.waiter->start(waiter.events());
-    ASSERT_TRUE(waiter.waitFor([&] { return waiter.closed; }, std::chrono::seconds(5)));
-    EXPECT_EQ(waiter.reason, wire::CloseReason::CONNECT_FAILED);
+    Side waiter, absent;
+    pairUp(waiter, absent, "", "", 20, timing);
+    waiter.start(Session::Role::LISTENER, settings);
+    ASSERT_TRUE(waiter.waitFor([&] { return waiter.lost; }, std::chrono::seconds(5)));
+    EXPECT_EQ(waiter.reason, wire::CloseReason::CONNECT_FAILED) << waiter.message;
+    EXPECT_EQ(waiter.gaps, 0);
+}
+
+TEST_F(OnlineLinkTest, ADroppedConnectionResumesWithTheSessionsResendSealedAfreshAndNothingLostOrTwice) {
+    auto spyConnection = connect();
+    Eavesdropper spy;
+    ASSERT_EQ(natsConnection_Subscribe(&spy.subscription, spyConnection->nats(), "flick.m.>",
+                                       &Eavesdropper::onMessage, &spy),
+              NATS_OK);
+    natsConnection_Flush(spyConnection->nats());
+    Side waiter, joiner;
+    pairUp(waiter, joiner);
+    waiter.start(Session::Role::LISTENER);
+    joiner.start(Session::Role::JOINER);
+    ASSERT_TRUE(joiner.waitFor([&] { return joiner.up; }));
+    constexpr int FRAMES = 300;
+    std::thread sends([&] {
+        for (int i = 0; i < FRAMES; ++i) {
+            waiter.session->send(200, std::to_string(i));
+            if (i == 100 || i == 200)
+                waiter.link->dropConnection(wire::CloseReason::SILENT, "dropped by the test");
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    sends.join();
+    ASSERT_TRUE(joiner.waitFor([&] { return joiner.frames.size() >= FRAMES; }, std::chrono::seconds(15)))
+        << joiner.frames.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(joiner.texts(), numbered(FRAMES));
+    EXPECT_GE(waiter.resumes, 2);
+    EXPECT_GE(joiner.resumes, 2);
+    EXPECT_FALSE(waiter.lost || joiner.lost) << waiter.message << joiner.message;
+    std::lock_guard<std::mutex> lock(spy.mutex);
+    std::set<std::string> distinct;
+    for (const auto& [subject, payload] : spy.seen) distinct.insert(payload);
+    EXPECT_EQ(distinct.size(), spy.seen.size()) << "every message, a resent frame too, is sealed afresh";
+    natsSubscription_Unsubscribe(spy.subscription);
+    natsSubscription_Destroy(spy.subscription);
 }
 
 TEST_F(OnlineLinkTest, AClientSubscribedToEverythingSeesOnlySealedFramesAndItsInjectionsAreRefused) {
@@ -162,13 +253,13 @@ TEST_F(OnlineLinkTest, AClientSubscribedToEverythingSeesOnlySealedFramesAndItsIn
               NATS_OK);
     natsConnection_Flush(spyConnection->nats());
 
-    Match match = pairUp();
     Side waiter, joiner;
-    match.waiter->start(waiter.events());
-    match.joiner->start(joiner.events());
+    pairUp(waiter, joiner);
+    waiter.start(Session::Role::LISTENER);
+    joiner.start(Session::Role::JOINER);
     ASSERT_TRUE(joiner.waitFor([&] { return joiner.up; }));
     const std::string secret = "200;1;SECRET-FLICK;0.75";
-    for (int i = 0; i < 20; ++i) match.waiter->send(200, secret);
+    for (int i = 0; i < 20; ++i) waiter.session->send(200, secret);
     ASSERT_TRUE(joiner.waitFor([&] { return joiner.frames.size() == 20; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
@@ -186,13 +277,13 @@ TEST_F(OnlineLinkTest, AClientSubscribedToEverythingSeesOnlySealedFramesAndItsIn
     }
     EXPECT_GE(onMatch, 20u);
 
-    // Injected on the waiter's subject: captured frames again (replays), flipped bits, plain text, and
-    // frames sealed by a stranger with keys of its own.
+    // Injected on the waiter's subject: captured messages again (replays), flipped bits, plain frames,
+    // and messages sealed by a stranger with keys of its own.
     const online::KeyPair stranger = online::KeyPair::generate(), other = online::KeyPair::generate();
     online::Sealer forger;
     std::string error;
     ASSERT_TRUE(forger.init(stranger, other.publicKey, true, "flick.m.x", 0, error));
-    const std::string subject = match.waiter->sendSubject();
+    const std::string subject = waiter.link->sendSubject();
     std::vector<std::string> injected;
     for (const auto& [s, payload] : captured)
         if (s == subject) {
@@ -201,22 +292,25 @@ TEST_F(OnlineLinkTest, AClientSubscribedToEverythingSeesOnlySealedFramesAndItsIn
             flipped.back() ^= 1;
             injected.push_back(flipped);
         }
-    injected.push_back(wire::encode(200, secret));
+    wire::Frame plain{200, secret, 21, 0};
+    injected.push_back(wire::encodeNumbered(plain));
     injected.push_back(std::string(64, '\0'));
-    for (int i = 0; i < 5; ++i) injected.push_back(forger.seal(wire::encode(200, "forged")));
+    for (int i = 0; i < 5; ++i) injected.push_back(forger.seal("F1;1;" + wire::encodeNumbered(plain)));
+    const uint64_t refusedBefore = joiner.link->refusedCount();
     for (const std::string& bytes : injected)
         natsConnection_Publish(spyConnection->nats(), subject.c_str(), bytes.data(), int(bytes.size()));
     natsConnection_Flush(spyConnection->nats());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    match.waiter->send(201, "after");
+    waiter.session->send(201, "after");
     ASSERT_TRUE(joiner.waitFor([&] { return joiner.frames.size() == 21; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::lock_guard<std::mutex> lock(joiner.mutex);
     EXPECT_EQ(joiner.frames.size(), 21u) << "nothing injected was taken";
     EXPECT_EQ(joiner.frames.back().text, "after");
-    EXPECT_FALSE(joiner.closed) << joiner.message;
-    EXPECT_GE(match.joiner->refusedCount(), 8u);
+    EXPECT_FALSE(joiner.lost) << joiner.message;
+    EXPECT_EQ(joiner.gaps, 0) << "refused messages change nothing";
+    EXPECT_EQ(joiner.link->refusedCount() - refusedBefore, injected.size());
     natsSubscription_Unsubscribe(spy.subscription);
     natsSubscription_Destroy(spy.subscription);
 }
@@ -231,7 +325,7 @@ class OnlineClusterTest : public ::testing::Test {
     NatsCluster cluster_;
 };
 
-TEST_F(OnlineClusterTest, ALinkWhoseNodeIsKilledMovesToAnotherNodeAndLosesAndRepeatsNothing) {
+TEST_F(OnlineClusterTest, ASessionWhoseNodeIsKilledResumesOnAnotherNodeAndLosesAndRepeatsNothing) {
     auto open = [&](const std::string& urls) {
         online::ServerSettings s;
         std::string error;
@@ -242,58 +336,47 @@ TEST_F(OnlineClusterTest, ALinkWhoseNodeIsKilledMovesToAnotherNodeAndLosesAndRep
         EXPECT_TRUE(connection) << error;
         return connection;
     };
-    const online::KeyPair a = online::KeyPair::generate(), b = online::KeyPair::generate();
-    online::Pairing atWaiter, atJoiner;
-    atWaiter.matchId = atJoiner.matchId = online::Lobby::newMatchId();
-    atWaiter.waited = true;
-    atWaiter.peerKey = b.publicHex();
-    atJoiner.peerKey = a.publicHex();
+    Pair pair;
     wire::Hello hello;
     hello.periodSeconds = 20;
     std::string error;
-    // The waiter is on node 1 first (then 2, 3); the joiner on node 2.
-    auto waiterLink = OnlineLink::create(open(cluster_.urls()), atWaiter, a, hello, {}, error);
-    auto joinerLink = OnlineLink::create(open(cluster_.node(1).url()), atJoiner, b, hello, {}, error);
-    ASSERT_TRUE(waiterLink && joinerLink) << error;
-    ASSERT_NE(waiterLink->connection().connectedUrl().find(std::to_string(cluster_.node(0).port())),
-              std::string::npos);
     Side waiter, joiner;
-    waiterLink->start(waiter.events());
-    joinerLink->start(joiner.events());
+    // The waiter is on node 1 first (then 2, 3); the joiner on node 2.
+    waiter.link = OnlineLink::create(open(cluster_.urls()), pair.atWaiter, pair.a, hello, {}, error);
+    joiner.link = OnlineLink::create(open(cluster_.node(1).url()), pair.atJoiner, pair.b, hello, {}, error);
+    ASSERT_TRUE(waiter.link && joiner.link) << error;
+    ASSERT_NE(waiter.link->connection().connectedUrl().find(std::to_string(cluster_.node(0).port())),
+              std::string::npos);
+    waiter.start(Session::Role::LISTENER);
+    joiner.start(Session::Role::JOINER);
     ASSERT_TRUE(waiter.waitFor([&] { return waiter.up; }));
     ASSERT_TRUE(joiner.waitFor([&] { return joiner.up; }));
 
     // Both send all along, at about match pace and faster; node 1 dies in the middle.
     constexpr int FRAMES = 300;
-    std::thread waiterSends([&] {
-        for (int i = 0; i < FRAMES; ++i) {
-            waiterLink->send(200, std::to_string(i));
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
-    std::thread joinerSends([&] {
-        for (int i = 0; i < FRAMES; ++i) {
-            joinerLink->send(200, std::to_string(i));
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
+    auto sender = [&](Side& side) {
+        return std::thread([&side] {
+            for (int i = 0; i < FRAMES; ++i) {
+                side.session->send(200, std::to_string(i));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    };
+    std::thread waiterSends = sender(waiter), joinerSends = sender(joiner);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     cluster_.node(0).kill();
     waiterSends.join();
     joinerSends.join();
-    ASSERT_TRUE(joiner.waitFor([&] { return joiner.frames.size() >= FRAMES; }, std::chrono::seconds(20)))
-        << joiner.frames.size();
-    ASSERT_TRUE(waiter.waitFor([&] { return waiter.frames.size() >= FRAMES; }, std::chrono::seconds(20)))
-        << waiter.frames.size();
+    for (Side* side : {&joiner, &waiter})
+        ASSERT_TRUE(side->waitFor([&] { return side->frames.size() >= FRAMES; }, std::chrono::seconds(20)))
+            << side->frames.size();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (Side* side : {&waiter, &joiner}) {
-        std::lock_guard<std::mutex> lock(side->mutex);
-        EXPECT_FALSE(side->closed) << side->message;
-        ASSERT_EQ(side->frames.size(), size_t(FRAMES));
-        for (int i = 0; i < FRAMES; ++i) ASSERT_EQ(side->frames[size_t(i)].text, std::to_string(i));
+        EXPECT_FALSE(side->lost) << side->message;
+        EXPECT_EQ(side->texts(), numbered(FRAMES));
     }
-    const std::string now = waiterLink->connection().connectedUrl();
+    EXPECT_GE(waiter.gaps, 1) << "the lost server is a gap of the session";
+    EXPECT_EQ(waiter.gaps, waiter.resumes);
+    const std::string now = waiter.link->connection().connectedUrl();
     EXPECT_EQ(now.find(std::to_string(cluster_.node(0).port())), std::string::npos) << now;
-    std::printf("after the kill: waiter on %s, %llu frames sent again\n", now.c_str(),
-                static_cast<unsigned long long>(waiterLink->resentCount() + joinerLink->resentCount()));
 }

@@ -393,10 +393,10 @@ def check_cluster(flick):
     time.sleep(4)  # mid-match
     nodes[0].kill()  # the node Ann is connected to (the first of her list)
     seen = check_whole_match([("ann", a, at), ("bob", b, bt)], "cluster match")
-    gap = [l for l in seen["ann"][3] if l.get("link") in ("interrupted", "restored")]
-    if [l["link"] for l in gap][:2] != ["interrupted", "restored"]:
+    gap = [l for l in seen["ann"][3] if l.get("link") in ("gap", "resumed")]
+    if [l["link"] for l in gap][:2] != ["gap", "resumed"]:
         fail("ann's trace shows no gap and resume: %s" % gap)
-    print("the gap in ann's trace: %s" % [l["detail"] for l in gap])
+    print("the gap in ann's trace: %s" % gap[:2])
 
 
 def main():

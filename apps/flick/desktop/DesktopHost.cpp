@@ -15,6 +15,7 @@ DesktopHost::~DesktopHost() {
 }
 
 std::unique_ptr<GameProperties> DesktopHost::loadGameProperties() {
+    ++recordsRead;
     std::unique_ptr<GameProperties> record = settings.makeRecord();
     Json line;
     line["call"] = "loadGameProperties";

@@ -20,6 +20,8 @@ class DesktopHost : public HostBridge {
 
     /// The settings the next launch reads.
     GameSettings settings;
+    /// How many times the core has read them (every launch reads once).
+    int recordsRead = 0;
 
     /// The frame number written with each trace line (the director's frame count by default).
     std::function<uint64_t()> frame;

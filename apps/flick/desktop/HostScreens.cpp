@@ -49,6 +49,8 @@ const char* HostScreens::screenName(Screen screen) {
             return "result";
         case Screen::CONFIRM_QUIT:
             return "confirm-quit";
+        case Screen::RECONNECTING:
+            return "reconnecting";
         case Screen::NONE:
             break;
     }
@@ -76,6 +78,8 @@ void HostScreens::backKey() {
         case Screen::CONFIRM_QUIT:
             onGameThread([this] { press("no"); });
             return;
+        case Screen::RECONNECTING:
+            return;  // only the give-up button leaves the wait
         case Screen::PAUSE:
         case Screen::DESCRIPTION:
             onGameThread([this] { press("resume"); });
@@ -128,6 +132,10 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
         content.title = noticeTitle_;
         content.lines = {noticeSubtitle_};  // fitted to the panel's width
         content.buttons = {{"quit", text("QUIT", "SAIR")}};
+    } else if (screen == Screen::RECONNECTING) {
+        content.title = noticeTitle_;
+        content.subtitle = noticeSubtitle_;
+        content.buttons = {{"giveup", text("GIVE UP", "DESISTIR")}};
     } else if (screen == Screen::FINAL && toMenu) {
         content.title = text("FULL TIME", "FIM DE JOGO");
         content.buttons = {{"again", text("PLAY AGAIN", "JOGAR DE NOVO")},
@@ -195,6 +203,17 @@ void HostScreens::notice(const std::string& title, const std::string& subtitle) 
     noticeTitle_ = title;
     noticeSubtitle_ = subtitle;
     show(Screen::NOTICE, nullptr, true);
+}
+
+void HostScreens::reconnecting(const std::string& title, const std::string& subtitle) {
+    if (shown() == Screen::RECONNECTING && panel_) {
+        noticeSubtitle_ = subtitle;
+        panel_->setSubtitle(subtitle);
+        return;
+    }
+    noticeTitle_ = title;
+    noticeSubtitle_ = subtitle;
+    show(Screen::RECONNECTING, nullptr, true);
 }
 
 void HostScreens::resumed() {

@@ -25,7 +25,7 @@ class Achievements;
 class HostScreens {
   public:
     /// What the host shows over the game.
-    enum class Screen { NONE, PAUSE, FINAL, NOTICE, DESCRIPTION, RESULT, CONFIRM_QUIT };
+    enum class Screen { NONE, PAUSE, FINAL, NOTICE, DESCRIPTION, RESULT, CONFIRM_QUIT, RECONNECTING };
 
     /// `names` head the two columns of the statistics (first side, second side).
     HostScreens(engine::LanguageType language, const std::array<std::string, 2>& names);
@@ -59,6 +59,9 @@ class HostScreens {
 
     /// A message with a quit button over the game (waiting for the other player, connection lost).
     void notice(const std::string& title, const std::string& subtitle);
+    /// The connection to the other player is gone for now: a title, a countdown under it and a give-up
+    /// button ("giveup"). Shown again while it is up, only the countdown changes.
+    void reconnecting(const std::string& title, const std::string& subtitle);
     /// Closes whatever is shown.
     void dismiss() { close(); }
     /// Presses a button of the shown screen as a person would (nothing when it has no such button).

@@ -107,7 +107,8 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
     fitWidth(title, 0.92f * panelSize.width);
     if (!content.subtitle.empty()) {
         y -= 0.07f * H;
-        if (!text(this, content.subtitle, font, 0.04f * H, Vec2(centre.x, y), Color4B::WHITE)) return false;
+        subtitle_ = text(this, content.subtitle, font, 0.04f * H, Vec2(centre.x, y), Color4B::WHITE);
+        if (!subtitle_) return false;
     }
 
     if (!content.lines.empty()) y -= 0.03f * H;
@@ -263,4 +264,10 @@ void StatisticsPanel::onTouchEnded(Touch* touch, Event*) {
 void StatisticsPanel::onTouchCancelled(Touch*, Event*) {
     press(held_, false);
     held_ = -1;
+}
+
+void StatisticsPanel::setSubtitle(const std::string& subtitle) {
+    if (!subtitle_ || subtitle == content_.subtitle) return;
+    content_.subtitle = subtitle;
+    subtitle_->setString(subtitle);
 }

@@ -14,6 +14,7 @@
 
 namespace engine {
 class Event;
+class Label;
 class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
@@ -55,6 +56,9 @@ class StatisticsPanel : public engine::Node {
     nlohmann::ordered_json describe() const;
 
     const Content& content() const { return content_; }
+    /// Changes the line under the title in place (a countdown); nothing when the panel was built without
+    /// one.
+    void setSubtitle(const std::string& subtitle);
 
   private:
     StatisticsPanel() = default;
@@ -74,5 +78,6 @@ class StatisticsPanel : public engine::Node {
     };
     Content content_;
     std::vector<ButtonNode> buttons_;
-    int held_ = -1;  ///< the button the current touch began on
+    int held_ = -1;                      ///< the button the current touch began on
+    engine::Label* subtitle_ = nullptr;  ///< child; null without a subtitle
 };

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace peerpicture {
 
@@ -21,6 +25,16 @@ uint32_t bigEndian32(const std::string& b, size_t at) {
 
 int bigEndian16(const std::string& b, size_t at) {
     return (int(uint8_t(b[at])) << 8) | int(uint8_t(b[at + 1]));
+}
+
+/// Whether `path` is a regular file holding exactly `bytes`.
+bool sameBytes(const std::string& path, const std::string& bytes) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) != bytes.size())
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string held(bytes.size(), '\0');
+    return in.read(held.data(), std::streamsize(held.size())) && held == bytes;
 }
 
 bool jpegSize(const std::string& b, int& width, int& height) {
@@ -126,6 +140,11 @@ bool store(const std::string& directory, const std::string& name, const std::str
         return false;
     }
     const std::string path = directory + "/" + name;
+    if (sameBytes(path, bytes)) {
+        // Stored once: the same picture again only counts as used now, for the oldest-first pruning.
+        utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+        return true;
+    }
     std::string temporary = path + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
@@ -148,6 +167,41 @@ bool store(const std::string& directory, const std::string& name, const std::str
         return false;
     }
     return true;
+}
+
+size_t prune(const std::string& directory, const std::string& keep, size_t maxFiles, uint64_t maxBytes) {
+    namespace fs = std::filesystem;
+    struct Cached {
+        fs::path path;
+        fs::file_time_type stored;
+        uint64_t bytes;
+        bool kept;
+    };
+    std::vector<Cached> cached;
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("peer-", 0) != 0 || !it->is_regular_file(error) || it->is_symlink(error)) continue;
+        Cached c{it->path(), it->last_write_time(error), uint64_t(it->file_size(error)), name == keep};
+        if (!error) cached.push_back(c);
+        error.clear();
+    }
+    // The kept file first, then the newest: what is beyond the limits is the oldest.
+    std::sort(cached.begin(), cached.end(), [](const Cached& a, const Cached& b) {
+        if (a.kept != b.kept) return a.kept;
+        return a.stored > b.stored;
+    });
+    size_t files = 0, removed = 0;
+    uint64_t bytes = 0;
+    for (const Cached& c : cached) {
+        if (c.kept || (files < maxFiles && bytes + c.bytes <= maxBytes)) {
+            ++files;
+            bytes += c.bytes;
+            continue;
+        }
+        if (fs::remove(c.path, error)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace peerpicture

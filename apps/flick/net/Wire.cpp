@@ -68,6 +68,22 @@ const char* reasonName(CloseReason reason) {
             return "mismatch";
         case CloseReason::CONNECT_FAILED:
             return "connect failed";
+        case CloseReason::HELLO_TIMEOUT:
+            return "no hello in time";
+        case CloseReason::SILENT:
+            return "silent";
+        case CloseReason::BAD_SESSION:
+            return "bad session";
+        case CloseReason::OUT_OF_ORDER:
+            return "out of order";
+        case CloseReason::RESEND_FULL:
+            return "resend buffer full";
+        case CloseReason::GRACE_OVER:
+            return "reconnect grace over";
+        case CloseReason::GAVE_UP:
+            return "gave up";
+        case CloseReason::QUEUE_FULL:
+            return "peer queue full";
     }
     return "unknown";
 }
@@ -100,6 +116,17 @@ std::string encode(int32_t code, std::string_view text) {
     return out;
 }
 
+std::string encodeNumbered(const Frame& frame) {
+    std::string out;
+    out.reserve(HEADER_BYTES + CODE_BYTES + NUMBER_BYTES + frame.text.size());
+    writeU32(out, uint32_t(CODE_BYTES + NUMBER_BYTES + frame.text.size()));
+    writeU32(out, uint32_t(frame.code));
+    writeU32(out, frame.seq);
+    writeU32(out, frame.ack);
+    out.append(frame.text);
+    return out;
+}
+
 void Decoder::feed(const char* data, size_t size) {
     if (failed_) return;
     // Drop what has been read before the buffer grows again.
@@ -121,15 +148,20 @@ Decoder::Result Decoder::next(Frame& frame) {
     if (available < HEADER_BYTES) return Result::NEED_MORE;
     const char* p = buffer_.data() + start_;
     const uint32_t length = readU32(p);
-    if (length < CODE_BYTES) return fail(CloseReason::LENGTH_TOO_SHORT);
-    if (length > MAX_LENGTH) return fail(CloseReason::LENGTH_TOO_LONG);
+    const uint32_t numbers = numbered_ ? NUMBER_BYTES : 0;
+    if (length < CODE_BYTES + numbers) return fail(CloseReason::LENGTH_TOO_SHORT);
+    const uint32_t body = length - numbers;  // the length the limits speak of
+    if (body > MAX_LENGTH) return fail(CloseReason::LENGTH_TOO_LONG);
     if (available < HEADER_BYTES + CODE_BYTES) return Result::NEED_MORE;
     const auto code = int32_t(readU32(p + HEADER_BYTES));
     if (code < 0) return fail(CloseReason::NEGATIVE_CODE);
-    if (code != CODE_PICTURE && length > MAX_MESSAGE_LENGTH) return fail(CloseReason::MESSAGE_TOO_LONG);
+    if (code != CODE_PICTURE && body > MAX_MESSAGE_LENGTH) return fail(CloseReason::MESSAGE_TOO_LONG);
     if (available < HEADER_BYTES + size_t(length)) return Result::NEED_MORE;
-    std::string text(p + HEADER_BYTES + CODE_BYTES, length - CODE_BYTES);
+    const char* textStart = p + HEADER_BYTES + CODE_BYTES + numbers;
+    std::string text(textStart, body - CODE_BYTES);
     if (code != CODE_PICTURE && !isValidUtf8(text)) return fail(CloseReason::NOT_UTF8);
+    frame.seq = numbered_ ? readU32(p + HEADER_BYTES + CODE_BYTES) : 0;
+    frame.ack = numbered_ ? readU32(p + HEADER_BYTES + CODE_BYTES + 4) : 0;
     start_ += HEADER_BYTES + length;
     frame.code = code;
     frame.text = std::move(text);

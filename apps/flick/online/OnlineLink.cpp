@@ -8,17 +8,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr char BEACON = 'H';  ///< "H" + '1' when the peer's beacon has come here, else '0', + hello text
-constexpr char ACK = 'A';     ///< "A" + the next sequence number expected
-constexpr char AGAIN = 'R';   ///< "R" + the first sequence number lacking: send from there again
+constexpr char BEACON = 'H';  ///< "H<epoch>;<peer epoch seen>;<hello text>"
+constexpr char FRAME = 'F';   ///< "F<epoch>;<peer epoch>;<numbered frame's bytes>"
 
-bool parseNumber(const std::string& text, size_t from, uint64_t& value) {
-    if (from >= text.size() || text.size() - from > 20) return false;
-    value = 0;
-    for (size_t i = from; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        value = value * 10 + uint64_t(text[i] - '0');
+/// Reads "A;B;" at `from` of `text` (two decimal numbers, each followed by ';'); `rest` is where what
+/// follows starts. False when the text does not begin so.
+bool parseEpochs(const std::string& text, size_t from, uint64_t& a, uint64_t& b, size_t& rest) {
+    uint64_t* fields[2] = {&a, &b};
+    size_t at = from;
+    for (uint64_t* field : fields) {
+        const size_t end = text.find(';', at);
+        if (end == std::string::npos || end == at || end - at > 19) return false;
+        *field = 0;
+        for (size_t i = at; i < end; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            *field = *field * 10 + uint64_t(text[i] - '0');
+        }
+        at = end + 1;
     }
+    rest = at;
     return true;
 }
 
@@ -34,9 +42,7 @@ std::unique_ptr<OnlineLink> OnlineLink::create(std::unique_ptr<Connection> conne
     }
     std::unique_ptr<OnlineLink> link(new OnlineLink());
     const std::string context = "flick.m." + pairing.matchId;
-    if (!link->frames_.init(own, peerKey, pairing.waited, context, 0, error) ||
-        !link->controls_.init(own, peerKey, pairing.waited, context, 1, error))
-        return nullptr;
+    if (!link->sealer_.init(own, peerKey, pairing.waited, context, 0, error)) return nullptr;
     link->connection_ = std::move(connection);
     link->timing_ = timing;
     link->hello_ = hello;
@@ -46,51 +52,39 @@ std::unique_ptr<OnlineLink> OnlineLink::create(std::unique_ptr<Connection> conne
 }
 
 OnlineLink::~OnlineLink() {
-    {
-        std::lock_guard<std::mutex> lock(stateMutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    stop(std::chrono::milliseconds(0));
     if (thread_.joinable()) thread_.join();
+    if (connection_) connection_->setListener(nullptr, nullptr, nullptr);
     if (subscription_) {
         // Drained: no message callback runs any more once this returns.
         if (natsSubscription_Drain(subscription_) == NATS_OK)
             natsSubscription_WaitForDrainCompletion(subscription_, 2000);
         natsSubscription_Destroy(subscription_);
     }
-    if (connection_) {
-        connection_->setListener(nullptr, nullptr, nullptr);
-        natsConnection_FlushTimeout(connection_->nats(), 1000);
-    }
+    if (connection_) natsConnection_FlushTimeout(connection_->nats(), 1000);
 }
 
 void OnlineLink::start(Events events) {
-    if (thread_.joinable() || closed_) return;
+    if (thread_.joinable() || stopped_) return;
     events_ = std::move(events);
-    lastHeard_ = Clock::now();
     connection_->setListener(
         [this] {
-            connected_ = false;
-            cutAt_ = Clock::now();
-            if (events_.gap) events_.gap(true, "the online server was lost; reconnecting");
+            push({Incoming::Kind::SERVER_LOST, ""});
         },
         [this] {
-            connected_ = true;
-            askAgain_ = true;
-            wake_.notify_all();
-            const auto took =
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cutAt_.load());
-            if (events_.gap)
-                events_.gap(false, "reconnected to " + connection_->connectedUrl() + " after " +
-                                       std::to_string(took.count()) + " ms");
+            push({Incoming::Kind::SERVER_BACK, ""});
         },
-        [this] { finish(wire::CloseReason::READ_ERROR, "the online service was lost"); });
+        [this] {
+            push({Incoming::Kind::SERVICE_LOST, ""});
+        });
     const natsStatus status = natsConnection_Subscribe(&subscription_, connection_->nats(),
                                                        receiveSubject_.c_str(), &OnlineLink::onMessage, this);
     if (status != NATS_OK) {
         subscription_ = nullptr;
-        finish(wire::CloseReason::CONNECT_FAILED,
-               std::string("the match's messages cannot be received: ") + natsStatus_GetText(status));
+        const std::string message =
+            std::string("the match's messages cannot be received: ") + natsStatus_GetText(status);
+        // Reported from the link's thread, as every event.
+        thread_ = std::thread([this, message] { fail(wire::CloseReason::CONNECT_FAILED, message); });
         return;
     }
     // A picture is up to 1 MiB: let a few queue up before the library drops any.
@@ -99,247 +93,237 @@ void OnlineLink::start(Events events) {
     thread_ = std::thread([this] { run(); });
 }
 
-bool OnlineLink::send(int32_t code, const std::string& text, std::string* why) {
+bool OnlineLink::send(const wire::Frame& frame, std::string* why) {
     std::string reason;
-    if (!wire::canSend(code, text, reason)) {
+    if (!wire::canSend(frame.code, frame.text, reason)) {
         if (why) *why = reason;
         return false;
     }
-    std::lock_guard<std::mutex> lock(sendMutex_);
-    if (closed_ || goodbyeQueued_) return true;
-    if (!up_) {
-        held_.push_back(wire::encode(code, text));
-        return true;
-    }
-    publishFrame(wire::encode(code, text));
+    // A frame sent while no connection is up is dropped: the session keeps what it must send again.
+    if (stopped_ || !connected_) return true;
+    std::string plain = std::string(1, FRAME) + std::to_string(epoch_.load()) + ";" +
+                        std::to_string(peerEpoch_.load()) + ";" + wire::encodeNumbered(frame);
+    publish(plain);
     return true;
 }
 
-void OnlineLink::sayGoodbye() {
-    std::lock_guard<std::mutex> lock(sendMutex_);
-    if (closed_ || goodbyeQueued_) return;
-    goodbyeQueued_ = true;
-    if (up_) publishFrame(wire::encode(wire::CODE_GOODBYE, ""));
-}
-
-void OnlineLink::close() {
-    finish(wire::CloseReason::LOCAL, "closed here");
-}
-
-bool OnlineLink::flush(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(sendMutex_);
-            if (held_.empty() && unacknowledged_.empty()) return true;
-            if (closed_) return false;
-        }
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+void OnlineLink::dropConnection(wire::CloseReason reason, const std::string& message) {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        dropRequested_ = true;
+        dropReason_ = reason;
+        dropMessage_ = message;
     }
+    wake_.notify_all();
 }
 
-void OnlineLink::publishRaw(const std::string& bytes) {
-    // Published while the server is being replaced, it waits in the client's buffer.
-    natsConnection_Publish(connection_->nats(), sendSubject_.c_str(), bytes.data(), int(bytes.size()));
-    bytesSent_ += bytes.size();
-    lastSent_ = Clock::now();
-}
-
-void OnlineLink::publishFrame(const std::string& plain) {
-    const uint64_t sequence = frames_.sentCount();
-    std::string sealed = frames_.seal(plain);
-    publishRaw(sealed);
-    unacknowledgedBytes_ += sealed.size();
-    unacknowledged_.emplace_back(sequence, std::move(sealed));
-}
-
-void OnlineLink::publishControl(const std::string& plain) {
-    publishRaw(controls_.seal(plain));
+void OnlineLink::stop(std::chrono::milliseconds linger) {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (stopRequested_) return;
+        stopRequested_ = true;
+        stopLinger_ = linger;
+    }
+    stopped_ = true;
+    wake_.notify_all();
 }
 
 void OnlineLink::onMessage(natsConnection*, natsSubscription*, natsMsg* message, void* self) {
-    static_cast<OnlineLink*>(self)->receive(natsMsg_GetData(message), natsMsg_GetDataLength(message));
+    const char* data = natsMsg_GetData(message);
+    const int size = natsMsg_GetDataLength(message);
+    if (data && size > 0)
+        static_cast<OnlineLink*>(self)->push({Incoming::Kind::MESSAGE, std::string(data, size_t(size))});
     natsMsg_Destroy(message);
 }
 
-void OnlineLink::receive(const char* data, int size) {
-    if (closed_ || !data || size <= 0) return;
-    const std::string_view sealed(data, size_t(size));
-    std::string plain;
-    std::lock_guard<std::mutex> lock(receiveMutex_);
-    // A control message first (its own nonces); then a numbered frame.
-    const Sealer::Opened control = controls_.open(sealed, plain, true);
-    if (control == Sealer::Opened::OK) {
-        lastHeard_ = Clock::now();
-        receiveControl(plain);
-        return;
-    }
-    if (control == Sealer::Opened::REPLAYED) return;  // an old control message: nothing to do
-    // Numbered frames wait for the peer's hello (it is asked for again later).
-    if (!up_ && !peerHello_) return;
-    switch (frames_.open(sealed, plain)) {
-        case Sealer::Opened::OK:
-            lastHeard_ = Clock::now();
-            takeFrame(plain);
-            return;
-        case Sealer::Opened::REPLAYED:
-            return;  // sent again, or replayed by someone else: already taken
-        case Sealer::Opened::GAP:
-            lastHeard_ = Clock::now();
-            if (Clock::now() - lastResendAsk_ > std::chrono::milliseconds(200)) {
-                lastResendAsk_ = Clock::now();
-                askAgain_ = true;
-                wake_.notify_all();
-            }
-            return;
-        case Sealer::Opened::FORGED:
-            ++refused_;
-            return;
-    }
-}
-
-void OnlineLink::receiveControl(const std::string& plain) {
-    if (plain.empty()) return;
-    if (plain[0] == BEACON && plain.size() >= 2) {
-        if (up_) return;
-        wire::Hello peer;
-        if (!wire::Hello::parse(plain.substr(2), peer)) {
-            finish(wire::CloseReason::BAD_HELLO,
-                   "protocol error: the hello '" + plain.substr(2) + "' is not version;mode;period");
-            return;
-        }
-        const std::string difference = wire::Hello::difference(hello_, peer);
-        if (!difference.empty()) {
-            // One more beacon, so that the peer sees the difference too.
-            {
-                std::lock_guard<std::mutex> lock(sendMutex_);
-                publishControl(std::string(1, BEACON) + "1" + hello_.text());
-            }
-            finish(wire::CloseReason::MISMATCH, difference);
-            return;
-        }
-        peerHello_ = true;
-        if (plain[1] == '1') peerHasOurs_ = true;
-        if (peerHasOurs_) becomeUp();
-        return;
-    }
-    uint64_t number = 0;
-    if (!parseNumber(plain, 1, number)) return;
-    std::lock_guard<std::mutex> lock(sendMutex_);
-    if (plain[0] == ACK || plain[0] == AGAIN) {
-        while (!unacknowledged_.empty() && unacknowledged_.front().first < number) {
-            unacknowledgedBytes_ -= unacknowledged_.front().second.size();
-            unacknowledged_.pop_front();
-        }
-    }
-    if (plain[0] == AGAIN) {
-        for (const auto& [sequence, sealed] : unacknowledged_) {
-            publishRaw(sealed);
-            ++resent_;
-        }
-    }
-}
-
-void OnlineLink::takeFrame(const std::string& plain) {
-    ackDue_ = true;
-    // A numbered frame means the peer is up, so it has this side's hello.
-    if (!up_ && peerHello_) becomeUp();
-    if (!up_) return;
-    if (plain.empty()) return;  // a heartbeat
-    decoder_.feed(plain.data(), plain.size());
-    wire::Frame frame;
-    for (;;) {
-        const wire::Decoder::Result result = decoder_.next(frame);
-        if (result == wire::Decoder::Result::NEED_MORE) break;
-        if (result == wire::Decoder::Result::CLOSE) {
-            finish(decoder_.error(), std::string("protocol error: ") + wire::reasonName(decoder_.error()));
-            return;
-        }
-        if (frame.code == wire::CODE_HELLO) {
-            finish(wire::CloseReason::BAD_HELLO, "protocol error: a second hello");
-            return;
-        }
-        if (frame.code == wire::CODE_GOODBYE) {
-            {
-                // Acknowledged at once, so that the peer's last frames are known to have come.
-                std::lock_guard<std::mutex> lock(sendMutex_);
-                publishControl(std::string(1, ACK) + std::to_string(frames_.receivedCount()));
-            }
-            natsConnection_FlushTimeout(connection_->nats(), 500);
-            finish(wire::CloseReason::GOODBYE, "the other player left");
-            return;
-        }
-        if (events_.received) events_.received(frame);
-        if (closed_) return;
-    }
-}
-
-void OnlineLink::becomeUp() {
+void OnlineLink::push(Incoming incoming) {
     {
-        std::lock_guard<std::mutex> lock(sendMutex_);
-        if (up_ || closed_) return;
-        up_ = true;
-        // A first numbered frame at once (a heartbeat) tells the peer that this side is up.
-        publishFrame("");
-        for (const std::string& frame : held_) publishFrame(frame);
-        held_.clear();
-        if (goodbyeQueued_) publishFrame(wire::encode(wire::CODE_GOODBYE, ""));
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (incoming.kind == Incoming::Kind::MESSAGE) {
+            if (queuedBytes_ + incoming.bytes.size() > MAX_QUEUED_BYTES) {
+                ++refused_;
+                return;
+            }
+            queuedBytes_ += incoming.bytes.size();
+        }
+        queue_.push_back(std::move(incoming));
     }
-    if (events_.up) events_.up(hello_);
+    wake_.notify_all();
+}
+
+void OnlineLink::publish(const std::string& plain) {
+    std::lock_guard<std::mutex> lock(sendMutex_);
+    const std::string sealed = sealer_.seal(plain);
+    // Published while the server is being replaced, it waits in the client's buffer.
+    natsConnection_Publish(connection_->nats(), sendSubject_.c_str(), sealed.data(), int(sealed.size()));
+    bytesSent_ += sealed.size();
+}
+
+void OnlineLink::publishBeacon() {
+    publish(std::string(1, BEACON) + std::to_string(epoch_.load()) + ";" + std::to_string(peerEpoch_.load()) +
+            ";" + hello_.text());
 }
 
 void OnlineLink::run() {
     const auto started = Clock::now();
-    std::unique_lock<std::mutex> state(stateMutex_);
-    while (!stop_ && !closed_) {
-        wake_.wait_for(state, timing_.beacon);
-        if (stop_ || closed_) break;
-        state.unlock();
+    auto nextBeacon = started;
+    while (!finished_) {
+        std::deque<Incoming> batch;
+        bool drop = false, stopping = false;
+        wire::CloseReason dropReason = wire::CloseReason::LOCAL;
+        std::string dropMessage;
+        std::chrono::milliseconds linger{0};
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            wake_.wait_until(lock, nextBeacon,
+                             [this] { return !queue_.empty() || dropRequested_ || stopRequested_; });
+            batch.swap(queue_);
+            queuedBytes_ = 0;
+            drop = dropRequested_;
+            dropRequested_ = false;
+            dropReason = dropReason_;
+            dropMessage = dropMessage_;
+            stopping = stopRequested_;
+            linger = stopLinger_;
+        }
+        if (stopping) {
+            natsConnection_FlushTimeout(connection_->nats(), std::max<int64_t>(1, linger.count()));
+            finished_ = true;
+            connected_ = false;
+            return;
+        }
+        if (drop) endConnection(dropReason, dropMessage);
+        for (Incoming& incoming : batch) {
+            if (finished_ || stopped_) return;
+            take(incoming);
+        }
+        if (finished_ || stopped_) return;
         const auto now = Clock::now();
-        bool heard = false;
-        Clock::time_point lastHeard;
-        bool ackDue = false;
-        bool overflowing = false;
-        uint64_t expected = 0;
-        {
-            std::lock_guard<std::mutex> lock(receiveMutex_);
-            heard = peerHello_;
-            lastHeard = lastHeard_;
-            if (!connected_) lastHeard_ = now;  // silence is not counted while this side is cut off
-            ackDue = ackDue_;
-            ackDue_ = false;
-            expected = frames_.receivedCount();
+        if (!everConnected_ && now - started > timing_.helloWithin) {
+            fail(wire::CloseReason::CONNECT_FAILED, peerEpoch_ ? "the other player did not answer online"
+                                                               : "the other player never came online");
+            return;
         }
-        {
-            std::lock_guard<std::mutex> lock(sendMutex_);
-            if (!up_) publishControl(std::string(1, BEACON) + (heard ? "1" : "0") + hello_.text());
-            if (askAgain_.exchange(false))
-                publishControl(std::string(1, AGAIN) + std::to_string(expected));
-            else if (ackDue)
-                publishControl(std::string(1, ACK) + std::to_string(expected));
-            if (up_ && now - lastSent_ >= timing_.heartbeat) publishFrame("");
-            overflowing = unacknowledgedBytes_ > MAX_UNACKNOWLEDGED_BYTES;
+        if (now >= nextBeacon) {
+            if (!connected_ && serverUp_) publishBeacon();
+            nextBeacon = now + timing_.beacon;
         }
-        if (overflowing) {
-            finish(wire::CloseReason::WRITE_ERROR, "the other player does not take frames any more");
-        } else if (!up_ && now - started > timing_.helloWithin) {
-            finish(wire::CloseReason::CONNECT_FAILED, "the other player did not answer online");
-        } else if (up_ && connected_ && now - lastHeard > timing_.silence) {
-            finish(wire::CloseReason::PEER_CLOSED, "the other player is silent");
-        }
-        state.lock();
     }
 }
 
-void OnlineLink::finish(wire::CloseReason reason, const std::string& message) {
-    {
-        std::lock_guard<std::mutex> lock(stateMutex_);
-        if (closed_.exchange(true)) return;
-        up_ = false;
+void OnlineLink::take(Incoming& incoming) {
+    switch (incoming.kind) {
+        case Incoming::Kind::SERVER_LOST:
+            serverUp_ = false;
+            endConnection(wire::CloseReason::READ_ERROR, "the online server was lost; reconnecting");
+            return;
+        case Incoming::Kind::SERVER_BACK:
+            serverUp_ = true;
+            // What crossed while the server was away may be lost: the next connection starts afresh.
+            endConnection(wire::CloseReason::READ_ERROR, "reconnected to " + connection_->connectedUrl());
+            publishBeacon();
+            return;
+        case Incoming::Kind::SERVICE_LOST:
+            fail(wire::CloseReason::READ_ERROR, "the online service was lost");
+            return;
+        case Incoming::Kind::MESSAGE:
+            break;
     }
-    wake_.notify_all();
-    if (events_.closed) events_.closed(reason, message);
+    std::string plain;
+    // Every message has a nonce of its own: a later one is taken even when some between were lost.
+    switch (sealer_.open(incoming.bytes, plain, true)) {
+        case Sealer::Opened::OK:
+            break;
+        case Sealer::Opened::FORGED:
+        case Sealer::Opened::REPLAYED:
+        case Sealer::Opened::GAP:
+            ++refused_;
+            return;
+    }
+    if (plain.empty()) return;
+    if (plain[0] == BEACON) takeBeacon(plain);
+    if (plain[0] == FRAME) takeFrame(plain);
+}
+
+void OnlineLink::takeBeacon(const std::string& plain) {
+    uint64_t theirs = 0, seen = 0;
+    size_t rest = 0;
+    if (!parseEpochs(plain, 1, theirs, seen, rest) || theirs == 0) return;
+    wire::Hello peer;
+    const std::string text = plain.substr(rest);
+    if (!wire::Hello::parse(text, peer)) {
+        if (!everConnected_)
+            fail(wire::CloseReason::BAD_HELLO,
+                 "protocol error: the hello '" + text + "' is not version;mode;period");
+        return;
+    }
+    const std::string difference = wire::Hello::difference(hello_, peer);
+    if (!difference.empty()) {
+        if (everConnected_) return;  // the peer of this match said otherwise before: not its beacon
+        // One more beacon, so that the peer sees the difference too.
+        publishBeacon();
+        fail(wire::CloseReason::MISMATCH, difference);
+        return;
+    }
+    if (theirs != peerEpoch_) {
+        // The peer begins a new connection: the current one is over.
+        if (connected_)
+            endConnection(wire::CloseReason::PEER_CLOSED, "the other player's connection was renewed");
+        peerEpoch_ = theirs;
+        if (!connected_ && seen != epoch_) publishBeacon();  // it learns this side's epoch at once
+    }
+    if (connected_) {
+        // The peer beacons still: it has not seen this side's answer yet.
+        if (seen != epoch_) publishBeacon();
+        return;
+    }
+    if (seen != epoch_ || !serverUp_) return;
+    // Both sides know each other's epoch: a connection. This side's beacon goes before any frame, so the
+    // peer is connected too before the session's first frame reaches it.
+    publishBeacon();
+    connected_ = true;
+    const bool first = !everConnected_;
+    everConnected_ = true;
+    if (events_.connected && !stopped_) events_.connected(first);
+}
+
+void OnlineLink::takeFrame(const std::string& plain) {
+    uint64_t theirs = 0, mine = 0;
+    size_t rest = 0;
+    if (!parseEpochs(plain, 1, theirs, mine, rest)) return;
+    // A frame of another connection (an older one, or one this side has not taken yet) is dropped.
+    if (!connected_ || theirs != peerEpoch_ || mine != epoch_) return;
+    wire::Decoder decoder;
+    decoder.setNumbered(true);
+    decoder.feed(plain.data() + rest, plain.size() - rest);
+    wire::Frame frame;
+    const wire::Decoder::Result result = decoder.next(frame);
+    if (result != wire::Decoder::Result::FRAME) {
+        const wire::CloseReason reason =
+            result == wire::Decoder::Result::CLOSE ? decoder.error() : wire::CloseReason::SHORT_READ;
+        endConnection(reason, std::string("protocol error: ") + wire::reasonName(reason));
+        return;
+    }
+    if (frame.code == wire::CODE_HELLO) {
+        endConnection(wire::CloseReason::BAD_HELLO, "protocol error: a second hello");
+        return;
+    }
+    if (events_.received && !stopped_) events_.received(frame);
+}
+
+void OnlineLink::endConnection(wire::CloseReason reason, const std::string& message) {
+    const bool was = connected_.exchange(false);
+    if (!was) return;
+    ++epoch_;
+    if (serverUp_) publishBeacon();
+    if (events_.disconnected && !stopped_) events_.disconnected(reason, message);
+}
+
+void OnlineLink::fail(wire::CloseReason reason, const std::string& message) {
+    if (finished_) return;
+    finished_ = true;
+    connected_ = false;
+    if (events_.failed && !stopped_) events_.failed(reason, message);
 }
 
 }  // namespace online

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "net/Session.h"
 #include "net/Wire.h"
 #include "online/Lobby.h"
 #include "online/OnlineLink.h"
@@ -25,8 +26,8 @@ bool acceptableName(const std::string& name) {
     return true;
 }
 
-/// How long a headless program waits in the lobby before it gives up.
-constexpr std::chrono::seconds HEADLESS_WAIT{120};
+/// How long a headless program waits in the lobby before it gives up, unless --wait says.
+constexpr int HEADLESS_WAIT_SECONDS = 120;
 
 }  // namespace
 
@@ -41,6 +42,10 @@ bool startOnline(Options& options, const StoredSettings::Online& stored, std::FI
     server.user = stored.user;
     server.password = stored.password;
     server.credentialsFile = stored.credentials;
+    // A lost server may be replaced for as long as the match waits for a lost connection.
+    server.grace = options.reconnectGraceSeconds
+                       ? std::chrono::milliseconds(*options.reconnectGraceSeconds * 1000)
+                       : Session::Settings().grace;
     if (!initSodium()) {
         error = "the cryptography library cannot start";
         return false;
@@ -64,10 +69,11 @@ bool startOnline(Options& options, const StoredSettings::Online& stored, std::FI
     std::condition_variable done;
     bool finished = false;
     std::thread watchdog;
+    const std::chrono::seconds headlessWait(options.waitSeconds.value_or(HEADLESS_WAIT_SECONDS));
     if (options.headless) {
         watchdog = std::thread([&] {
             std::unique_lock<std::mutex> lock(mutex);
-            if (!done.wait_for(lock, HEADLESS_WAIT, [&] { return finished; })) cancel = true;
+            if (!done.wait_for(lock, headlessWait, [&] { return finished; })) cancel = true;
         });
     }
     Lobby lobby(*connection);
@@ -98,7 +104,7 @@ bool startOnline(Options& options, const StoredSettings::Online& stored, std::FI
     done.notify_all();
     if (watchdog.joinable()) watchdog.join();
     if (result == Lobby::Result::CANCELLED) {
-        error = "nobody came to play online within " + std::to_string(HEADLESS_WAIT.count()) + " s";
+        error = "nobody came to play online within " + std::to_string(headlessWait.count()) + " s";
         return false;
     }
     if (result != Lobby::Result::PAIRED) return false;

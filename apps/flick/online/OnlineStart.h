@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "net/FrameLink.h"
+#include "net/FrameTransport.h"
 #include "run/Options.h"
 #include "store/SettingsStore.h"
 
 namespace online {
 
 struct StartOutcome {
-    std::unique_ptr<FrameLink> link;
+    std::unique_ptr<FrameTransport> link;
     std::string where;  ///< names the match in the waiting notice ("online: quick match", ...)
 };
 

@@ -174,8 +174,11 @@ bool DesktopGame::launch(std::string& error) {
     if (options_.linked() && !openLink(options_, error)) return false;
     // Before each position correction the passive side notes how far its bodies had drifted.
     ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
-        trace_.write(frame(),
-                     Json{{"snap", {{"max_error_m", snap.maxErrorMetres}, {"bodies", snap.bodies}}}});
+        trace_.write(frame(), Json{{"snap",
+                                    {{"max_error_m", snap.maxErrorMetres},
+                                     {"bodies", snap.bodies},
+                                     {"errors_m", snap.errorMetres},
+                                     {"glides", snap.glides}}}});
     };
     if (shell) {
         shell->host = host_.get();
@@ -230,8 +233,9 @@ bool DesktopGame::openLink(const Options& link, std::string& error) {
     }
     session_ = std::make_unique<PeerSession>(link, *runner_, *screens_, *host_);
     session_->raise = [this](int code) { hostMessage(code, ""); };
+    session_->reload = [this] { reload(); };
     session_->trace = [this](const Json& fields) { trace_.write(frame(), fields); };
-    if (givenLink_) session_->useLink(std::move(givenLink_), givenWhere_);
+    if (givenLink_) session_->useTransport(std::move(givenLink_), givenWhere_);
     if (!session_->open(error)) {
         session_.reset();
         return false;

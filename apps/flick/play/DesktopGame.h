@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/FrameLink.h"
+#include "net/FrameTransport.h"
 #include "run/Options.h"
 #include "shell/Shell.h"
 #include "store/GameSettings.h"
@@ -45,7 +45,7 @@ class DesktopGame {
     void closeLink();
     /// The command line's match goes over `link` (already paired online) instead of listening or
     /// connecting; `where` names it in the waiting notice. Called before install.
-    void useLink(std::unique_ptr<FrameLink> link, std::string where) {
+    void useLink(std::unique_ptr<FrameTransport> link, std::string where) {
         givenLink_ = std::move(link);
         givenWhere_ = std::move(where);
     }
@@ -64,7 +64,7 @@ class DesktopGame {
     std::unique_ptr<Shell> shell;
 
   private:
-    std::unique_ptr<FrameLink> givenLink_;
+    std::unique_ptr<FrameTransport> givenLink_;
     std::string givenWhere_;
     bool launch(std::string& error);
     void afterFrame(int frame);

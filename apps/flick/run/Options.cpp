@@ -310,6 +310,21 @@ const std::vector<OptionSpec>& optionTable() {
          [](const std::string& v, Options& o, ParseState&, std::string& error) {
              return nonEmpty("--friend", "'new' or a friend's code", v, o.friendCode, error);
          }},
+        {"--reconnect-grace",
+         "S",
+         CONNECTION,
+         {"how long a lost connection may take to come back before the match is lost",
+          "(default 30, kept in the settings; 0 to 3600)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return optionalNumber("--reconnect-grace", v, 0, 3600, o.reconnectGraceSeconds, error);
+         }},
+        {"--wait",
+         "S",
+         CONNECTION,
+         {"headless, with --listen: how long to wait for the peer (default 120)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return optionalNumber("--wait", v, 1, 24 * 3600, o.waitSeconds, error);
+         }},
         {"--size",
          "WxH",
          PLATFORM,
@@ -505,6 +520,8 @@ bool checkTogether(Options& options, const ParseState& state, std::string& error
         return fail(error, "options --menu and --listen/--connect/--online exclude each other");
     if (options.autoplay && options.menu) return fail(error, "option --autoplay plays a match, not the menu");
     if (options.portFile && !options.listenPort) return fail(error, "option --port-file needs --listen");
+    if (options.waitSeconds && !options.listenPort && !options.online)
+        return fail(error, "option --wait needs --listen or --online");
     if (options.autoplay && options.gameMode != GAME_MODE_PASS_AND_PLAY &&
         options.gameMode != GAME_MODE_TRAINING && !linked)
         return fail(

@@ -39,6 +39,8 @@ struct Options {
     std::optional<std::string> portFile;    ///< where to write the port listened on
     std::optional<std::string> connectHost;
     std::optional<int> connectPort;
+    std::optional<int> reconnectGraceSeconds;  ///< how long a lost connection may take to come back
+    std::optional<int> waitSeconds;            ///< headless listener: how long to wait for the peer
 
     // Online play through the online service: a quick match, or a friend's game by code.
     std::optional<std::string> online;      ///< the servers, "URL[,URL...]"

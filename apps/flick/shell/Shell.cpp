@@ -171,6 +171,7 @@ void applyStoredSettings(Options& options, const StoredSettings& stored) {
             options.language = localeLanguage();
     }
     if (!options.periodSeconds) options.periodSeconds = stored.periodSeconds;
+    if (!options.reconnectGraceSeconds) options.reconnectGraceSeconds = stored.reconnectGraceSeconds;
     if (!options.theme) options.theme = stored.theme;
     if (!options.teams) options.teams = std::make_pair(stored.teams[0], stored.teams[1]);
     if (!options.uniforms) options.uniforms = std::make_pair(stored.uniforms[0], stored.uniforms[1]);

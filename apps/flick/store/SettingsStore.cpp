@@ -34,6 +34,7 @@ nlohmann::ordered_json StoredSettings::toJson() const {
                      {"user", online.user},
                      {"password", online.password},
                      {"credentials", online.credentials}};
+    out["reconnectGraceSeconds"] = reconnectGraceSeconds;
     return out;
 }
 
@@ -150,6 +151,7 @@ StoredSettings StoredSettings::fromJson(const Json& json, std::string& warnings)
             }
         }
     }
+    readInt(json, "reconnectGraceSeconds", 0, MAX_RECONNECT_GRACE, s.reconnectGraceSeconds, warnings);
     return s;
 }
 

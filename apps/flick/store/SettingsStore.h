@@ -24,9 +24,11 @@ struct StoredSettings {
     int soundVolume = 100;  ///< effects, percent
     int musicVolume = 100;  ///< music, percent
     bool fullscreen = false;
-    std::string joinAddress;     ///< the last HOST:PORT joined
-    int hostPort = 7777;         ///< the port a hosted match listens on
-    bool howToPlaySeen = false;  ///< the how-to-play screen has been shown once
+    std::string joinAddress;         ///< the last HOST:PORT joined
+    int hostPort = 7777;             ///< the port a hosted match listens on
+    bool howToPlaySeen = false;      ///< the how-to-play screen has been shown once
+    int reconnectGraceSeconds = 30;  ///< how long a connected match waits for a lost connection to return
+    static constexpr int MAX_RECONNECT_GRACE = 3600;
     /// Online play ("online" in the file): the servers "URL[,URL...]", and a user with a password or a
     /// NATS credentials file for them. The file is private to the user (mode 600); the password is
     /// never printed.

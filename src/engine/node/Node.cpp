@@ -466,7 +466,10 @@ void Node::draw(Renderer&, const AffineTransform&) {}
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
-    AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
+    AffineTransform transform = parentTransform;
+    if (drawOffset_.x != 0.0f || drawOffset_.y != 0.0f)
+        transform = transform.concat(AffineTransform::translation(drawOffset_.x, drawOffset_.y));
+    transform = transform.concat(getNodeToParentTransform());
     sortAllChildren();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)

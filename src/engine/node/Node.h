@@ -44,6 +44,10 @@ class Node : public Ref {
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
+    /// Where the node's picture and its children are drawn, relative to its position (points). Only the
+    /// drawing moves: position, bounding box, touches and node-space conversions keep the position.
+    void setDrawOffset(const Vec2& offset) { drawOffset_ = offset; }
+    const Vec2& getDrawOffset() const { return drawOffset_; }
 
     /// Anchor as a fraction of the content size: (0,0) bottom-left, (0.5,0.5) centre. Plain nodes, layers
     /// and scenes default to (0,0); sprites, labels and buttons to (0.5,0.5).
@@ -228,6 +232,7 @@ class Node : public Ref {
     void refreshDisplayedFromParent();
 
     Vec2 position_;
+    Vec2 drawOffset_;
     Vec2 anchorPoint_;
     Size contentSize_;
     float scaleX_ = 1.0f;
