@@ -49,6 +49,9 @@ TEST(OptionsTest, EachOptionSetsWhatItNames) {
                     o.gameMode == GAME_MODE_QUICK_GAME && o.linked() && !o.servesMatch();
          },
          "online, a quick game, the side chosen by the lobby"},
+        {{"--online", "nats://a:1", "--headless", "--wait", "30", "--reconnect-grace", "5"},
+         [](const Options& o) { return o.waitSeconds == 30 && o.reconnectGraceSeconds == 5; },
+         "online: the lobby's wait and the reconnect grace"},
         {{"--period", "1"}, [](const Options& o) { return o.periodSeconds == 1; }, "the shortest period"},
         {{"--period", "86400"},
          [](const Options& o) { return o.periodSeconds == 86400; },
@@ -118,6 +121,7 @@ TEST(OptionsTest, ABadCommandLineIsRefusedWithWhatIsWrong) {
         {{"--menu", "--connect", "h:1"}, "options --menu and --listen/--connect/--online exclude each other"},
         {{"--menu", "--autoplay"}, "option --autoplay plays a match, not the menu"},
         {{"--port-file", "p"}, "option --port-file needs --listen"},
+        {{"--wait", "5", "--connect", "h:1"}, "option --wait needs --listen or --online"},
         {{"--autoplay", "--mode", "quick"},
          "option --autoplay plays a pass-and-play match or a training drill"},
         {{"--cpu-team", "1"}, "option --cpu-team needs --cpu LEVEL"},

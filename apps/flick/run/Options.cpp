@@ -321,7 +321,7 @@ const std::vector<OptionSpec>& optionTable() {
         {"--wait",
          "S",
          CONNECTION,
-         {"headless, with --listen: how long to wait for the peer (default 120)"},
+         {"headless, with --listen or --online: how long to wait for the peer (default 120)"},
          [](const std::string& v, Options& o, ParseState&, std::string& error) {
              return optionalNumber("--wait", v, 1, 24 * 3600, o.waitSeconds, error);
          }},
