@@ -27,11 +27,19 @@
 #include <unistd.h>
 
 #include "NatsServer.h"
+#include "net/Wire.h"
 #include "online/Seal.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/// What the online link adds to a recorded frame's bytes before sealing: the session's sequence and
+/// acknowledgement numbers, and the connection numbers "F<epoch>;<epoch>;" (one digit each in a match
+/// without reconnections).
+constexpr int LINK_BYTES = int(wire::NUMBER_BYTES) + 5;
+/// A heartbeat: an empty frame (length and code) with the same additions.
+constexpr int HEARTBEAT_BYTES = 8 + LINK_BYTES;
 
 struct Recorded {
     int frame;  ///< 1/30 s
@@ -74,13 +82,14 @@ std::vector<Planned> plan(int matches, int seconds, const std::vector<Recorded>&
                 bool sent = false;
                 for (const Recorded& r : recorded)
                     if (r.frame == at && r.side == side) {
-                        all.push_back(
-                            {int64_t(f) * 1000000 / 30, m, side, r.bytes + int(online::Sealer::OVERHEAD)});
+                        all.push_back({int64_t(f) * 1000000 / 30, m, side,
+                                       r.bytes + LINK_BYTES + int(online::Sealer::OVERHEAD)});
                         sent = true;
                     }
                 if (sent) lastSecond = f / 30;
                 if (!sent && f % 30 == 0 && lastSecond != f / 30) {
-                    all.push_back({int64_t(f) * 1000000 / 30, m, side, 8 + int(online::Sealer::OVERHEAD)});
+                    all.push_back({int64_t(f) * 1000000 / 30, m, side,
+                                   HEARTBEAT_BYTES + int(online::Sealer::OVERHEAD)});
                     lastSecond = f / 30;
                 }
             }
