@@ -1,5 +1,5 @@
 // How the computer opponent does in whole matches: seeded headless matches of the desktop program
-// without drawing, each level against the autoplay player and level 3 against level 1, and the
+// without drawing, each level against the autoplay player and against the levels below it, and the
 // win/draw/loss table. The computer's team alternates with the seed (odd seeds team 1, even team 2), so
 // neither end of the pitch is favoured; the matches run side by side. Options before the benchmark's
 // own: --matches=N (50 a pairing), --period=SECONDS (30), --jobs=J (half the cores).
@@ -34,6 +34,8 @@ const Pairing PAIRINGS[] = {
     {"level 1 vs autoplay", {"--cpu", "1", "--autoplay"}},
     {"level 2 vs autoplay", {"--cpu", "2", "--autoplay"}},
     {"level 3 vs autoplay", {"--cpu", "3", "--autoplay"}},
+    {"level 2 vs level 1", {"--cpu", "2", "--cpu2", "1"}},
+    {"level 3 vs level 2", {"--cpu", "3", "--cpu2", "2"}},
     {"level 3 vs level 1", {"--cpu", "3", "--cpu2", "1"}},
 };
 

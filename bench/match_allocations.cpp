@@ -5,7 +5,8 @@
 // - show: the HUD's clock or moves text changed, or a banner or animation came or went on the layer
 //   (a flick's release counts its move on the HUD, so its frame is one of these);
 // - input: a touch phase was delivered, and nothing new was shown;
-// - sound: a sound was played (a hit between bodies, on the silent sound device), and nothing else happened;
+// - sound: a sound was played (a hit between bodies, mixed on SDL's dummy sound device), and nothing else
+//   happened;
 // - steady: none of these (bodies may move and collide, timers and rings turn).
 // A steady frame should allocate nothing. Drawing a frame is counted apart.
 #include <benchmark/benchmark.h>
@@ -50,7 +51,7 @@ void BM_FrameAllocations(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         BenchMatch match(60);
-        // Sounds go to SDL's silent device, as in a headless run, so that a play reaches the mixer.
+        // Sounds go to SDL's dummy device, as in a headless run, so that a play reaches the mixer.
         engine::AudioEngine::getInstance()->setMuted(false);
         state.ResumeTiming();
         for (int i = 0; i < FRAMES; ++i) {
@@ -89,6 +90,8 @@ void BM_FrameAllocations(benchmark::State& state) {
     state.counters["allocs_per_sound_frame"] = sound.perFrame();
     state.counters["input_frames"] = double(input.frames);
     state.counters["sound_frames"] = double(sound.frames);
+    // Whether the sounds reached an open mixer device (0: they were only recorded).
+    state.counters["sound_device_open"] = engine::AudioEngine::getInstance()->isSilent() ? 0.0 : 1.0;
     engine::AudioEngine::getInstance()->setMuted(true);
     state.counters["allocs_per_show_frame"] = show.perFrame();
     state.counters["allocs_per_text_frame"] = text.perFrame();
@@ -155,6 +158,9 @@ BENCHMARK(BM_FrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DrawAllocations)->Unit(benchmark::kMicrosecond)->Iterations(1900);
 
 int main(int argc, char** argv) {
+    // Sounds reach a real mixer device: SDL's dummy driver, which mixes as a sound card's would (also
+    // when the benchmark is run on its own, outside scripts/run-bench.sh).
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     FigureReporter reporter;
     reporter.addFigure([](const FigureReporter::Medians& m) {
         printFigure("heap allocations per steady frame", m("BM_FrameAllocations", "allocs_per_steady_frame"),
@@ -169,7 +175,10 @@ int main(int argc, char** argv) {
         printFigure("heap allocations per frame with a sound",
                     m("BM_FrameAllocations", "allocs_per_sound_frame"), "allocations",
                     "mean over " + std::to_string(long(m("BM_FrameAllocations", "sound_frames"))) +
-                        " frames with only a sound");
+                        " frames with only a sound, " +
+                        (m("BM_FrameAllocations", "sound_device_open") > 0.5
+                             ? "mixed on an open sound device (SDL's dummy driver)"
+                             : "NO sound device open: the sounds were only recorded"));
         printFigure("heap allocations per frame with a new HUD text or banner",
                     m("BM_FrameAllocations", "allocs_per_show_frame"), "allocations", "mean");
         printFigure("heap allocations per frame with only a new HUD text",

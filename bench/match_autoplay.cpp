@@ -2,8 +2,10 @@
 // each simulates per second of wall time, the whole program timed (start-up included):
 // - BM_AutoplayedMatch: two 20 s periods and the break, every frame drawn at 1280x720;
 // - BM_UndrawnMatch: a match of the default length with --no-draw;
-// - BM_StartUp: the program starting and running one undrawn frame (loading and checking the assets),
-//   so that the undrawn match's figure can also be given without it.
+// - BM_StartUp: the program starting and running one undrawn frame (checking the assets' files, decoding
+//   no picture), so that the undrawn match's figure can also be given without it;
+// - BM_StartUpDrawn: the same with the frame drawn (every picture decoded, on every core);
+// - BM_ProgramLoad: the program loading its shared libraries and printing its version, nothing more.
 // Each repetition plays the same seed, so the medians compare like with like.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -69,11 +71,29 @@ void BM_StartUp(benchmark::State& state) {
     timeRuns(state, {"--no-draw", "--frames", "1"});
 }
 
+void BM_StartUpDrawn(benchmark::State& state) {
+    timeRuns(state, {"--frames", "1"});
+}
+
+void BM_ProgramLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!exitedCleanly(spawnQuiet({FLICK_PROGRAM, "--version"}))) {
+            state.SkipWithError("flick --version failed");
+            break;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_AutoplayedMatch)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_UndrawnMatch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_StartUpDrawn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ProgramLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
     FigureReporter reporter;
@@ -88,7 +108,12 @@ int main(int argc, char** argv) {
             "autoplayed headless match, not drawn", m("BM_UndrawnMatch", "play_per_wall_second"),
             "s of play per s of wall time",
             "median; " + std::to_string(int(play)) + " s of play, the whole program with its start-up");
-        printFigure("start-up (assets loaded and checked, one frame)", startUp / 1e6, "ms", "median");
+        printFigure("start-up, not drawn (asset files checked, no picture decoded, one frame)", startUp / 1e6,
+                    "ms", "median; goal 20 ms");
+        printFigure("start-up, drawn (every picture decoded, one frame drawn)",
+                    m("BM_StartUpDrawn", "") / 1e6, "ms", "median; goal 45 ms");
+        printFigure("program load (shared libraries, --version)", m("BM_ProgramLoad", "") / 1e6, "ms",
+                    "median; part of both start-ups");
         printFigure("autoplayed headless match, not drawn, without start-up",
                     undrawn > startUp ? play / ((undrawn - startUp) / 1e9) : 0.0,
                     "s of play per s of wall time", "from the medians of this run");

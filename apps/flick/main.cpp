@@ -4,7 +4,8 @@
 
 #include "autoplay/Autoplay.h"
 #include "autoplay/ComputerOpponent.h"
-#include "config/GameProperties.h"
+#include "desktop/TrainingScreens.h"
+#include "engine/base/Log.h"
 #include "online/OnlineStart.h"
 #include "play/DesktopGame.h"
 #include "run/Options.h"
@@ -14,6 +15,8 @@
 #include "store/SettingsStore.h"
 
 int main(int argc, char** argv) {
+    // The core's start-up debug line is for a phone's log, not the player's terminal.
+    engine::setLeastLogPriority(engine::LogPriority::INFO);
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -24,26 +27,33 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
+    if (options.version) {
+        std::cout << versionText();
+        return 0;
+    }
+    // What saves killed mid-way left behind is cleared on the next start.
+    SettingsStore(SettingsStore::defaultPath()).removeStaleTemporaries();
+    Achievements(Achievements::defaultPath()).removeStaleTemporaries();
     if (options.achievements) {
         if (Achievements::defaultPath().empty()) {
             std::cerr << "flick: no data directory for the medals: set XDG_DATA_HOME or HOME\n";
             return 1;
         }
         Achievements store(Achievements::defaultPath());
-        std::cout << Achievements::format(store.table());
-        return 0;
-    }
-    if (options.drill && options.gameMode == GAME_MODE_TRAINING && (*options.drill < 0 || *options.drill > 4))
-        std::cerr << "flick: warning: --drill " << *options.drill
-                  << " names no drill (0 to 4); the game is given it as it is\n";
-    if (options.version) {
-        std::cout << versionText();
+        // Named as the menu's training page names them, in the language of the stored settings.
+        Options named = options;
+        SettingsStore settings(SettingsStore::defaultPath());
+        std::string ignored;
+        applyStoredSettings(named, settings.load(ignored));
+        std::cout << Achievements::format(
+            store.table(), [&named](int drill) { return TrainingScreens::drillName(drill, named.language); });
         return 0;
     }
     // The stored settings fill what the command line leaves open, for this run.
     SettingsStore store(SettingsStore::defaultPath());
     std::string warning;
-    const StoredSettings stored = store.load(warning);
+    std::string keptAs;
+    const StoredSettings stored = store.load(warning, &keptAs);
     if (!warning.empty()) std::cerr << "flick: warning: " << warning << "\n";
     const Options given = options;
     applyStoredSettings(options, stored);
@@ -69,7 +79,11 @@ int main(int argc, char** argv) {
     Runner runner(options);
     DesktopGame game(options);
     if (online.link) game.useLink(std::move(online.link), online.where);
-    if (startsAtMenu(given)) game.shell = std::make_unique<Shell>(given, store, stored);
+    if (startsAtMenu(given)) {
+        game.shell = std::make_unique<Shell>(given, store, stored);
+        // The player at the window hears of a damaged settings file too, not only the terminal.
+        if (!keptAs.empty()) game.shell->settingsReset(keptAs);
+    }
     if (!game.install(runner, error)) {
         std::cerr << "flick: " << error << "\n";
         return 1;
@@ -80,12 +94,17 @@ int main(int argc, char** argv) {
             if (frame % every == 0) game.dump();
         });
     }
+    if (options.frameTimes) {
+        runner.onWindowFrame = [&game](const Runner::WindowFrame& shown) { game.traceWindowFrame(shown); };
+    }
     // The computer opponent first, so that the autoplay leaves its team alone.
     std::unique_ptr<ComputerOpponent> computer;
-    if (options.cpuLevel) {
+    if (options.cpuLevel || game.shell) {
         computer = std::make_unique<ComputerOpponent>(options, game);
         computer->install(runner);
     }
+    // The menu chooses the computer opponent of each game it starts.
+    if (game.shell) game.shell->computer = [&computer](int level) { computer->chooseOpponent(level); };
     std::unique_ptr<Autoplay> autoplay;
     if (options.autoplay) {
         autoplay = std::make_unique<Autoplay>(options, game);

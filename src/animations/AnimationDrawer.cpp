@@ -26,6 +26,8 @@ namespace {
 constexpr float GOAL_STEP = 0.2f;
 /// Tag of both warning labels.
 constexpr int WARNING_TAG = 40;
+// The warning text stands above its shadow.
+constexpr int WARNING_TEXT_Z = 41;
 
 struct LetterPlace {
     int slot;      ///< index into AnimationDrawer::letters of the blue letter (yellow: slot + 5)
@@ -191,6 +193,16 @@ void AnimationDrawer::removeShownWarning() {
     }
 }
 
+std::vector<std::string> AnimationDrawer::shownWarnings() const {
+    std::vector<std::string> texts;
+    if (!layer) return texts;
+    for (engine::Node* child : layer->getChildren()) {
+        if (child->getTag() != WARNING_TAG || child->getLocalZOrder() != WARNING_TEXT_Z) continue;
+        if (auto* label = dynamic_cast<engine::Label*>(child)) texts.push_back(label->getString());
+    }
+    return texts;
+}
+
 void AnimationDrawer::warningAnimation(const std::string& text) {
     if (!layer) return;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -211,7 +223,7 @@ void AnimationDrawer::warningAnimation(const std::string& text) {
     shownShadow = shadow;
     label->setPosition(centre);
     label->setOpacity(0);
-    layer->addChild(label, 41, WARNING_TAG);
+    layer->addChild(label, WARNING_TEXT_Z, WARNING_TAG);
     shadow->setTextColor(engine::Color4B::BLACK);
     shadow->setPosition(centre.x + 5, centre.y - 5);
     shadow->setOpacity(0);

@@ -4,6 +4,7 @@
 // engine's timed actions.
 #include <array>
 #include <string>
+#include <vector>
 
 class BaseLayer;
 
@@ -30,6 +31,8 @@ class AnimationDrawer {
     /// Shows `text` centred with its shadow; the foul and own-goal texts shake, others fade and grow.
     /// A warning still on screen gives way at once, so that two texts never cover each other.
     void warningAnimation(const std::string& text);
+    /// The texts of the warnings on the layer now (not their shadows), in the layer's order.
+    std::vector<std::string> shownWarnings() const;
 
     engine::Label* textLabel = nullptr;    ///< of the last warning; removed by its own actions
     engine::Label* shadowLabel = nullptr;  ///< its black shadow

@@ -79,6 +79,8 @@ inline const std::string HUD_PICTURE_TIMER_BAR = "sprites/hud/match/timer_bar.pn
 inline const std::string HUD_TURN_TIMER_BACKGROUND = "sprites/hud/match/timer_background.png";
 inline const std::string HUD_PICTURE_FRAME = "sprites/hud/match/picture_frame.png";
 inline const std::string HUD_DEFAULT_PICTURE = "sprites/hud/user_default.png";
+/// The computer opponent's picture in the HUD.
+inline const std::string HUD_COMPUTER_PICTURE = "sprites/hud/computer.png";
 inline const std::string HUD_NAME_PLATE = "sprites/hud/name_plate.png";
 inline const std::string HUD_TRAINING_SCOREBOARD = "sprites/hud/training/scoreboard.png";
 inline const std::string HUD_TRAINING_EMPTY = "sprites/hud/training/empty.png";

@@ -11,6 +11,13 @@ void preloadSounds() {
     audio->preloadEffect(SOUND_WHISTLE);
     audio->preloadEffect(SOUND_GOAL);
     audio->preloadEffect(SOUND_OWN_GOAL);
+    // Every other effect too, so that none is first read from its file in the frame that plays it.
+    audio->preloadEffect(SOUND_WHISTLE_END_GAME);
+    audio->preloadEffect(SOUND_BALL_KICK_1);
+    audio->preloadEffect(SOUND_BALL_KICK_2);
+    audio->preloadEffect(SOUND_BALL_KICK_3);
+    audio->preloadEffect(SOUND_BALL_HIT_GOAL_1);
+    audio->preloadEffect(SOUND_BALL_HIT_GOAL_2);
     audio->preloadBackgroundMusic(SOUND_BACKGROUND_MUSIC);
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 /// The smallest size a player's name is shrunk to, as a share of its normal size.
-constexpr float NAME_MINIMUM_FONT_RATIO = 0.5f;
+constexpr float NAME_MINIMUM_FONT_RATIO = 0.4f;
 
 /// Scales a node uniformly so that its content is `height` points high.
 void scaleToHeight(engine::Node* node, float height) {

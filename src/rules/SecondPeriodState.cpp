@@ -20,10 +20,18 @@ void SecondPeriodState::Enter(BaseLayer* layer) {
     if (!match) return;
 
     periodSeconds = RulesSupport::periodSeconds(match);
-    match->unPauseGame();
-    if (match->animationScheduler) match->animationScheduler->scheduleAnimation(ANIMATION_SECOND_PERIOD);
+    // A pause made during half-time holds, as one made before the kick-off does: the period starts with
+    // its clock and the turn timers stopped, and the resume starts them.
+    const bool held = match->isPausedByUser();
+    if (!held) match->unPauseGame();
+    if (match->animationScheduler) {
+        // Half-time is over: its message, held behind a pause until now, is not shown any more.
+        match->animationScheduler->pending[ANIMATION_HALF_TIME] = false;
+        match->animationScheduler->scheduleAnimation(ANIMATION_SECOND_PERIOD);
+    }
     if (match->hud) match->hud->setTime(periodSeconds);
     RulesSupport::restartPeriodClock(*this);
+    if (held) clockPaused = true;
 
     if (!ball || !team1 || !team2) return;
 
@@ -51,6 +59,10 @@ void SecondPeriodState::Enter(BaseLayer* layer) {
     } else {
         // The roles of the first period reverse: the device that is not the server kicks off.
         match->startConnectedSecondPeriod();
+    }
+    if (held) {
+        team1->pauseTimer();
+        team2->pauseTimer();
     }
 }
 

@@ -178,6 +178,7 @@ void BaseLayer::fillSnapshot(GameSnapshot& out) const {
     out.matchEnded = matchEnded;
     out.breakSeconds = breakSeconds;
     out.theme = field ? field->theme : 0;
+    if (animationDrawer) out.warnings = animationDrawer->shownWarnings();
 }
 
 int randomize() {

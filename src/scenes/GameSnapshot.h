@@ -126,6 +126,7 @@ struct GameSnapshot {
     bool matchEnded = false;
     int breakSeconds = 0;
     int theme = 0;
+    std::vector<std::string> warnings;           ///< the warning texts on screen (foul, period banners)
     std::optional<MatchSnapshot> match;          ///< a match layer
     std::optional<bool> pausedByUser;            ///< the pass-and-play layer
     std::optional<TrainingSnapshot> training;    ///< a training drill

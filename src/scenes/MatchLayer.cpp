@@ -101,8 +101,10 @@ bool MatchLayer::init() {
 }
 
 void MatchLayer::update(float dt) {
-    // Goal and warning animations play on while the match is paused.
-    if (animationScheduler) animationScheduler->execute(animationDrawer.get());
+    // Goal and warning animations play on while the match is paused. A period's banner and whistle
+    // wait for the end of a player's pause (one made before the kick-off holds the kick-off's): they play
+    // on the resume, not behind the pause screen.
+    if (animationScheduler && !isPausedByUser()) animationScheduler->execute(animationDrawer.get());
     if (paused) return;
 
     world->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);

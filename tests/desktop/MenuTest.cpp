@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/render/HeadlessBackend.h"
+#include "engine/render/Label.h"
 #include "shell/MenuPage.h"
 #include "support/HeadlessFixture.h"
 
@@ -23,13 +25,18 @@ class MenuPageTest : public HeadlessFixture {
         HeadlessFixture::SetUp();
         scene_ = engine::Scene::create();
         runScene(scene_);
+        build("old");
+    }
+    /// A new page (as the owner builds one after a change) with `value` in the text field.
+    void build(const std::string& value, int selected = 0) {
+        if (page_) page_->removeFromParent();
         MenuContent content;
         content.title = "TEST";
         content.rows = {{"a", "Action", "", MenuRow::Kind::ACTION, true, {}},
                         {"b", "Disabled", "", MenuRow::Kind::ACTION, false, {}},
                         {"c", "Choice", "1", MenuRow::Kind::CHOICE, true, {}},
-                        {"t", "Name", "old", MenuRow::Kind::TEXT, true, {}}};
-        page_ = MenuPage::create(content, engine::Size(1280, 720), testFont());
+                        {"t", "Name", value, MenuRow::Kind::TEXT, true, {}}};
+        page_ = MenuPage::create(content, engine::Size(1280, 720), testFont(), selected);
         ASSERT_NE(page_, nullptr);
         page_->onActivate = [this](const std::string& id) { events_.push_back("activate " + id); };
         page_->onStep = [this](const std::string& id, int d) {
@@ -87,19 +94,87 @@ TEST_F(MenuPageTest, KeysActivateStepAndGoBack) {
     EXPECT_EQ(events_, (std::vector<std::string>{"activate a", "step c -1", "step c 1", "step c 1", "back"}));
 }
 
-TEST_F(MenuPageTest, TypingReplacesTheShownTextThenEditsIt) {
+TEST_F(MenuPageTest, TypingEditsAtTheCaret) {
     press(KeyCode::UP_ARROW);
     press(KeyCode::ENTER);
     ASSERT_TRUE(page_->editing());
-    typeText("Z");  // replaces "old"
-    typeText("é");
+    EXPECT_EQ(page_->caret(), 3u);  // the caret starts after the text
+    typeText("Z");
     typeText("\x01");               // a control character is not taken
     typeText(std::string("\xC3"));  // nor a broken character
     typeText("ê");
     press(KeyCode::BACKSPACE);  // one character of two bytes goes
     press(KeyCode::ENTER);
     EXPECT_FALSE(page_->editing());
-    EXPECT_EQ(events_, std::vector<std::string>{"text t Zé"});
+    EXPECT_EQ(events_, std::vector<std::string>{"text t oldZ"});
+}
+
+// A field reopened with a text in it: BackSpace takes one character, Home and End move the caret, and
+// typing and Delete act where it stands.
+TEST_F(MenuPageTest, AReopenedFieldEditsOneCharacterAtATime) {
+    press(KeyCode::UP_ARROW);
+    press(KeyCode::ENTER);
+    typeText("é!");
+    press(KeyCode::ENTER);
+    ASSERT_EQ(events_, std::vector<std::string>{"text t oldé!"});
+    events_.clear();
+    build("oldé!", 3);  // the owner shows the kept text
+
+    struct Step {
+        KeyCode key;
+        std::string text;  ///< typed instead of a key when not empty
+        std::string typed;
+        size_t caret;
+    };
+    const std::vector<Step> steps = {
+        {KeyCode::ENTER, "", "oldé!", 6},      // reopened with the caret at the end
+        {KeyCode::BACKSPACE, "", "oldé", 5},   // one character, not the whole text
+        {KeyCode::BACKSPACE, "", "old", 3},    // a two-byte character goes whole
+        {KeyCode::HOME, "", "old", 0},         //
+        {KeyCode::BACKSPACE, "", "old", 0},    // nothing before the caret
+        {KeyCode::TEXT, "B", "Bold", 1},       // typed at the caret
+        {KeyCode::DELETE, "", "Bld", 1},       // the character after the caret
+        {KeyCode::RIGHT_ARROW, "", "Bld", 2},  //
+        {KeyCode::END, "", "Bld", 3},          //
+        {KeyCode::RIGHT_ARROW, "", "Bld", 3},  // not past the end
+        {KeyCode::DELETE, "", "Bld", 3},       // nothing after the caret
+        {KeyCode::LEFT_ARROW, "", "Bld", 2},   //
+        {KeyCode::TEXT, "ã", "Blãd", 4},       //
+    };
+    for (const Step& s : steps) {
+        if (s.text.empty())
+            press(s.key);
+        else
+            typeText(s.text);
+        ASSERT_TRUE(page_->editing());
+        EXPECT_EQ(page_->typed(), s.typed) << "after " << int(s.key) << " " << s.text;
+        EXPECT_EQ(page_->caret(), s.caret) << "after " << int(s.key) << " " << s.text;
+    }
+    press(KeyCode::ENTER);
+    EXPECT_EQ(events_, std::vector<std::string>{"text t Blãd"});
+}
+
+TEST_F(MenuPageTest, AClickInTheFieldPlacesTheCaret) {
+    press(KeyCode::UP_ARROW);
+    press(KeyCode::ENTER);
+    ASSERT_TRUE(page_->editing());
+    const engine::Rect value = page_->valueRect("t");
+    tap(value.getMinX() + 1.0f, value.getMidY());  // before the first letter
+    step();
+    ASSERT_TRUE(page_->editing());
+    EXPECT_EQ(page_->caret(), 0u);
+    tap(value.getMidX(), value.getMidY());  // inside the text
+    step();
+    EXPECT_GT(page_->caret(), 0u);
+    EXPECT_LT(page_->caret(), 3u);
+    typeText("_");
+    press(KeyCode::HOME);
+    tap(page_->valueRect("t").getMaxX() - 1.0f, value.getMidY());  // after the last letter
+    step();
+    EXPECT_EQ(page_->caret(), 4u);
+    press(KeyCode::ENTER);
+    ASSERT_EQ(events_.size(), 1u);
+    EXPECT_TRUE(events_[0] == "text t o_ld" || events_[0] == "text t ol_d") << events_[0];
 }
 
 TEST_F(MenuPageTest, EscapeWhileTypingDropsTheTextAndTheLengthIsLimited) {
@@ -112,7 +187,7 @@ TEST_F(MenuPageTest, EscapeWhileTypingDropsTheTextAndTheLengthIsLimited) {
     EXPECT_EQ(page_->describe()["rows"][3]["value"], "old");
 
     press(KeyCode::ENTER);
-    press(KeyCode::BACKSPACE);  // the first key empties the field
+    for (int i = 0; i < 3; ++i) press(KeyCode::BACKSPACE);
     for (int i = 0; i < 70; ++i) typeText("x");
     press(KeyCode::ENTER);
     ASSERT_EQ(events_.size(), 1u);
@@ -124,6 +199,10 @@ TEST_F(MenuPageTest, ClicksActivateRowsAndStepChoicesByHalf) {
     tapRow("b");  // disabled
     tapRow("c", 0.25f);
     tapRow("c", 0.75f);
+    const engine::Rect label = page_->labelRect("c");
+    tap(label.getMidX(), label.getMidY());  // the label only selects
+    step();
+    EXPECT_EQ(selectedId(), "c");
     tapRow("t");
     EXPECT_TRUE(page_->editing());
     tap(5, 5);  // outside every row
@@ -284,6 +363,46 @@ TEST_F(ShellScreensTest, WithoutAMenuFullTimeQuitsTheProgram) {
     step();
     EXPECT_EQ(codes_, std::vector<int>{120});
     EXPECT_EQ(ended_, 1);
+}
+
+}  // namespace
+
+namespace {
+
+void findLabels(const engine::Node* node, const std::vector<std::string>& texts,
+                std::vector<const engine::Label*>& out) {
+    for (const engine::Node* child : node->getChildren()) {
+        if (auto* label = dynamic_cast<const engine::Label*>(child))
+            if (std::find(texts.begin(), texts.end(), label->getString()) != texts.end())
+                out.push_back(label);
+        findLabels(child, texts, out);
+    }
+}
+
+// A panel's lines, and its row of buttons, are drawn at one size: the one the longest needs.
+TEST_F(ShellScreensTest, APanelsLinesAndButtonsEachShareOneSize) {
+    for (int drill = 0; drill < 5; ++drill) {
+        SCOPED_TRACE("drill " + std::to_string(drill));
+        screens_.description(drill);
+        step();
+        const std::vector<std::string> lines =
+            TrainingScreens::drillHelp(drill, engine::LanguageType::ENGLISH);
+        std::vector<const engine::Label*> shown;
+        findLabels(engine::Director::getInstance()->getRunningScene(), lines, shown);
+        ASSERT_EQ(shown.size(), lines.size());
+        for (const engine::Label* label : shown) EXPECT_FLOAT_EQ(label->getScaleX(), shown[0]->getScaleX());
+        screens_.dismiss();
+        step();
+    }
+    screens_.statistics(values_, false);
+    step();
+    std::vector<std::string> captions;
+    const nlohmann::ordered_json shownButtons = screens_.describe()["buttons"];
+    for (auto& [id, button] : shownButtons.items()) captions.push_back(button["label"]);
+    std::vector<const engine::Label*> buttons;
+    findLabels(engine::Director::getInstance()->getRunningScene(), captions, buttons);
+    ASSERT_EQ(buttons.size(), 3u);
+    for (const engine::Label* label : buttons) EXPECT_FLOAT_EQ(label->getScaleX(), buttons[0]->getScaleX());
 }
 
 }  // namespace

@@ -5,13 +5,26 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "run/Options.h"
 #include "shell/Shell.h"
+#include "store/PictureFile.h"
 #include "store/SettingsStore.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+Options parsed(std::initializer_list<const char*> args) {
+    std::vector<const char*> argv{"flick"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Options options;
+    std::string error;
+    EXPECT_TRUE(parseOptions(int(argv.size()), argv.data(), options, error)) << error;
+    return options;
+}
 
 class SettingsStoreTest : public ::testing::Test {
   protected:
@@ -39,7 +52,9 @@ TEST_F(SettingsStoreTest, SavedSettingsReadBackTheSameAndLeaveNoTemporaryFile) {
     SettingsStore store(path());
     StoredSettings settings;
     settings.names = {"Zé \"10\"", "Ana"};
-    settings.pictures = {"/tmp/me.png", ""};
+    const std::string picture = (dir_ / "me.png").string();
+    std::ofstream(picture, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8);
+    settings.pictures = {picture, ""};
     settings.teams = {7, 0};
     settings.uniforms = {11, 3};
     settings.theme = 2;
@@ -56,7 +71,8 @@ TEST_F(SettingsStoreTest, SavedSettingsReadBackTheSameAndLeaveNoTemporaryFile) {
     std::string warning;
     EXPECT_EQ(store.load(warning), settings);
     EXPECT_EQ(warning, "");
-    EXPECT_FALSE(fs::exists(path() + ".tmp"));
+    for (const auto& entry : fs::directory_iterator(dir_ / "flick"))
+        EXPECT_EQ(entry.path().filename(), "settings.json") << "left beside it";
 
     // A second save replaces the first whole.
     settings.names[0] = "Rui";
@@ -74,13 +90,24 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideWithAWarningAndDefaultsAreUsed)
     for (const char* damaged : {"{\"theme\": 1,", "not json at all", "[1, 2, 3]", ""}) {
         SCOPED_TRACE(damaged);
         write(path(), damaged);
-        std::string warning;
-        EXPECT_EQ(SettingsStore(path()).load(warning), StoredSettings());
+        std::string warning, keptAs;
+        EXPECT_EQ(SettingsStore(path()).load(warning, &keptAs), StoredSettings());
         EXPECT_NE(warning.find("damaged"), std::string::npos) << warning;
         EXPECT_NE(warning.find(path()), std::string::npos) << warning;
         EXPECT_FALSE(fs::exists(path()));
-        EXPECT_EQ(read(path() + ".damaged"), damaged);
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(dir_ / "flick")) copies.push_back(entry.path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_NE(warning.find(copies[0].string()), std::string::npos) << warning;
+        EXPECT_EQ(read(copies[0].string()), damaged);
+        EXPECT_EQ(keptAs, copies[0].string()) << "where the window says the old file is";
+        fs::remove(copies[0]);
     }
+    // A sound file, or a value out of range, moves nothing aside.
+    write(path(), R"({"theme": 7})");
+    std::string warning, keptAs = "stale";
+    SettingsStore(path()).load(warning, &keptAs);
+    EXPECT_EQ(keptAs, "");
 }
 
 TEST_F(SettingsStoreTest, AValueOfTheWrongKindKeepsItsDefaultAndTheOthersAreRead) {
@@ -135,7 +162,8 @@ TEST_F(SettingsStoreTest, AFailedSaveReportsWhyAndKeepsTheOldFile) {
     fs::permissions(dir_ / "flick", fs::perms::owner_all);
     if (enforced) {
         EXPECT_FALSE(saved);
-        EXPECT_NE(error.find("settings.json.tmp"), std::string::npos) << error;
+        EXPECT_NE(error.find(path() + "': cannot create a temporary file beside it"), std::string::npos)
+            << error;
         EXPECT_EQ(read(path()), R"({"theme": 2})");
     }
 }
@@ -157,19 +185,13 @@ TEST(SettingsPath, FollowsXdgConfigHomeThenHome) {
     if (savedHome) ::setenv("HOME", home.c_str(), 1);
 }
 
-Options parsed(std::initializer_list<const char*> args) {
-    std::vector<const char*> argv{"flick"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    Options options;
-    std::string error;
-    EXPECT_TRUE(parseOptions(int(argv.size()), argv.data(), options, error)) << error;
-    return options;
-}
-
 TEST(StoredSettingsOnTheCommandLine, OptionsGivenWinAndTheRestComesFromTheStore) {
+    const std::string picture =
+        (fs::temp_directory_path() / ("flick-rui-" + std::to_string(::getpid()) + ".png")).string();
+    std::ofstream(picture, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8);
     StoredSettings stored;
     stored.names = {"Rui", ""};
-    stored.pictures = {"/p/rui.png", ""};
+    stored.pictures = {picture, ""};
     stored.teams = {5, 6};
     stored.uniforms = {7, 8};
     stored.theme = 2;
@@ -180,7 +202,8 @@ TEST(StoredSettingsOnTheCommandLine, OptionsGivenWinAndTheRestComesFromTheStore)
     Options fromStore = parsed({"--headless"});
     applyStoredSettings(fromStore, stored);
     EXPECT_EQ(fromStore.names, std::make_pair(std::string("Rui"), std::string("Jogador 2")));
-    EXPECT_EQ(fromStore.pictures, std::make_pair(std::string("/p/rui.png"), std::string("")));
+    EXPECT_EQ(fromStore.pictures, std::make_pair(picture, std::string("")));
+    fs::remove(picture);
     EXPECT_EQ(fromStore.teams, std::make_pair(5, 6));
     EXPECT_EQ(fromStore.uniforms, std::make_pair(7, 8));
     EXPECT_EQ(fromStore.theme, 2);
@@ -232,20 +255,92 @@ TEST(StoredSettingsOnTheCommandLine, WithoutAStoredLanguageTheLocaleDecides) {
     for (int i = 0; i < 3; ++i) had[i] ? ::setenv(names[i], saved[i].c_str(), 1) : ::unsetenv(names[i]);
 }
 
-TEST(PictureFiles, OnlyPngAndJpegPass) {
-    const fs::path dir = fs::temp_directory_path() / ("flick-pictures-" + std::to_string(::getpid()));
+// A player's picture passes one check wherever its path comes from: the command line refuses what the
+// check refuses, and the settings file keeps the default picture for it (with a warning), without
+// blocking on a FIFO or reading a device.
+TEST_F(SettingsStoreTest, APicturePassesTheSameCheckFromTheCommandLineAndFromTheSettingsFile) {
+    const fs::path dir = dir_ / "pictures";
     fs::create_directories(dir);
     auto file = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
-        return (dir / name).string();
     };
-    EXPECT_TRUE(isPictureFile(file("a.png", std::string("\x89PNG\r\n\x1a\n rest", 13))));
-    EXPECT_TRUE(isPictureFile(file("b.jpg", std::string("\xFF\xD8\xFF\xE0 rest of it", 15))));
-    EXPECT_FALSE(isPictureFile(file("c.png", "GIF89a and more")));
-    EXPECT_FALSE(isPictureFile(file("d.png", "\x89PN")));  // too short to tell
-    EXPECT_FALSE(isPictureFile((dir / "missing.png").string()));
-    EXPECT_FALSE(isPictureFile(dir.string()));  // a directory
-    fs::remove_all(dir);
+    file("a.png", std::string("\x89PNG\r\n\x1a\n rest", 13));
+    file("b.jpg", std::string("\xFF\xD8\xFF\xE0 rest of it", 15));
+    file("c.png", "GIF89a and more");
+    file("d.png", "\x89PN");  // too short to tell
+    fs::create_directories(dir / "e.png");
+    ::mkfifo((dir / "f.png").c_str(), 0600);
+    fs::create_symlink("/dev/zero", dir / "g.png");
+    fs::create_symlink(dir / "a.png", dir / "h.png");
+    struct Case {
+        const char* name;
+        const char* problem;  ///< empty: a picture
+    } const cases[] = {
+        {"a.png", ""},
+        {"b.jpg", ""},
+        {"c.png", "it is not a PNG or JPEG picture"},
+        {"d.png", "it is not a PNG or JPEG picture"},
+        {"e.png", "it is a directory"},
+        {"f.png", "it is not a regular file"},
+        {"g.png", "it is not a regular file"},
+        {"h.png", ""},
+        {"missing.png", "No such file or directory"},
+    };
+    const std::string good = (dir / "a.png").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        EXPECT_EQ(pictureFileProblem(path), c.problem);
+
+        const std::string pair = path + "," + good;
+        const char* argv[] = {"flick", "--headless", "--pictures", pair.c_str()};
+        Options options;
+        std::string error;
+        const bool accepted = parseOptions(4, argv, options, error);
+        EXPECT_EQ(accepted, *c.problem == 0) << error;
+        if (!accepted) {
+            EXPECT_NE(error.find(std::string("'") + path + "': " + c.problem), std::string::npos) << error;
+        }
+
+        write(this->path(), R"({"pictures": [")" + path + R"(", ")" + good + R"("]})");
+        std::string warning;
+        const StoredSettings loaded = SettingsStore(this->path()).load(warning);
+        EXPECT_EQ(loaded.pictures[0], path) << "kept in the settings for the next run";
+        Options applied = parsed({"--headless"});
+        applyStoredSettings(applied, loaded);
+        ASSERT_TRUE(applied.pictures);
+        EXPECT_EQ(applied.pictures->first, *c.problem ? "" : path) << "the game is given what passes";
+        EXPECT_EQ(applied.pictures->second, good);
+        if (*c.problem) {
+            EXPECT_NE(warning.find(std::string("'") + path + "' in 'pictures': " + c.problem),
+                      std::string::npos)
+                << warning;
+        } else {
+            EXPECT_EQ(warning, "");
+        }
+    }
+}
+
+// A relative picture path is made absolute, from either source, since the game looks relative paths up
+// under its asset directory.
+TEST_F(SettingsStoreTest, ARelativePictureComesBackAbsolute) {
+    const fs::path saved = fs::current_path();
+    fs::current_path(dir_);
+    std::ofstream(dir_ / "me.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8);
+    write(path(), R"({"pictures": ["me.png", ""]})");
+    std::string warning;
+    const StoredSettings loaded = SettingsStore(path()).load(warning);
+    Options fromStore = parsed({"--headless"});
+    applyStoredSettings(fromStore, loaded);
+    const char* argv[] = {"flick", "--headless", "--pictures", "me.png,me.png"};
+    Options options;
+    std::string error;
+    const bool accepted = parseOptions(4, argv, options, error);
+    fs::current_path(saved);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(fromStore.pictures->first, (dir_ / "me.png").string());
+    ASSERT_TRUE(accepted) << error;
+    EXPECT_EQ(options.pictures->first, (dir_ / "me.png").string());
 }
 
 }  // namespace

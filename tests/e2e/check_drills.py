@@ -91,13 +91,14 @@ def scripted(flick, drills_dir, work, name):
         stored = json.loads(data.read_text())
         expect(stored["medals"] == [{"drill": drill, "theme": 0, "medal": expected["medal"]}],
                "the achievements file holds the medal: %r" % stored)
-        # flick --achievements lists it.
-        env = dict(os.environ, XDG_DATA_HOME=str(work / "data"))
+        # flick --achievements lists it as the menu names it (drill and field counted from one).
+        env = dict(os.environ, XDG_DATA_HOME=str(work / "data"), XDG_CONFIG_HOME=str(work / "config"),
+                   LC_ALL="C.UTF-8")
         listed = subprocess.run([flick, "--achievements"], capture_output=True, text=True, env=env, timeout=30)
         names = {1: "bronze", 2: "silver", 3: "gold"}
-        line = "%-5d  %-5d  %s" % (drill, 0, names[expected["medal"]])
-        expect(listed.returncode == 0 and line in listed.stdout.splitlines(),
-               "flick --achievements lists %r: %r" % (line, listed.stdout))
+        head, tail = "DRILL %d: " % (drill + 1), "  Field 1  %s" % names[expected["medal"]]
+        expect(listed.returncode == 0 and any(l.startswith(head) and l.endswith(tail) for l in listed.stdout.splitlines()),
+               "flick --achievements lists %r...%r: %r" % (head, tail, listed.stdout))
     else:
         expect(not medals, "no medal for a lost drill")
         expect(not data.exists(), "no achievements file for a lost drill")

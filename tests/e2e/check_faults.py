@@ -114,7 +114,17 @@ CASES = {
     "script_line_escaped": ([write("bad.script", b"0 \x1b[2Jjump\x01\xff 1\n")], HEADLESS + ["--script", "bad.script"],
                             {}, 1, [r"bad\.script:1: unknown event '\\x1B\[2Jjump\\x01\\xFF'"], None),
     "script_line_cut": ([write("long.script", "0 key " + "é" * 200 + "\n")], HEADLESS + ["--script", "long.script"],
-                        {}, 1, [r"'key' needs back, backspace, enter, up, down, left or right, not '(é){60}'\.\.\.\n"], None),
+                        {}, 1, [r"'key' needs back, backspace, enter, up, down, left, right, home, end, delete, space, tab or k \(then down or up to hold it\), not '(é){60}'\.\.\.\n"], None),
+    # An asset directory that is a file is named as such; a drill needs the training mode.
+    "assets_file": ([write("assets", "a file")], HEADLESS + ["--assets", "assets"], {}, 1,
+                    [r"asset directory 'assets' is not a directory"], None),
+    "assets_missing": ([], HEADLESS + ["--assets", "nowhere"], {}, 1, [r"asset directory 'nowhere' does not exist"],
+                       None),
+    "drill_without_training": ([], HEADLESS + ["--drill", "2"], {}, 2,
+                               [r"option --drill chooses a training drill and needs --mode training, not the "
+                                r"default --mode pass-and-play"], None),
+    "drill_in_another_mode": ([], HEADLESS + ["--mode", "pass-and-play", "--drill", "1"], {}, 2,
+                              [r"needs --mode training, not --mode pass-and-play"], None),
     # Missing or damaged assets stop the program before the game starts; a missing sound only warns.
     "missing_ball": ([assets_with("sprites/pieces/balls/ball.png")], HEADLESS + ["--assets", "assets"], {}, 1,
                      [r"cannot load assets/sprites/pieces/balls/ball\.png: No such file or directory"], None),

@@ -358,6 +358,24 @@ def foul(t):
 
 
 @scenario
+def kickoff_foul(t):
+    """A foul while the first period's banner is still up: the banner gives way to the FOUL warning, and
+    the two texts are never on screen together."""
+    shown = [(l["frame"], l["dump"]["warnings"]) for l in t.lines if "dump" in l and "warnings" in l["dump"]]
+    for frame, warnings in shown:
+        expect(len(warnings) <= 1, "frame %d shows %r at once" % (frame, warnings))
+    banner = [frame for frame, warnings in shown if warnings == ["FIRST PERIOD"]]
+    expect(banner and banner[0] <= 32, "the kick-off banner shows from the kick-off")
+    foul = [s["frame"] for s in t.sounds(WHISTLE) if s["frame"] > banner[0]]
+    expect_eq(len(foul), 1, "foul whistles")
+    expect(foul[0] < banner[0] + 80, "the foul came while the banner, 2.8 s long, was still up")
+    expect_eq(t.dump(foul[0] - 1)["warnings"], ["FIRST PERIOD"], "warnings just before the foul")
+    expect_eq(t.dump(foul[0])["warnings"], ["FOUL"], "warnings from the foul on")
+    expect_eq(t.dump(foul[0])["team1"]["faults"], 1, "team 1 charged with the foul")
+    expect_eq(t.dump(foul[0] + 40)["warnings"], [], "the FOUL warning gone after its second")
+
+
+@scenario
 def pause_resume(t):
     backs = t.calls("keyBackClicked")
     expect_eq(len(backs), 1, "back calls")

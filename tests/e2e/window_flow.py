@@ -2,10 +2,12 @@
 """Drives the real flick window on a virtual X display (Xvfb) the way a player would, with xdotool:
 start -> how to play -> menu -> settings (a name typed, the field changed) -> play -> a flick ->
 the window resized to 800x600 and 1920x1080 (the picture stays whole and centred, and a drag from a disc
-still flicks that disc) -> Escape -> statistics -> quit (asked first) -> menu -> training drill one ->
-back to the menu -> quit. Screenshots of the display at every step are kept in WORKDIR/screens, and the
-saved settings file is read back at the end. Progress is read from the program's trace (a dump every
-few frames), never from fixed waits alone.
+still flicks that disc) -> Escape -> statistics -> quit (asked first) -> menu -> a match against the
+computer at level 2 played with the mouse to full time -> the menu -> training drill one, from its
+description to its result with the keyboard only -> the list of drills -> quit. Screenshots of the
+display at every step, and of every prompt the game showed, are kept in WORKDIR/screens (the closing
+note lists the prompts); the saved settings file is read back at the end. Progress is read from the
+program's trace (a dump every few frames), never from fixed waits alone.
 
 usage: window_flow.py FLICK WORKDIR"""
 import json
@@ -18,6 +20,9 @@ import time
 import zlib
 
 LOGICAL = (1280, 720)
+# The idle menu's share of a core: it draws nothing while nothing changes (redrawing the same screen 30
+# times a second costs a third of a core); the limit leaves room for the slower sanitizer builds.
+IDLE_MENU_LIMIT = 0.15
 
 
 class Failure(Exception):
@@ -52,15 +57,20 @@ class Screen:
             raise Failure(f"unexpected framebuffer of {bpp} bits per pixel")
         return width, height, bpl, data[header_size + ncolors * 12:]
 
-    def save(self, path, box):
-        """Writes the window's rectangle (x, y, w, h) of the display as PNG."""
+    def save(self, path, box, gray=False):
+        """Writes the window's rectangle (x, y, w, h) of the display as PNG (`gray`: as a colour-blind
+        check sees it, by luminance alone)."""
         width, height, bpl, px = self.grab()
         x0, y0, w, h = box
         rows = []
         for y in range(y0, y0 + h):
             line = px[y * bpl + x0 * 4:y * bpl + (x0 + w) * 4]
             rgb = bytearray(w * 3)
-            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+            if gray:
+                luma = bytes((r * 77 + g * 150 + b * 29) >> 8 for b, g, r in zip(line[0::4], line[1::4], line[2::4]))
+                rgb[0::3] = rgb[1::3] = rgb[2::3] = luma
+            else:
+                rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
             rows.append(bytes(rgb))
         write_png(path, w, h, rows)
 
@@ -116,8 +126,10 @@ class Session:
             raise Failure("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number.decode().strip()
         self.screen = Screen(os.path.join(fbdir, "Xvfb_screen0"))
+        # Short periods, so that the match against the computer reaches full time soon.
         self.game = subprocess.Popen([self.flick, "--size", "1280x720", "--seed", "5", "--trace", self.trace_path,
-                                      "--dump-every", "5"], env=self.env, stdout=subprocess.PIPE,
+                                      "--dump-every", "5", "--period", "20", "--frame-times"], env=self.env,
+                                     stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
         self.window = self.xdotool("search", "--sync", "--name", "^Flick$").split()[0]
         self.xdotool("mousemove", "--window", self.window, "640", "360")
@@ -169,6 +181,32 @@ class Session:
             self.xdotool("key", "--window", self.window, name)
             time.sleep(0.15)
 
+    def hold(self, name, seconds):
+        self.xdotool("keydown", "--window", self.window, name)
+        time.sleep(seconds)
+        self.xdotool("keyup", "--window", self.window, name)
+        time.sleep(0.15)
+
+    def prompts(self):
+        return [e["prompt"] for e in self.lines() if "prompt" in e]
+
+    def snap_prompts(self, seen):
+        """A screenshot for every prompt not seen before (the prompt shows until the next one)."""
+        for text in self.prompts():
+            kind = prompt_kind(text)
+            if text and kind not in seen:
+                seen[kind] = text
+                self.snap("prompt-" + kind, gray=kind == "your-move")
+
+    def select_row(self, row):
+        """Moves the menu's selection to `row` with the arrow keys."""
+        for _ in range(12):
+            if self.last_dump().get("menu", {}).get("selected") == row:
+                return
+            self.key("Down")
+            time.sleep(0.2)
+        raise Failure(f"the menu row {row} could not be selected: {self.last_dump().get('menu')}")
+
     def type(self, text):
         self.xdotool("type", "--window", self.window, "--delay", "60", text)
         time.sleep(0.2)
@@ -206,17 +244,39 @@ class Session:
             time.sleep(0.05)
         self.xdotool("mouseup", "1")
 
-    def snap(self, name):
+    def snap(self, name, gray=False):
         self.shot += 1
         time.sleep(0.3)
         x, y, w, h = self.geometry()
         self.screen.save(os.path.join(self.screens, f"{self.shot:02d}-{name}.png"), (x, y, w, h))
+        if gray:
+            self.screen.save(os.path.join(self.screens, f"{self.shot:02d}-{name}-gray.png"), (x, y, w, h), gray=True)
+
+    def cpu_share(self, seconds):
+        """The share of one core the program used over `seconds` of wall time (user and system)."""
+        def used():
+            with open(f"/proc/{self.game.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        start_cpu, start_wall = used(), time.monotonic()
+        time.sleep(seconds)
+        return (used() - start_cpu) / (time.monotonic() - start_wall)
 
     def button(self, dump, name):
         buttons = dump["hostScreen"].get("buttons", {})
         if name not in buttons:
             raise Failure(f"no '{name}' button on the host screen: {dump['hostScreen']}")
         return buttons[name]["x"], buttons[name]["y"]
+
+
+def prompt_kind(text):
+    """What a prompt asks for, as a short name for its screenshot."""
+    for words, kind in (("is playing", "computer-playing"), ("flick", "your-move"), ("tap the disc", "choose-shooter"),
+                        ("steer your keeper", "keeper"), ("free kick", "free-kick"), ("one flick at goal", "shot"),
+                        ("'s move", "not-your-move"), ("placing the keeper", "wait-keeper"), ("Tab", "keys")):
+        if words in text:
+            return kind + ("-hurry" if " s left!" in text else "")
+    return "other"
 
 
 def menu(dump, page):
@@ -262,6 +322,62 @@ def flick_a_disc(session, label):
         raise Failure(f"the drag from disc {index} of {team} at {at} flicked nothing ({label})")
 
 
+def play_the_computer(session):
+    """From the menu, a match against the computer at level 2, played with the mouse to full time."""
+    rows = [r["id"] for r in session.last_dump()["menu"]["rows"]]
+    if "computer" not in rows:
+        raise Failure(f"the start menu has no computer row: {rows}")
+    session.select_row("computer")
+    session.key("Right")  # level 1 -> 2
+    dump = session.wait("level 2 chosen", lambda d: menu(d, "main") and
+                        [r for r in d["menu"]["rows"] if r["id"] == "computer"][0]["value"] == "Level 2")
+    session.snap("menu-computer-level-2")
+    row = [r for r in dump["menu"]["rows"] if r["id"] == "computer"][0]
+    session.click((row["x"] - 250, row["y"]))  # the row's label starts the match
+    session.wait("the match against the computer", lambda d: d.get("scene") == "PassAndPlayLayer")
+    properties = [e for e in session.lines() if e.get("call") == "loadGameProperties"][-1]
+    if properties["secondPlayerName"] != "Computer (level 2)":
+        raise Failure(f"the computer's side is not named for its level: {properties}")
+    seen = {}
+    refused = False
+    deadline = time.time() + 150
+    while time.time() < deadline:
+        session.snap_prompts(seen)
+        dump = session.last_dump()
+        if dump.get("hostScreen", {}).get("screen") == "final":
+            break
+        if dump.get("scene") != "PassAndPlayLayer" or dump.get("paused"):
+            time.sleep(0.2)
+            continue
+        state = dump["team1"]["state"]
+        if state == "TeamPlayingState" and not dump["ball"]["awake"] and dump["layerState"] in ("FirstPeriodState",
+                                                                                             "SecondPeriodState"):
+            if not refused:
+                # A press on the computer's disc says whose move it is.
+                piece = dump["team2"]["pieces"][1]
+                session.click((piece["x"], piece["y"]))
+                session.wait("the refusal", lambda d: "'s move" in d.get("prompt", ""), timeout=5)
+                session.snap_prompts(seen)
+                refused = True
+            piece = dump["team1"]["pieces"][1]
+            session.drag((piece["x"], piece["y"]), (piece["x"] - 90, piece["y"] - 20))
+            time.sleep(0.8)
+        elif state == "TeamGKPreparingState" and dump.get("confirmButtonVisible"):
+            time.sleep(1.0)
+            session.snap_prompts(seen)
+            session.click((1190, 90))  # the confirm button
+            time.sleep(0.5)
+        else:
+            time.sleep(0.2)
+    dump = session.wait("full time against the computer", lambda d: d["hostScreen"]["screen"] == "final", timeout=60)
+    session.snap("computer-full-time")
+    if "your-move" not in seen or "computer-playing" not in seen or "not-your-move" not in seen:
+        raise Failure(f"prompts missing from the match: {seen}")
+    session.prompts_seen = seen
+    session.key("Escape")  # the full-time screen's back key: the menu
+    session.wait("the menu after full time", lambda d: menu(d, "main"))
+
+
 def run(session):
     session.start()
     session.wait("the how-to-play page on first start", lambda d: menu(d, "how-to-play"))
@@ -275,7 +391,22 @@ def run(session):
     session.wait("the settings", lambda d: menu(d, "settings"))
     session.key("Return")
     session.wait("typing the name", lambda d: d["menu"].get("editing"))
+    # The caret starts after the shown name: BackSpace takes it away one character at a time.
+    session.key(*["BackSpace"] * len("Player 1"))
     session.type("Ana")
+    session.key("Return")
+    session.wait("the typed name", lambda d: not d["menu"].get("editing") and d["menu"]["rows"][0]["value"] == "Ana")
+    # Reopened, the field edits at the caret: one BackSpace, Home and End.
+    session.key("Return")
+    session.key("BackSpace")
+    session.wait("one character gone", lambda d: d["menu"].get("typed") == "An")
+    session.key("Home")
+    session.type("x")
+    session.wait("typed at the start", lambda d: d["menu"].get("typed") == "xAn" and d["menu"].get("caret") == 1)
+    session.key("BackSpace", "End")
+    session.type("a")
+    session.wait("typed at the end", lambda d: d["menu"].get("typed") == "Ana")
+    session.snap("settings-editing")
     session.key("Return")
     session.key(*["Down"] * 8)
     session.wait("the field row", lambda d: d["menu"]["selected"] == "theme")
@@ -285,7 +416,7 @@ def run(session):
     session.snap("settings")
     session.key("Escape")
     session.wait("the main menu again", lambda d: menu(d, "main") and d["menu"]["selected"] == "settings")
-    session.key("Up", "Up", "Up", "Up", "Return")
+    session.key(*["Up"] * 5, "Return")
 
     # A match with the new settings: a few flicks.
     session.wait("the match", lambda d: d.get("scene") == "PassAndPlayLayer")
@@ -316,21 +447,47 @@ def run(session):
     session.wait("the menu after the match", lambda d: menu(d, "main"))
     session.snap("menu-after-match")
 
-    # Training, drill one, and back.
-    session.key("Down", "Return")
+    play_the_computer(session)
+
+    # Training, drill one, from its description to its result with the keyboard only.
+    session.select_row("training")
+    session.key("Return")
     session.wait("the training page", lambda d: menu(d, "training"))
     session.snap("training")
     session.key("Return")
-    session.wait("drill one", lambda d: d.get("scene") == "LevelOne" and d["hostScreen"]["screen"] == "none")
-    time.sleep(1)
-    session.snap("drill-one")
-    # Escape in a drill shows what to do, with the way back to the menu.
-    session.key("Escape")
-    dump = session.wait("drill one's description", lambda d: d["hostScreen"]["screen"] == "description")
+    dump = session.wait("drill one opening with its description",
+                        lambda d: d.get("scene") == "LevelOne" and d["hostScreen"]["screen"] == "description")
+    if dump["hostScreen"].get("buttons", {}).get("resume", {}).get("label") != "PLAY":
+        raise Failure(f"the description does not start the drill with Play: {dump['hostScreen']}")
+    time.sleep(1.5)
+    stopped = session.wait_fresh("the stopped clock", lambda d: True)
+    if stopped["training"]["clockSeconds"] != 0:
+        raise Failure(f"the drill's clock ran behind its description: {stopped['training']}")
     session.snap("drill-one-description")
-    session.click(session.button(dump, "menu"))
-    session.wait("the menu after the drill", lambda d: menu(d, "main"))
-    session.snap("menu-after-drill")
+    session.key("Escape")  # Play
+    session.wait("drill one running", lambda d: d["hostScreen"]["screen"] == "none")
+    for flick in range(5):
+        dump = session.wait("the disc at rest", lambda d: d["hostScreen"]["screen"] != "none"
+                            or not d["training"].get("piece", {}).get("moving", False), timeout=30)
+        if dump["hostScreen"]["screen"] == "result":
+            break
+        session.hold("space", 1.2)
+        if flick == 0:
+            session.snap("drill-one-keyboard-flick", gray=True)
+        time.sleep(0.5)
+    dump = session.wait("drill one's result", lambda d: d["hostScreen"]["screen"] == "result", timeout=40)
+    session.snap("drill-one-result")
+    session.key("Escape")
+    session.wait("the list of drills after the drill", lambda d: menu(d, "training"))
+    session.snap("training-after-drill")
+    session.key("Escape")
+    session.wait("the main menu after training", lambda d: menu(d, "main"))
+
+    # The menu at rest: frames still run, but an unchanged screen is not drawn again.
+    idle = session.cpu_share(3.0)
+    print(f"idle menu: {idle * 100:.1f} % of a core")
+    if idle > IDLE_MENU_LIMIT:
+        raise Failure(f"the idle menu used {idle * 100:.1f} % of a core (at most {IDLE_MENU_LIMIT * 100:.0f} %)")
 
     # Quit: Escape points at it, Enter leaves.
     session.key("Escape")
@@ -342,6 +499,16 @@ def run(session):
         raise Failure("flick did not end after Quit")
     if status != 0:
         raise Failure(f"flick ended with {status}: {session.game.stderr.read()}")
+
+    # Frame pacing over the whole run (measured, not judged: a shared machine's load shows in it).
+    turns = [entry["frameTime"] for entry in session.lines() if "frameTime" in entry][1:]
+    if not turns:
+        raise Failure("the trace has no frame times")
+    gaps = sorted(turn["sincePreviousMs"] for turn in turns)
+    print(f"frame pacing: {len(gaps)} turns, median {gaps[len(gaps) // 2]:.1f} ms, "
+          f"p99 {gaps[int(len(gaps) * 0.99)]:.1f} ms, {100 * sum(g > 40 for g in gaps) / len(gaps):.1f} % over 40 ms, "
+          f"{sum(turn['steps'] > 1 for turn in turns)} turns catching up, "
+          f"{sum(turn['drawn'] for turn in turns)} drawn")
 
     with open(os.path.join(session.env["XDG_CONFIG_HOME"], "flick", "settings.json")) as f:
         saved = json.load(f)
@@ -364,6 +531,8 @@ def main():
     finally:
         session.stop()
     print(f"window flow passed; screens in {session.screens}")
+    for kind, text in getattr(session, "prompts_seen", {}).items():
+        print(f"  prompt {kind}: {text}")
 
 
 if __name__ == "__main__":

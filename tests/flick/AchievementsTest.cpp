@@ -83,8 +83,12 @@ TEST_F(AchievementsTest, ADamagedFileIsMovedAsideWithOneWarningAndNoMedalIsInven
         const std::string warning = testing::internal::GetCapturedStderr();
         EXPECT_NE(warning.find("damaged"), std::string::npos);
         EXPECT_NE(warning.find(file()), std::string::npos);
-        EXPECT_EQ(read(file() + ".bad"), text);
-        EXPECT_FALSE(fs::exists(file()));
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(dir / "flick")) copies.push_back(entry.path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_NE(warning.find(copies[0].string()), std::string::npos) << warning;
+        EXPECT_EQ(read(copies[0].string()), text);
+        fs::remove(copies[0]);
 
         // The game goes on: a new medal is kept alone, no other drill appears.
         std::string error;
@@ -129,7 +133,10 @@ TEST_F(AchievementsTest, AWriterKilledMidWayLeavesAWholeReadableFile) {
         testing::internal::CaptureStderr();
         const Achievements::Table table = store.table();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "round " << round;
-        EXPECT_FALSE(fs::exists(file() + ".bad"));
+        // The writer may be killed before it made the directory.
+        std::error_code none;
+        for (const auto& entry : fs::directory_iterator(dir / "flick", none))
+            EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
         if (fs::exists(file())) {
             EXPECT_FALSE(table.empty());
         }
@@ -157,8 +164,15 @@ TEST_F(AchievementsTest, TheDefaultPathFollowsXdgDataHomeElseHome) {
 
 TEST_F(AchievementsTest, TheTableListsEachDrillAndThemeWithItsMedal) {
     EXPECT_EQ(Achievements::format({}), "no medals yet\n");
+    // Drills and fields counted from one, as the menu shows them.
     EXPECT_EQ(Achievements::format({{{0, 1}, 3}, {{4, 0}, 1}}),
-              "drill  theme  medal\n0      1      gold\n4      0      bronze\n");
+              "Drill 1  Field 2  gold\nDrill 5  Field 1  bronze\n");
+    // Names of different lengths (accents count once) line up.
+    const auto named = [](int drill) {
+        return drill == 0 ? std::string("Ação") : std::string("Longer name");
+    };
+    EXPECT_EQ(Achievements::format({{{0, 2}, 2}, {{1, 0}, 0}}, named),
+              "Ação         Field 3  silver\nLonger name  Field 1  none\n");
 }
 
 }  // namespace

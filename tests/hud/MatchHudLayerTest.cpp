@@ -163,7 +163,7 @@ TEST_F(MatchHudLayerTest, LongNamesShrinkToFitTheirBoxAndStayDistinct) {
             layer->setPlayerName(c.right, Field::RIGHT);
             for (engine::Label* label : {layer->leftNameLabel, layer->rightNameLabel}) {
                 EXPECT_LE(label->getShownFontSize(), std::round(normalSize));
-                EXPECT_GE(label->getShownFontSize(), std::floor(normalSize * 0.5f));
+                EXPECT_GE(label->getShownFontSize(), std::floor(normalSize * 0.4f));
                 EXPECT_FALSE(label->getShownString().empty());
             }
             EXPECT_EQ(layer->leftNameLabel->getString(), c.left);
@@ -172,6 +172,13 @@ TEST_F(MatchHudLayerTest, LongNamesShrinkToFitTheirBoxAndStayDistinct) {
         // A short name is drawn whole at the normal size.
         EXPECT_EQ(layer->rightNameLabel->getShownString(), "Bo");
         EXPECT_EQ(layer->rightNameLabel->getShownFontSize(), std::round(normalSize));
+        // The computer's names are drawn whole, smaller.
+        if (b.size.width >= 1280) {
+            for (const char* computer : {"Computer (level 2)", "Computador (nível 3)"}) {
+                layer->setPlayerName(computer, Field::RIGHT);
+                EXPECT_EQ(layer->rightNameLabel->getShownString(), computer);
+            }
+        }
     }
 }
 

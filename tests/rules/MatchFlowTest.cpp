@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "animations/AnimationDrawer.h"
 #include "animations/SchedulerAnimation.h"
@@ -131,6 +132,34 @@ TEST_F(MatchFlow, APauseBeforeTheKickOffHoldsUntilTheResume) {
     EXPECT_EQ(clockText(), "1:59");
 }
 
+// The kick-off's banner and whistle wait behind a pause made before it and play on the resume that
+// starts the match, not behind the pause screen.
+TEST_F(MatchFlow, APauseBeforeTheKickOffHoldsItsBannerAndWhistleUntilTheResume) {
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    auto* audio = engine::AudioEngine::getInstance();
+    auto whistles = [audio] {
+        int count = 0;
+        for (const auto& record : audio->getPlayLog())
+            if (record.path == Resources::SOUND_WHISTLE) ++count;
+        return count;
+    };
+    const std::string banner = GlobalResources::getResource(GlobalResources::TEXT_FIRST_PERIOD);
+    stepSeconds(0.5f);
+    audio->clearPlayLog();
+    events->dispatchCustomEvent(GameEvents::PAUSE);
+    secondsUntil<FirstPeriodState>(1.0f);
+    stepSeconds(3.0f);
+    EXPECT_EQ(whistles(), 0) << "the whistle sounded behind the pause screen";
+    EXPECT_EQ(layer->animationDrawer->shownWarnings(), std::vector<std::string>{}) << "a banner behind it";
+
+    events->dispatchCustomEvent(GameEvents::RESUME);
+    step();
+    EXPECT_EQ(whistles(), 1);
+    EXPECT_EQ(layer->animationDrawer->shownWarnings(), std::vector<std::string>{banner});
+    stepSeconds(1.0f);
+    EXPECT_EQ(whistles(), 1) << "one kick-off whistle";
+}
+
 TEST_F(MatchFlow, OnlyTheMatchModesRunTheClock) {
     struct Case {
         int mode;
@@ -248,6 +277,36 @@ TEST_F(ShortMatch, SecondPeriodSwapsSidesFormationsAndHud) {
     for (SoccerTeam* team : {team1(), team2()}) {
         for (FieldPiece* piece : team->pieces) EXPECT_TRUE(piece->touchEnabled);
     }
+}
+
+// A pause made during half-time holds through the start of the second period, as one before the
+// kick-off does: nothing runs behind the pause screen, and the resume starts the period, its banner
+// and its whistle.
+TEST_F(ShortMatch, APauseAtHalfTimeHoldsTheSecondPeriodUntilTheResume) {
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    auto* audio = engine::AudioEngine::getInstance();
+    startFirstPeriod();
+    playAtRest();
+    secondsUntil<BreakTimeState>(5.0f);
+    stepSeconds(2.0f);
+    events->dispatchCustomEvent(GameEvents::PAUSE);
+    audio->clearPlayLog();
+    secondsUntil<SecondPeriodState>(11.0f);
+    stepSeconds(3.0f);
+    EXPECT_TRUE(layer->paused) << "the second period runs behind the pause screen";
+    EXPECT_EQ(clockText(), "0:02");
+    EXPECT_TRUE(team1()->timerPaused);
+    EXPECT_TRUE(team2()->timerPaused);
+    EXPECT_TRUE(audio->getPlayLog().empty()) << "a sound behind the pause screen";
+
+    events->dispatchCustomEvent(GameEvents::RESUME);
+    step();
+    EXPECT_FALSE(layer->paused);
+    EXPECT_NE(team1()->timerPaused, team2()->timerPaused) << "the side to play counts its time again";
+    EXPECT_EQ(layer->animationDrawer->shownWarnings(),
+              std::vector<std::string>{GlobalResources::getResource(GlobalResources::TEXT_SECOND_PERIOD)});
+    stepSeconds(1.1f);
+    EXPECT_EQ(clockText(), "0:01");
 }
 
 TEST_F(ShortMatch, MatchEndsOnceWhenTheSecondPeriodRunsOut) {

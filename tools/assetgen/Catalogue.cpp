@@ -35,7 +35,7 @@ static std::vector<AssetEntry> build() {
     pic("sprites/hud/hud_shadow.png");
     for (const char* b :
          {"pause", "pause_clicked", "soundon", "soundon_click", "soundoff", "soundoff_click", "musicon",
-          "musicon_click", "musicoff", "musicoff_click", "user_default", "name_plate"}) {
+          "musicon_click", "musicoff", "musicoff_click", "user_default", "computer", "name_plate"}) {
         pic(std::string("sprites/hud/") + b + ".png");
     }
     for (const char* m :

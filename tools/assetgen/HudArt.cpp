@@ -563,6 +563,45 @@ void paintUserDefault(const std::string& path) {
     c.savePng(path);
 }
 
+// The computer opponent's picture: a rounded robot head with two square eyes and a grille, on a dark
+// green ground (told apart from the default profile by shape as well as colour).
+void paintComputer(const std::string& path) {
+    Canvas c(256, 256);
+    cairo_t* cr = c.cr();
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 256);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.20, 0.46, 0.36);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.06, 0.18, 0.14);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    // Antenna.
+    cairo_set_source_rgb(cr, 0.88, 0.93, 0.90);
+    cairo_set_line_width(cr, 8);
+    cairo_move_to(cr, 128, 62);
+    cairo_line_to(cr, 128, 34);
+    cairo_stroke(cr);
+    c.circle(128, 30, 12);
+    cairo_fill(cr);
+    // Head.
+    c.roundedRect(58, 62, 140, 120, 26);
+    cairo_fill(cr);
+    // Eyes and mouth grille.
+    cairo_set_source_rgb(cr, 0.06, 0.18, 0.14);
+    cairo_rectangle(cr, 84, 92, 30, 30);
+    cairo_rectangle(cr, 142, 92, 30, 30);
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) cairo_rectangle(cr, 86 + 22 * i, 144, 14, 18);
+    cairo_fill(cr);
+    // Shoulders.
+    cairo_set_source_rgb(cr, 0.88, 0.93, 0.90);
+    cairo_move_to(cr, 44, 256);
+    cairo_curve_to(cr, 44, 214, 80, 196, 128, 196);
+    cairo_curve_to(cr, 176, 196, 212, 214, 212, 256);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    c.savePng(path);
+}
+
 // Name plate: a dark band with rounded ends and a light edge; the game stretches it and shows it at 60 %.
 void paintNamePlate(const std::string& path) {
     const int w = 512, h = 64;
@@ -642,6 +681,7 @@ void addHudJobs(std::vector<Job>& jobs) {
     button(hud + "musicoff_click.png", hex(0x6b7280), true, iconMusicOff);
     jobs.push_back(
         {hud + "user_default.png", [](const Context&, const std::string& p) { paintUserDefault(p); }});
+    jobs.push_back({hud + "computer.png", [](const Context&, const std::string& p) { paintComputer(p); }});
     jobs.push_back({hud + "name_plate.png", [](const Context&, const std::string& p) { paintNamePlate(p); }});
     const std::string match = hud + "match/";
     jobs.push_back({match + "score.png", [](const Context&, const std::string& p) { paintScoreboard(p); }});

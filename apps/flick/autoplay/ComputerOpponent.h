@@ -11,6 +11,7 @@
 #include "cpu/HumanGuard.h"
 
 class DesktopGame;
+class ThinkingMark;
 class Runner;
 struct Options;
 
@@ -29,6 +30,11 @@ class ComputerOpponent {
 
     /// Adds a computer player for `team` at `level` (a start menu can call this for its choice).
     void addPlayer(int team, int level);
+    /// The start menu's choice for the next game: one computer player for team 2 at `level`, or none
+    /// for 0. Players of an earlier game are dropped.
+    void chooseOpponent(int level);
+    /// A computer player is deciding its next move (the "thinking" mark shows).
+    bool thinking() const;
     /// Adds the per-frame hook to the runner.
     void install(Runner& runner);
     /// The teams the computer plays (for the autoplay to leave alone).
@@ -47,4 +53,5 @@ class ComputerOpponent {
     bool guarded_;  ///< a person plays with the mouse beside the computer
     std::unique_ptr<cpu::HumanGuard> guard_;
     int endedFrames_ = -1;
+    ThinkingMark* mark_ = nullptr;  ///< retained; shown over the running scene while a player thinks
 };

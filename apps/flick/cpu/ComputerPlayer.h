@@ -44,6 +44,9 @@ class ComputerPlayer {
     /// the world cannot be copied.
     static bool situationFor(const MatchLayer& layer, int team, Situation& out);
 
+    /// A question about the next move waits for its answer.
+    bool thinking() const { return question_.has_value(); }
+
     /// The last decision played (kind NONE before the first).
     const Decision& lastDecision() const { return last_; }
 

@@ -290,8 +290,17 @@ nlohmann::ordered_json HostScreens::describe() {
     return out;
 }
 
+void HostScreens::openDrill() {
+    if (shown() != Screen::NONE) return;
+    drillOpening_ = true;
+    if (raise) raise(HostCodes::Control::PAUSE);
+    // A drill that would not pause keeps its description for the help button.
+    if (shown() != Screen::DESCRIPTION) drillOpening_ = false;
+}
+
 void HostScreens::description(int trainingId) {
-    StatisticsPanel::Content content = TrainingScreens::description(trainingId, language_);
+    StatisticsPanel::Content content = TrainingScreens::description(trainingId, language_, drillOpening_);
+    drillOpening_ = false;
     // With a menu the drill can be left from here.
     if (toMenu) content.buttons.push_back({"menu", text("MENU", "MENU")});
     content.hints = text("Esc start    drag back from the disc and let go",

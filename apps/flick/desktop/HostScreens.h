@@ -77,6 +77,9 @@ class HostScreens {
     virtual void statistics(const std::array<int, 12>& values, bool running);
     /// The game's showDescription: the drill's description screen over the paused drill.
     virtual void description(int trainingId);
+    /// A drill has just started: it is paused at once (its clock stopped) and opens with its
+    /// description, whose first button then reads "Play".
+    void openDrill();
     /// The game's showResult: the result screen of the drill that has just ended.
     virtual void result(int value, bool result);
     /// The game's achievementsPersistency: the medal is kept (the best per drill and theme) and shown
@@ -120,6 +123,7 @@ class HostScreens {
     std::string noticeTitle_, noticeSubtitle_;
     bool hasLastValues_ = false;  ///< the pause screen's figures, to show it again after a question
     std::array<int, 12> lastValues_{};
-    int lastMedal_ = 0;  ///< the medal reported since the last result screen, 0 for none
+    int lastMedal_ = 0;          ///< the medal reported since the last result screen, 0 for none
+    bool drillOpening_ = false;  ///< the next description is the one a drill opens with
     std::unique_ptr<Achievements> achievements_;
 };

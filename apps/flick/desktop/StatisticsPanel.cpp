@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "desktop/MedalPicture.h"
 #include "engine/input/EventDispatcher.h"
@@ -61,6 +62,17 @@ Label* text(Node* parent, const std::string& string, const std::string& font, fl
     return label;
 }
 
+/// Shrinks labels that belong together (a panel's lines, a row of buttons) by one factor, the one the
+/// widest of them needs to fit `width` points, so that they keep one size.
+void fitTogether(const std::vector<Label*>& labels, float width) {
+    float scale = 1.0f;
+    for (Label* label : labels) {
+        const float w = label->getContentSize().width;
+        if (w > width && w > 0) scale = std::min(scale, width / w);
+    }
+    for (Label* label : labels) label->setScale(scale);
+}
+
 /// Shrinks a label that is wider than `width` points so that it fits.
 void fitWidth(Label* label, float width) {
     const float w = label->getContentSize().width;
@@ -112,12 +124,14 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
     }
 
     if (!content.lines.empty()) y -= 0.03f * H;
+    std::vector<Label*> lines;
     for (const std::string& line : content.lines) {
         y -= 0.065f * H;
         Label* label = text(this, line, font, 0.036f * H, Vec2(centre.x, y), SOFT_TEXT);
         if (!label) return false;
-        fitWidth(label, 0.9f * panelSize.width);
+        lines.push_back(label);
     }
+    fitTogether(lines, 0.9f * panelSize.width);
     if (content.medal > 0) {
         const float r = 0.075f * H;
         const Vec2 at(centre.x, y - 0.06f * H - 1.6f * r);
@@ -166,6 +180,7 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
         const float rowWidth = width * float(count) + gap * float(count - 1);
         float x = centre.x - 0.5f * rowWidth + 0.5f * width;
         const float by = bottom + 0.06f * H + 0.5f * size.height;
+        std::vector<Label*> captions;
         for (const auto& [id, label] : content.buttons) {
             Node* node = Node::create();
             node->setPosition(x, by);
@@ -175,12 +190,13 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
             node->addChild(shape);
             Label* caption = text(node, label, font, 0.045f * H, Vec2::ZERO, Color4B::WHITE);
             if (!caption) return false;
-            fitWidth(caption, 0.9f * width);
+            captions.push_back(caption);
             addChild(node);
             buttons_.push_back(
                 {id, Rect(x - 0.5f * width, by - 0.5f * size.height, width, size.height), node});
             x += width + gap;
         }
+        fitTogether(captions, 0.9f * width);
     }
 
     if (!content.hints.empty() &&
@@ -224,12 +240,14 @@ nlohmann::ordered_json StatisticsPanel::describe() const {
     for (const Row& row : content_.rows) rows.push_back({row.label, row.first, row.second});
     out["rows"] = rows;
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
-    for (const ButtonNode& b : buttons_) {
-        // Centre and size in screen points: what a script presses.
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        const ButtonNode& b = buttons_[i];
+        // Centre and size in screen points: what a script presses; and the caption shown.
         buttons[b.id] = {{"x", b.rect.getMidX()},
                          {"y", b.rect.getMidY()},
                          {"width", b.rect.size.width},
                          {"height", b.rect.size.height}};
+        if (i < content_.buttons.size()) buttons[b.id]["label"] = content_.buttons[i].second;
     }
     out["buttons"] = buttons;
     return out;

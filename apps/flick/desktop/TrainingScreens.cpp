@@ -78,11 +78,11 @@ std::vector<std::string> drillHelp(int drill, engine::LanguageType l) {
     }
 }
 
-StatisticsPanel::Content description(int drill, engine::LanguageType l) {
+StatisticsPanel::Content description(int drill, engine::LanguageType l, bool starting) {
     StatisticsPanel::Content content;
     content.title = drillName(drill, l);
     content.lines = drillHelp(drill, l);
-    content.buttons = {{"resume", pick(l, "RESUME", "CONTINUAR")}};
+    content.buttons = {{"resume", starting ? pick(l, "PLAY", "JOGAR") : pick(l, "RESUME", "CONTINUAR")}};
     return content;
 }
 

@@ -1,6 +1,7 @@
 #include "play/DesktopGame.h"
 #include "host/HostCodes.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include "connected/ConnectedMatchLayer.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/HostScreens.h"
+#include "desktop/KeyboardPlay.h"
 #include "desktop/PeerDelivery.h"
+#include "desktop/PromptLine.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/cache/AssetLoadCheck.h"
 #include "engine/cache/FileUtils.h"
@@ -23,6 +26,7 @@
 #include "scenes/MatchLayer.h"
 #include "store/Achievements.h"
 #include "trace/Dump.h"
+#include "training/TrainingGameLayerScene.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -160,6 +164,15 @@ uint64_t DesktopGame::frame() const {
 bool DesktopGame::launch(std::string& error) {
     const GameSettings settings = settingsFromOptions(options_);
     if (!checkAssets(*settings.makeRecord(), error)) return false;
+    // A run that draws decodes its pictures now, all at once on every core (and stops on one that does
+    // not decode); a run that does not draw decodes only what a screenshot asks for, when it asks.
+    if (!options_.noDraw) {
+        const std::string problem = engine::picturesDecodeProblem();
+        if (!problem.empty()) {
+            error = problem;
+            return false;
+        }
+    }
     screens_ = std::make_unique<HostScreens>(options_.language, settings.names);
     screens_->raise = [this](int code) { hostMessage(code, ""); };
     screens_->endProgram = [] { engine::Director::getInstance()->end(); };
@@ -171,6 +184,15 @@ bool DesktopGame::launch(std::string& error) {
     host_ = std::make_unique<DesktopHost>(settings, trace_, *screens_);
     host_->frame = [this] { return frame(); };
     peers_ = std::make_unique<PeerDelivery>();
+    // A person at a window, or one who started from the menu, is told what to do at every step.
+    if (shell || !options_.headless) {
+        prompt_ = std::make_unique<PromptLine>();
+        keyboard_ = std::make_unique<KeyboardPlay>();
+        keyboard_->screenShown = [this] {
+            return screens_ && screens_->shown() != HostScreens::Screen::NONE;
+        };
+        keyboard_->computerPlays = [this](int team) { return computerSides()[size_t(team == 1 ? 0 : 1)]; };
+    }
     if (options_.linked() && !openLink(options_, error)) return false;
     // Before each position correction the passive side notes how far its bodies had drifted.
     ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
@@ -258,7 +280,18 @@ nlohmann::ordered_json DesktopGame::describe() {
     Json state = Dump::describeRunningScene();
     if (screens_) state["hostScreen"] = screens_->describe();
     if (shell) state["menu"] = shell->describe();
+    if (prompt_) state["prompt"] = prompt_->text();
     return state;
+}
+
+void DesktopGame::traceWindowFrame(const Runner::WindowFrame& shown) {
+    // Whole microseconds, so that the line stays short.
+    auto millis = [](double ms) { return std::round(ms * 1000.0) / 1000.0; };
+    trace_.write(uint64_t(shown.frame), Json{{"frameTime",
+                                              {{"sincePreviousMs", millis(shown.sincePreviousMs)},
+                                               {"workMs", millis(shown.workMs)},
+                                               {"steps", shown.steps},
+                                               {"drawn", shown.drawn}}}});
 }
 
 void DesktopGame::traceMemory() {
@@ -275,6 +308,17 @@ bool DesktopGame::finish(std::string& error) {
     return trace_.close(error);
 }
 
+std::array<bool, 2> DesktopGame::computerSides() const {
+    // From the command line, or the menu's choice (team 2).
+    std::array<bool, 2> computer{false, false};
+    if (options_.cpuLevel) {
+        computer[size_t(options_.cpuTeam == 1 ? 0 : 1)] = true;
+        if (options_.cpu2Level) computer = {true, true};
+    }
+    if (shell && shell->computerLevel() > 0) computer[1] = true;
+    return computer;
+}
+
 void DesktopGame::afterFrame(int frameNumber) {
     // A trace that can no longer be written ends the run (its lines would be lost).
     if (!trace_.error().empty() && runner_ && !traceFailureReported_) {
@@ -286,10 +330,27 @@ void DesktopGame::afterFrame(int frameNumber) {
     for (const auto& [path, music] : playedThisFrame_)
         trace_.write(uint64_t(frameNumber), Json{{"sound", path}, {"music", music}});
     playedThisFrame_.clear();
+    if (prompt_ && host_) {
+        engine::Director* director = engine::Director::getInstance();
+        if (!promptListening_) {
+            prompt_->install(*director->getEventDispatcher());
+            keyboard_->install(*director->getEventDispatcher());
+            promptListening_ = true;
+        }
+        keyboard_->afterFrame();
+        const auto* match = dynamic_cast<const MatchLayer*>(Dump::runningGameLayer());
+        const bool covered = screens_ && screens_->shown() != HostScreens::Screen::NONE;
+        if (prompt_->update(match, host_->settings.names, computerSides(), covered,
+                            director->getCurrentLanguage(), keyboard_->active()))
+            trace_.write(uint64_t(frameNumber), Json{{"prompt", prompt_->text()}});
+    }
     const std::string scene = Dump::runningSceneClass();
     if (scene != lastScene_) {
         trace_.write(uint64_t(frameNumber), Json{{"scene", scene}});
         lastScene_ = scene;
+        // A drill chosen from the menu opens with what to do, its clock stopped until Play.
+        if (shell && screens_ && dynamic_cast<TrainingGameLayerScene*>(Dump::runningGameLayer()))
+            screens_->openDrill();
     }
     // A line whenever a machine of the game changes state (a state entered again counts: it is a new
     // object), with the exact classes as they stand after this frame.

@@ -10,6 +10,7 @@
 
 #include "net/FrameTransport.h"
 #include "run/Options.h"
+#include "run/Runner.h"
 #include "shell/Shell.h"
 #include "store/GameSettings.h"
 #include "trace/Trace.h"
@@ -17,8 +18,9 @@
 class DesktopHost;
 class HostScreens;
 class PeerDelivery;
+class KeyboardPlay;
+class PromptLine;
 class PeerSession;
-class Runner;
 
 class DesktopGame {
   public:
@@ -55,6 +57,8 @@ class DesktopGame {
     bool finish(std::string& error);
     /// Writes the program's resident memory to the trace.
     void traceMemory();
+    /// Writes what a window's loop showed in one turn to the trace (not in dumps: it differs run to run).
+    void traceWindowFrame(const Runner::WindowFrame& shown);
     /// What a dump holds: the running scene's state and the host screen shown over it.
     nlohmann::ordered_json describe();
     /// The host's screens over the game; null before the game is launched.
@@ -64,6 +68,8 @@ class DesktopGame {
     std::unique_ptr<Shell> shell;
 
   private:
+    /// The teams (1 and 2) the computer plays in the running game.
+    std::array<bool, 2> computerSides() const;
     std::unique_ptr<FrameTransport> givenLink_;
     std::string givenWhere_;
     bool launch(std::string& error);
@@ -75,7 +81,10 @@ class DesktopGame {
     std::unique_ptr<HostScreens> screens_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<PeerDelivery> peers_;
-    std::unique_ptr<PeerSession> session_;  ///< the link to the other player's program, when there is one
+    std::unique_ptr<PeerSession> session_;    ///< the link to the other player's program, when there is one
+    std::unique_ptr<PromptLine> prompt_;      ///< what to do now, over the pitch (a window or the menu)
+    std::unique_ptr<KeyboardPlay> keyboard_;  ///< play with the keys, beside the mouse
+    bool promptListening_ = false;
     Runner* runner_ = nullptr;
     std::string lastScene_;
     std::vector<std::pair<std::string, bool>> playedThisFrame_;  ///< sounds (path, music) not yet traced

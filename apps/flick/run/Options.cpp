@@ -4,9 +4,7 @@
 #include "config/GameValues.h"
 #include "config/Resources.h"
 #include "store/GameSettings.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "store/PictureFile.h"
 
 #include <cerrno>
 #include <charconv>
@@ -25,23 +23,6 @@ bool splitPair(const std::string& text, char separator, std::string& first, std:
     first = text.substr(0, at);
     second = text.substr(at + 1);
     return !first.empty() && !second.empty();
-}
-
-// A picture file the game can open: it must be a regular readable file (a FIFO would block the program,
-// a directory cannot be decoded). A relative path is made absolute, since the game looks up relative
-// paths under its asset directory. Empty `problem` when it is fine.
-std::string checkPictureFile(std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
-    if (!S_ISREG(info.st_mode))
-        return S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
-    if (access(path.c_str(), R_OK) != 0) return std::strerror(errno);
-    if (path[0] != '/') {
-        char* cwd = getcwd(nullptr, 0);
-        if (cwd) path = std::string(cwd) + "/" + path;
-        std::free(cwd);
-    }
-    return {};
 }
 
 }  // namespace
@@ -187,9 +168,10 @@ const std::vector<OptionSpec>& optionTable() {
         {"--drill",
          "N",
          GAME,
-         {"training drill number, 0 to 4 (default 0)"},
+         {"with --mode training: drill 0 to 4, the menu's Drill 1 to 5 (default 0)"},
          [](const std::string& v, Options& o, ParseState&, std::string& error) {
-             return optionalNumber("--drill", v, -1, 1000, o.drill, error);
+             // Numbered as the drills' own records number them; the menu shows each as one more.
+             return optionalNumber("--drill", v, 0, 4, o.drill, error);
          }},
         {"--away",
          "",
@@ -245,11 +227,11 @@ const std::vector<OptionSpec>& optionTable() {
              std::pair<std::string, std::string> pictures;
              if (!textPair("--pictures", v, pictures, error)) return false;
              for (std::string* path : {&pictures.first, &pictures.second}) {
-                 const std::string shown = *path;
-                 const std::string problem = checkPictureFile(*path);
+                 const std::string problem = pictureFileProblem(*path);
                  if (!problem.empty())
-                     return fail(error, "option --pictures needs two readable picture files A,B; '" + shown +
+                     return fail(error, "option --pictures needs two readable picture files A,B; '" + *path +
                                             "': " + problem);
+                 *path = absolutePicturePath(*path);
              }
              o.pictures = pictures;
              return true;
@@ -464,10 +446,16 @@ const std::vector<OptionSpec>& optionTable() {
          [](const std::string& v, Options& o, ParseState&, std::string& error) {
              return optionalNumber("--dump-every", v, 1, 100000000, o.dumpEvery, error);
          }},
+        {"--frame-times",
+         "",
+         HEADLESS,
+         {"in a window: each shown frame's time and the frames stepped for it in the trace",
+          "(needs --trace)"},
+         [](const std::string&, Options& o, ParseState&, std::string&) { return o.frameTimes = true; }},
         {"--achievements",
          "",
          HEADLESS,
-         {"print the training medals kept (drill x theme) and exit"},
+         {"print the training medals kept (drill and field, as the menu names them) and exit"},
          [](const std::string&, Options& o, ParseState&, std::string&) { return o.achievements = true; }},
         {"--help",
          "",
@@ -538,8 +526,14 @@ bool checkTogether(Options& options, const ParseState& state, std::string& error
     if (options.cpu2Level && options.autoplay)
         return fail(
             error, "options --cpu2 and --autoplay exclude each other: the computer already plays both teams");
+    if (options.drill && options.gameMode != GAME_MODE_TRAINING)
+        return fail(error, "option --drill chooses a training drill and needs --mode training, not " +
+                               (options.modeGiven ? "--mode " + options.mode
+                                                  : std::string("the default --mode pass-and-play")));
     if (options.dumpEvery && !options.trace)
         return fail(error, "option --dump-every needs --trace to write the dumps to");
+    if (options.frameTimes && !options.trace)
+        return fail(error, "option --frame-times needs --trace to write the frame times to");
     if (options.listenPort && options.connectHost)
         return fail(
             error, "options --listen and --connect exclude each other: one side listens, the other connects");
@@ -602,6 +596,10 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     return checkTogether(options, state, error);
 }
 
+std::string computerName(int level, bool portuguese) {
+    return (portuguese ? "Computador (nível " : "Computer (level ") + std::to_string(level) + ")";
+}
+
 GameSettings settingsFromOptions(const Options& options) {
     GameSettings settings;
     settings.gameMode = options.gameMode;
@@ -615,6 +613,17 @@ GameSettings settingsFromOptions(const Options& options) {
     if (options.language == engine::LanguageType::PORTUGUESE) settings.names = {"Jogador 1", "Jogador 2"};
     if (options.names) settings.names = {options.names->first, options.names->second};
     if (options.pictures) settings.pictures = {options.pictures->first, options.pictures->second};
+    // A side the computer plays carries its name and picture, whatever a person's profile says.
+    const bool pt = options.language == engine::LanguageType::PORTUGUESE;
+    auto computer = [&](int team, int level) {
+        const size_t side = team == 1 ? 0 : 1;
+        settings.names[side] = computerName(level, pt);
+        settings.pictures[side] = Resources::HUD_COMPUTER_PICTURE;
+    };
+    if (options.gameMode == GAME_MODE_PASS_AND_PLAY && options.cpuLevel) {
+        computer(options.cpuTeam, *options.cpuLevel);
+        if (options.cpu2Level) computer(options.cpuTeam == 1 ? 2 : 1, *options.cpu2Level);
+    }
     settings.isServer = options.servesMatch();
     return settings;
 }

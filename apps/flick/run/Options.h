@@ -68,6 +68,7 @@ struct Options {
     std::optional<std::string> screenshot;
     std::optional<std::string> trace;  ///< a file, or "-" for standard output
     std::optional<int> dumpEvery;      ///< a dump in the trace every N frames
+    bool frameTimes = false;           ///< a window's frame times in the trace
     bool noDraw = false;               ///< frames are stepped but not drawn (screenshots still are)
     bool plainDrawing = false;         ///< drawing without its caches (the reference picture)
 };
@@ -75,7 +76,10 @@ struct Options {
 /// Parses argv[1..]. On failure returns false with `error` naming the option and what is wrong.
 struct GameSettings;
 
-/// The settings record's values as the command line gives them, over the host's defaults.
+/// The name the computer's side carries at `level`: "Computer (level N)" or "Computador (nível N)".
+std::string computerName(int level, bool portuguese);
+/// The settings record's values as the command line gives them, over the host's defaults; a side the
+/// computer plays carries its name and picture.
 GameSettings settingsFromOptions(const Options& options);
 
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);

@@ -1,9 +1,14 @@
 #include "run/Runner.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "engine/audio/AudioEngine.h"
@@ -14,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowBackend.h"
 #include "run/EmptyScene.h"
+#include "run/FramePacer.h"
 
 using namespace engine;
 
@@ -67,8 +73,15 @@ void Runner::fail(const std::string& message) {
 
 bool Runner::applyPlatformOptions(std::string& error) {
     if (options_.assets) {
-        if (!FileUtils::getInstance()->isDirectoryExist(*options_.assets)) {
-            error = "asset directory '" + *options_.assets + "' does not exist";
+        struct stat info {};
+        if (::stat(options_.assets->c_str(), &info) != 0) {
+            error = "asset directory '" + *options_.assets + "' " +
+                    (errno == ENOENT ? std::string("does not exist")
+                                     : std::string("cannot be read: ") + std::strerror(errno));
+            return false;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            error = "asset directory '" + *options_.assets + "' is not a directory";
             return false;
         }
         FileUtils::getInstance()->setAssetRoot(*options_.assets);
@@ -165,17 +178,50 @@ int Runner::runWindow() {
             window->showError("Flick", error);
         return 1;
     }
-    // Director::run's loop with the per-frame hooks and the stop signals: one frame per animation interval.
-    using clock = std::chrono::steady_clock;
-    const auto interval = std::chrono::duration<double>(director->getAnimationInterval());
-    for (frame_ = 0;
-         !director->isEnded() && !director->getBackend()->quitRequested() && !failed_ && !stopSignal;
-         ++frame_) {
-        const auto start = clock::now();
-        director->mainLoop();
-        for (auto& hook : afterFrame) hook(*this, frame_);
-        const auto spent = clock::now() - start;
-        if (spent < interval) std::this_thread::sleep_for(interval - spent);
+    // One frame every animation interval on a fixed timetable, drawn only when its content changed; a
+    // late frame is followed at once by the frames it missed (stepped, not drawn), and between frames
+    // the program sleeps in the window system's event wait.
+    director->setFixedSteps(true);
+    director->setDrawsOnlyChangedFrames(true);
+    auto* window = dynamic_cast<WindowBackend*>(director->getBackend());
+    FramePacer pacer(std::chrono::duration_cast<FramePacer::Clock::duration>(
+        std::chrono::duration<double>(director->getAnimationInterval())));
+    pacer.start(FramePacer::Clock::now());
+    auto running = [&] {
+        return !director->isEnded() && !director->getBackend()->quitRequested() && !failed_ && !stopSignal;
+    };
+    frame_ = 0;
+    std::optional<FramePacer::Clock::time_point> previousTurn;
+    while (running()) {
+        const int due = pacer.framesDue(FramePacer::Clock::now());
+        if (due == 0) {
+            const auto wait = pacer.nextDue() - FramePacer::Clock::now();
+            if (window) window->waitForEvents(std::chrono::duration<double>(wait).count());
+            std::this_thread::sleep_until(pacer.nextDue());
+            continue;
+        }
+        const auto began = FramePacer::Clock::now();
+        const uint64_t drawnBefore = director->getDrawnFrames();
+        int stepped = 0;
+        for (int i = 0; i < due && running(); ++i, ++frame_, ++stepped) {
+            if (i + 1 < due) {
+                director->stepWithoutDrawing();
+            } else {
+                director->mainLoop();
+            }
+            for (auto& hook : afterFrame) hook(*this, frame_);
+        }
+        if (onWindowFrame && stepped > 0) {
+            using ms = std::chrono::duration<double, std::milli>;
+            WindowFrame shown;
+            shown.frame = frame_ - 1;
+            shown.steps = stepped;
+            shown.drawn = director->getDrawnFrames() != drawnBefore;
+            shown.sincePreviousMs = previousTurn ? ms(began - *previousTurn).count() : 0.0;
+            shown.workMs = ms(FramePacer::Clock::now() - began).count();
+            onWindowFrame(shown);
+        }
+        previousTurn = began;
     }
     if (stopSignal && !failed_) return stoppedStatus(frame_);
     return failed_ ? 1 : exitStatus_;
@@ -201,6 +247,9 @@ void Runner::touchCancel() {
 }
 void Runner::key(KeyCode code) {
     if (auto* b = headless()) b->injectKey(code);
+}
+void Runner::keyPhase(KeyCode code, bool pressed) {
+    if (auto* b = headless()) b->injectKeyPhase(code, pressed);
 }
 void Runner::type(const std::string& text) {
     if (auto* b = headless()) b->injectText(text);

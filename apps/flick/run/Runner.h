@@ -20,6 +20,18 @@ class Runner : public ScriptTarget {
     std::function<bool(Runner& runner, std::string& error)> launch;
     /// Called after every frame with its number (headless and window runs).
     std::vector<std::function<void(Runner& runner, int frame)>> afterFrame;
+    /// What a window showed in one turn of its loop: the frames stepped back to back (more than one when
+    /// late frames caught up), whether the last was drawn (it is not when nothing changed), and the wall
+    /// time in milliseconds since the previous turn that stepped frames began, and spent stepping them.
+    struct WindowFrame {
+        int frame = 0;  ///< the last frame stepped
+        int steps = 1;
+        bool drawn = false;
+        double sincePreviousMs = 0;
+        double workMs = 0;
+    };
+    /// Called in a window after each turn of the loop that stepped frames (after their afterFrame calls).
+    std::function<void(const WindowFrame& shown)> onWindowFrame;
 
     /// Runs until the frames are done, the script quits or the window closes. Returns the exit status:
     /// 0, or 1 after printing what failed.
@@ -35,6 +47,7 @@ class Runner : public ScriptTarget {
     void touchUp(float x, float y) override;
     void touchCancel() override;
     void key(engine::KeyCode key) override;
+    void keyPhase(engine::KeyCode key, bool pressed) override;
     /// Typed text (UTF-8).
     void type(const std::string& text) override;
     /// Writes the last drawn frame as PNG; a failure is reported and makes the exit status 1.

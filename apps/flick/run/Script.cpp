@@ -78,18 +78,35 @@ bool registerBuiltIns() {
         return true;
     });
     Script::registerCommand("key", [](ScriptEvent& e, std::string& error) {
-        static const std::map<std::string, engine::KeyCode> keys = {
-            {"back", engine::KeyCode::BACK},        {"backspace", engine::KeyCode::BACKSPACE},
-            {"enter", engine::KeyCode::ENTER},      {"up", engine::KeyCode::UP_ARROW},
-            {"down", engine::KeyCode::DOWN_ARROW},  {"left", engine::KeyCode::LEFT_ARROW},
-            {"right", engine::KeyCode::RIGHT_ARROW}};
-        auto it = e.args.size() == 1 ? keys.find(e.args[0]) : keys.end();
+        static const std::map<std::string, engine::KeyCode> keys = {{"back", engine::KeyCode::BACK},
+                                                                    {"backspace", engine::KeyCode::BACKSPACE},
+                                                                    {"enter", engine::KeyCode::ENTER},
+                                                                    {"up", engine::KeyCode::UP_ARROW},
+                                                                    {"down", engine::KeyCode::DOWN_ARROW},
+                                                                    {"left", engine::KeyCode::LEFT_ARROW},
+                                                                    {"right", engine::KeyCode::RIGHT_ARROW},
+                                                                    {"home", engine::KeyCode::HOME},
+                                                                    {"end", engine::KeyCode::END},
+                                                                    {"delete", engine::KeyCode::DELETE},
+                                                                    {"space", engine::KeyCode::SPACE},
+                                                                    {"tab", engine::KeyCode::TAB},
+                                                                    {"k", engine::KeyCode::K}};
+        // "key NAME down" and "key NAME up" hold a key over frames.
+        const bool phased = e.args.size() == 2 && (e.args[1] == "down" || e.args[1] == "up");
+        auto it = e.args.size() == 1 || phased ? keys.find(e.args[0]) : keys.end();
         if (it == keys.end()) {
             error =
-                "'key' needs back, backspace, enter, up, down, left or right, not " + Script::quote(e.rest);
+                "'key' needs back, backspace, enter, up, down, left, right, home, end, delete, space, "
+                "tab or k (then down or up to hold it), not " +
+                Script::quote(e.rest);
             return false;
         }
         engine::KeyCode key = it->second;
+        if (phased) {
+            const bool pressed = e.args[1] == "down";
+            e.apply = [key, pressed](ScriptTarget& runner) { runner.keyPhase(key, pressed); };
+            return true;
+        }
         e.apply = [key](ScriptTarget& runner) { runner.key(key); };
         return true;
     });

@@ -15,6 +15,8 @@ class ScriptTarget {
     virtual void touchUp(float x, float y) = 0;
     virtual void touchCancel() = 0;
     virtual void key(engine::KeyCode key) = 0;
+    /// Only a press (`pressed`) or only a release of `key`, for a key held over frames.
+    virtual void keyPhase(engine::KeyCode key, bool pressed) = 0;
     /// Text typed into the focused field, as a keyboard's text input gives it (UTF-8).
     virtual void type(const std::string& text) = 0;
     /// Draws the current frame and writes it as a PNG picture.

@@ -67,12 +67,24 @@ std::string shownValue(const MenuRow& row) {
 
 }  // namespace
 
-void dropLastCharacter(std::string& text) {
-    if (text.empty()) return;
-    size_t at = text.size() - 1;
+size_t previousCharacter(const std::string& text, size_t at) {
+    at = std::min(at, text.size());
+    if (at == 0) return 0;
+    --at;
     // Continuation bytes belong to the character that starts before them.
     while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-    text.erase(at);
+    return at;
+}
+
+size_t nextCharacter(const std::string& text, size_t at) {
+    if (at >= text.size()) return text.size();
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return at;
+}
+
+void dropLastCharacter(std::string& text) {
+    text.erase(previousCharacter(text, text.size()));
 }
 
 MenuPage* MenuPage::create(const MenuContent& content, const Size& screen, const std::string& font,
@@ -213,7 +225,10 @@ void MenuPage::refreshRow(int index) {
     const Color4B colour = !row.enabled ? DISABLED : (isSelected && !editing_ ? TEXT_ON_GOLD : TEXT);
     node.label->setTextColor(colour);
     if (node.valueLabel) {
-        node.valueLabel->setString(isSelected && editing_ ? typed_ + "_" : shownValue(row));
+        // The caret is drawn where the next character goes.
+        const bool typing = isSelected && editing_;
+        node.valueLabel->setString(typing ? typed_.substr(0, caret_) + "|" + typed_.substr(caret_)
+                                          : shownValue(row));
         node.valueLabel->setTextColor(colour);
     }
     fitRow(index);
@@ -272,6 +287,7 @@ void MenuPage::finishEditing(bool keep) {
     editing_ = false;
     const std::string text = typed_;
     typed_.clear();
+    caret_ = 0;
     refreshRow(selected_);
     if (keep && onText) onText(content_.rows[size_t(selected_)].id, text);
 }
@@ -281,21 +297,40 @@ void MenuPage::key(KeyCode code, const std::string& text) {
     if (editing_) {
         switch (code) {
             case KeyCode::TEXT:
-                // The text shown when typing began is replaced by the first character typed.
-                if (untouched_) typed_.clear();
-                untouched_ = false;
                 // Control characters and broken text are not part of a name or an address.
                 if (isValidUtf8(text) && typed_.size() + text.size() <= MAX_TEXT &&
                     std::none_of(text.begin(), text.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
-                    typed_ += text;
+                    typed_.insert(caret_, text);
+                    caret_ += text.size();
                     refreshRow(selected_);
                 }
                 return;
-            case KeyCode::BACKSPACE:
-                if (untouched_) typed_.clear();
-                untouched_ = false;
-                dropLastCharacter(typed_);
+            case KeyCode::BACKSPACE: {
+                const size_t from = previousCharacter(typed_, caret_);
+                typed_.erase(from, caret_ - from);
+                caret_ = from;
+                refreshRow(selected_);
+                return;
+            }
+            case KeyCode::DELETE:
+                typed_.erase(caret_, nextCharacter(typed_, caret_) - caret_);
+                refreshRow(selected_);
+                return;
+            case KeyCode::LEFT_ARROW:
+                caret_ = previousCharacter(typed_, caret_);
+                refreshRow(selected_);
+                return;
+            case KeyCode::RIGHT_ARROW:
+                caret_ = nextCharacter(typed_, caret_);
+                refreshRow(selected_);
+                return;
+            case KeyCode::HOME:
+                caret_ = 0;
+                refreshRow(selected_);
+                return;
+            case KeyCode::END:
+                caret_ = typed_.size();
                 refreshRow(selected_);
                 return;
             case KeyCode::ENTER:
@@ -329,10 +364,10 @@ void MenuPage::key(KeyCode code, const std::string& text) {
             if (!row.enabled) return;
             if (row.kind == MenuRow::Kind::TEXT) {
                 editing_ = true;
-                untouched_ = true;
                 typed_ = row.value;
+                caret_ = typed_.size();
                 refreshRow(selected_);
-            } else if (row.kind == MenuRow::Kind::CHOICE) {
+            } else if (row.kind == MenuRow::Kind::CHOICE && !row.activates) {
                 if (onStep) onStep(row.id, +1);
             } else if (onActivate) {
                 onActivate(row.id);
@@ -366,15 +401,63 @@ void MenuPage::onTouchEnded(Touch* touch, Event*) {
     if (held < 0 || rowAt(touch->getLocation()) != held) return;
     const MenuRow& row = content_.rows[size_t(held)];
     if (!row.enabled) return;
+    if (editing_ && held == selected_) {
+        // A click in the field being typed into moves the caret.
+        placeCaret(touch->getLocation().x);
+        return;
+    }
     if (editing_ && held != selected_) finishEditing(true);
     if (held != selected_) select(held);
     if (row.kind == MenuRow::Kind::CHOICE) {
-        // The left half of a choice steps back, the right half forward.
-        const int step = touch->getLocation().x < rows_[size_t(held)].rect.getMidX() ? -1 : +1;
-        if (onStep) onStep(row.id, step);
+        // A click on the label only selects the row. Beside it, the row's left half steps back and its
+        // right half forward; a label reaching past the middle leaves the value's halves for that.
+        const RowNode& node = rows_[size_t(held)];
+        const float x = touch->getLocation().x;
+        const Rect label = node.label->getBoundingBox();
+        if (x <= label.getMaxX()) {
+            if (row.activates && onActivate) onActivate(row.id);
+            return;
+        }
+        float split = node.rect.getMidX();
+        if (label.getMaxX() >= split && node.valueLabel) split = node.valueLabel->getBoundingBox().getMidX();
+        if (onStep) onStep(row.id, x < split ? -1 : +1);
     } else if (!editing_) {
         key(KeyCode::ENTER);
     }
+}
+
+void MenuPage::placeCaret(float x) {
+    const RowNode& node = rows_[size_t(selected_)];
+    if (!node.valueLabel) return;
+    // The value is drawn from its right end; each prefix is measured in the same font and size, and the
+    // caret goes to the boundary nearest to the click.
+    const Rect shown = node.valueLabel->getBoundingBox();
+    const float scale = node.valueLabel->getScaleX();
+    const float caretWidth = [&] {
+        Label* bar = Label::createWithTTF("|", font_, node.valueLabel->getFontSize());
+        return bar ? bar->getContentSize().width * scale : 0.0f;
+    }();
+    const float textLeft = shown.getMinX();
+    size_t best = 0;
+    float bestDistance = -1.0f;
+    for (size_t at = 0;; at = nextCharacter(typed_, at)) {
+        float width = 0.0f;
+        if (at > 0) {
+            if (Label* prefix =
+                    Label::createWithTTF(typed_.substr(0, at), font_, node.valueLabel->getFontSize()))
+                width = prefix->getContentSize().width * scale;
+        }
+        // Left of the caret's own bar the text is as typed; the caret itself sits at this boundary.
+        const float boundary = textLeft + width + (at > caret_ ? caretWidth : 0.0f);
+        const float distance = std::abs(boundary - x);
+        if (bestDistance < 0.0f || distance < bestDistance) {
+            bestDistance = distance;
+            best = at;
+        }
+        if (at >= typed_.size()) break;
+    }
+    caret_ = best;
+    refreshRow(selected_);
 }
 
 Rect MenuPage::labelRect(const std::string& id) const {
@@ -407,6 +490,10 @@ nlohmann::ordered_json MenuPage::describe() const {
     out["selected"] =
         selected_ >= 0 && size_t(selected_) < content_.rows.size() ? content_.rows[size_t(selected_)].id : "";
     out["editing"] = editing_;
+    if (editing_) {
+        out["typed"] = typed_;
+        out["caret"] = caret_;
+    }
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (size_t i = 0; i < rows_.size(); ++i) {
         const MenuRow& row = content_.rows[i];

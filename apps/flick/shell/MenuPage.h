@@ -1,10 +1,12 @@
 #pragma once
 // One page of the desktop program's menus, drawn with the engine: a title, a column of rows and a line
 // of key hints, with an optional illustration (a preview of the selected row, or a page's picture).
-// Rows are actions (Enter or a click), choices (Left/Right, or a click on the row's left or right half,
-// step through values) or text fields (Enter or a click starts typing; Enter keeps the text, Escape
-// drops it). Up/Down move the selection; Escape leaves the page. The page only reports what the player
-// did; the owner changes what it shows by building a new page.
+// Rows are actions (Enter or a click), choices (Left/Right, or a click on the row's left or right half
+// beside the label, step through values; a click on the label only selects) or text fields (Enter or a click
+// starts typing at the end of the text; typing, BackSpace and Delete act at the caret, which Left/Right,
+// Home/End and a click on the text move; Enter keeps the text, Escape drops it). Up/Down move the selection;
+// Escape leaves the page. The page only reports what the player did; the owner changes what it shows by
+// building a new page.
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ struct MenuRow {
     std::function<engine::Node*(const engine::Size& box)> preview;
     /// Medal marks drawn at the row's right, one per entry (3 gold, 2 silver, 1 bronze, 0 none yet).
     std::vector<int> medals = {};
+    /// A choice that is also an action: Enter or a click on its label activates it, Left/Right or a
+    /// click on its value step the value.
+    bool activates = false;
 };
 
 struct MenuContent {
@@ -63,6 +68,9 @@ class MenuPage : public engine::Node {
 
     int selected() const { return selected_; }
     bool editing() const { return editing_; }
+    /// While a field is typed into: its text and the caret's place in it (a byte offset).
+    const std::string& typed() const { return typed_; }
+    size_t caret() const { return caret_; }
     /// Where a row lies, in screen points; empty for an unknown id.
     engine::Rect rowRect(const std::string& id) const;
     /// Where a row's label and its medal marks are drawn, in screen points; empty for an unknown id (and
@@ -86,6 +94,8 @@ class MenuPage : public engine::Node {
     void refreshRow(int index);
     void fitRow(int index);
     void finishEditing(bool keep);
+    /// Puts the caret at the character boundary nearest to `x` (screen points) in the edited value.
+    void placeCaret(float x);
     int rowAt(const engine::Vec2& point) const;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
@@ -106,9 +116,13 @@ class MenuPage : public engine::Node {
     int selected_ = 0;
     int held_ = -1;
     bool editing_ = false;
-    bool untouched_ = false;  ///< nothing typed yet since the field was opened
     std::string typed_;
+    size_t caret_ = 0;  ///< byte offset of the caret in typed_, always at a character boundary
 };
 
 /// Drops the last UTF-8 character of `text` (nothing when empty).
 void dropLastCharacter(std::string& text);
+/// The byte offset of the UTF-8 character boundary before / after `at` in `text` (`at` itself at the
+/// start / end).
+size_t previousCharacter(const std::string& text, size_t at);
+size_t nextCharacter(const std::string& text, size_t at);

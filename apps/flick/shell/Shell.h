@@ -19,6 +19,7 @@
 
 class DesktopHost;
 class HostScreens;
+class ShellPage;
 
 namespace engine {
 class Node;
@@ -29,10 +30,9 @@ class Scene;
 /// else English.
 engine::LanguageType localeLanguage();
 /// Fills every option the command line left unset from the stored settings (the language from the
-/// locale when none is stored). Options given on the command line stay as they are.
+/// locale when none is stored; a stored picture only when it passes the picture check, made absolute).
+/// Options given on the command line stay as they are.
 void applyStoredSettings(Options& options, const StoredSettings& stored);
-/// True when the file starts like a PNG or JPEG picture.
-bool isPictureFile(const std::string& path);
 
 class Shell {
   public:
@@ -55,13 +55,19 @@ class Shell {
     std::function<void()> closeLink;
     /// The best medal (1 to 3, 0 for none) earned in a drill on a theme.
     std::function<int(int drill, int theme)> bestMedal;
+    /// Chooses the computer opponent of the next game: its level (1 to 3), or 0 for none.
+    std::function<void(int level)> computer;
 
+    /// The stored settings were damaged and reset: the first page says so, naming where the old file is
+    /// kept.
+    void settingsReset(const std::string& keptAs);
     /// Runs the menu as the program's first scene (the how-to-play page on the very first start).
     bool start(std::string& error);
     /// After the game scene was popped: the menu again, over the start scene.
     void showMenu();
     /// Starts a game of `gameMode` (a drill for training) with the current settings.
-    void play(int gameMode, int drill = 0);
+    /// `computerLevel` (1 to 3): the computer plays team 2 of a pass-and-play match at that level.
+    void play(int gameMode, int drill = 0, int computerLevel = 0);
     /// The last game again, with the same settings.
     void playAgain();
     /// Shows how to play over the running scene; `closed` after the player leaves it.
@@ -70,11 +76,15 @@ class Shell {
     /// The options a game starts with now: the stored settings under the command line's.
     Options effectiveOptions() const;
     const StoredSettings& stored() const { return stored_; }
+    /// The level of the computer playing team 2 in the game started last; 0 when none does.
+    int computerLevel() const { return lastComputerLevel_; }
     /// For the dump: the page shown (or "none") and its rows.
     nlohmann::ordered_json describe() const;
 
   private:
     void showPage(Page page, int selected = 0);
+    /// Shows `page` with the row `id` selected.
+    void showPageAt(Page page, const std::string& id);
     void rebuild();
     void activate(const std::string& id);
     void step(const std::string& id, int delta);
@@ -90,7 +100,9 @@ class Shell {
     void sceneGone(engine::Scene* scene);
     std::string text(const char* english, const char* portuguese) const;
     bool portuguese() const;
-    MenuContent content(Page page) const;
+    /// The class that fills `page`.
+    static const ShellPage& page(Page page);
+    MenuContent content(Page shown) const;
 
     Options cli_;
     SettingsStore store_;
@@ -101,5 +113,6 @@ class Shell {
     std::string message_;  ///< a line shown on the next page built (a rejected picture ...)
     int lastGameMode_ = GAME_MODE_PASS_AND_PLAY;
     int lastDrill_ = 0;
+    int lastComputerLevel_ = 0;
     bool linked_ = false;  ///< the last game ran over a link to another program
 };

@@ -1,20 +1,26 @@
 #include "store/Achievements.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <limits>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "store/StoredFile.h"
+
 namespace {
+
+/// Characters, not bytes: the names may carry accents.
+size_t utf8Length(const std::string& text) {
+    size_t n = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
 
 constexpr int FILE_VERSION = 1;
 
@@ -24,17 +30,19 @@ std::string absoluteEnv(const char* name) {
     return value;
 }
 
-/// Writes all of `data` to `fd`; false on any short or failed write.
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += size_t(n);
+/// The whole number at `key` of `entry` when it fits an int.
+bool intValue(const nlohmann::json& entry, const char* key, int& out) {
+    const auto it = entry.find(key);
+    if (it == entry.end() || !it->is_number_integer()) return false;
+    if (it->is_number_unsigned()) {
+        const uint64_t value = it->get<uint64_t>();
+        if (value > uint64_t(std::numeric_limits<int>::max())) return false;
+        out = int(value);
+        return true;
     }
+    const int64_t value = it->get<int64_t>();
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return false;
+    out = int(value);
     return true;
 }
 
@@ -65,37 +73,32 @@ const char* Achievements::medalName(int medal) {
     }
 }
 
-Achievements::Table Achievements::read(bool& damaged) {
+Achievements::Table Achievements::read(bool& damaged, std::string& reason) {
     damaged = false;
+    reason.clear();
     Table table;
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return table;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
+    std::string text;
+    const engine::FileRead result = StoredFile(path_).read(text, reason);
+    if (result == engine::FileRead::MISSING) return table;
+    if (result != engine::FileRead::OK) {
         damaged = true;
         return table;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     // {"version":1,"medals":[{"drill":0,"theme":1,"medal":3}, ...]}
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("medals") || !doc["medals"].is_array()) {
         damaged = true;
         return table;
     }
     for (const nlohmann::json& entry : doc["medals"]) {
-        if (!entry.is_object() || !entry.contains("drill") || !entry.contains("theme") ||
-            !entry.contains("medal") || !entry["drill"].is_number_integer() ||
-            !entry["theme"].is_number_integer() || !entry["medal"].is_number_integer()) {
+        int drill = 0, theme = 0, medal = 0;
+        // A number beyond an int is refused, not cut down to one (4294967298 is no silver medal).
+        if (!entry.is_object() || !intValue(entry, "drill", drill) || !intValue(entry, "theme", theme) ||
+            !intValue(entry, "medal", medal) || medal < 1 || medal > 3) {
             damaged = true;
             return Table();
         }
-        const int medal = entry["medal"].get<int>();
-        if (medal < 1 || medal > 3) {
-            damaged = true;
-            return Table();
-        }
-        int& best = table[{entry["drill"].get<int>(), entry["theme"].get<int>()}];
+        int& best = table[{drill, theme}];
         if (medal > best) best = medal;
     }
     return table;
@@ -103,22 +106,23 @@ Achievements::Table Achievements::read(bool& damaged) {
 
 Achievements::Table Achievements::table() {
     bool damaged = false;
-    Table result = read(damaged);
+    std::string reason;
+    Table result = read(damaged, reason);
     if (damaged) {
         // Kept aside for the player to look at; the game goes on with an empty record.
-        const std::string aside = path_ + ".bad";
-        std::error_code ec;
-        std::filesystem::rename(path_, aside, ec);
-        if (ec)
+        const std::string why = reason.empty() ? "" : " (" + reason + ")";
+        std::string error;
+        const std::string aside = StoredFile(path_).keepDamaged(error);
+        if (aside.empty())
             std::fprintf(stderr,
-                         "flick: warning: the achievements file '%s' is damaged and cannot be moved aside "
+                         "flick: warning: the achievements file '%s' is damaged%s and cannot be moved aside "
                          "(%s); starting with no medals\n",
-                         path_.c_str(), ec.message().c_str());
+                         path_.c_str(), why.c_str(), error.c_str());
         else
             std::fprintf(stderr,
-                         "flick: warning: the achievements file '%s' is damaged; moved it to '%s' and "
+                         "flick: warning: the achievements file '%s' is damaged%s; moved it to '%s' and "
                          "starting with no medals\n",
-                         path_.c_str(), aside.c_str());
+                         path_.c_str(), why.c_str(), aside.c_str());
     }
     return result;
 }
@@ -147,61 +151,31 @@ bool Achievements::write(const Table& table, std::string& error) {
         error = "no data directory (neither XDG_DATA_HOME nor HOME is set)";
         return false;
     }
-    const std::filesystem::path file(path_);
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
-        error = "cannot create '" + file.parent_path().string() + "': " + ec.message();
-        return false;
-    }
-
     nlohmann::ordered_json doc;
     doc["version"] = FILE_VERSION;
     doc["medals"] = nlohmann::ordered_json::array();
     for (const auto& [key, medal] : table)
         doc["medals"].push_back({{"drill", key.first}, {"theme", key.second}, {"medal", medal}});
-    const std::string data = doc.dump(2) + "\n";
-
-    // A new file beside the old one, made durable, then renamed over it: readers see the old file or
-    // the new one, never a part of either.
-    std::string temp = path_ + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot create a temporary file beside '" + path_ + "': " + std::strerror(errno);
-        return false;
-    }
-    ::fchmod(fd, 0644);
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!written) {
-        ::unlink(temp.c_str());
-        error = "cannot write '" + temp + "': " + std::strerror(savedErrno);
-        return false;
-    }
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
-        error = "cannot replace '" + path_ + "': " + std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself is made durable through the directory.
-    const std::string dir = file.has_parent_path() ? file.parent_path().string() : ".";
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return StoredFile(path_).write(doc.dump(2) + "\n", 0644, error);
 }
 
-std::string Achievements::format(const Table& table) {
+void Achievements::removeStaleTemporaries() const {
+    if (!path_.empty()) StoredFile(path_).removeStaleTemporaries();
+}
+
+std::string Achievements::format(const Table& table, const std::function<std::string(int drill)>& drillName) {
     if (table.empty()) return "no medals yet\n";
-    // Drills by their --drill number.
-    std::string out = "drill  theme  medal\n";
-    char line[96];
+    // Drills and fields as the menu numbers them, the names in one column.
+    std::vector<std::pair<std::string, std::string>> rows;
+    size_t width = 0;
     for (const auto& [key, medal] : table) {
-        std::snprintf(line, sizeof line, "%-5d  %-5d  %s\n", key.first, key.second, medalName(medal));
-        out += line;
+        std::string name = drillName ? drillName(key.first) : "Drill " + std::to_string(key.first + 1);
+        width = std::max(width, utf8Length(name));
+        rows.emplace_back(std::move(name),
+                          "Field " + std::to_string(key.second + 1) + "  " + medalName(medal));
     }
+    std::string out;
+    for (const auto& [name, rest] : rows)
+        out += name + std::string(width - utf8Length(name) + 2, ' ') + rest + "\n";
     return out;
 }

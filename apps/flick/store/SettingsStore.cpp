@@ -1,18 +1,11 @@
 #include "store/SettingsStore.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "store/GameSettings.h"
+#include "store/PictureFile.h"
+#include "store/StoredFile.h"
 
-namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 nlohmann::ordered_json StoredSettings::toJson() const {
@@ -35,6 +28,7 @@ nlohmann::ordered_json StoredSettings::toJson() const {
                      {"password", online.password},
                      {"credentials", online.credentials}};
     out["reconnectGraceSeconds"] = reconnectGraceSeconds;
+    out["computerLevel"] = computerLevel;
     return out;
 }
 
@@ -152,6 +146,7 @@ StoredSettings StoredSettings::fromJson(const Json& json, std::string& warnings)
         }
     }
     readInt(json, "reconnectGraceSeconds", 0, MAX_RECONNECT_GRACE, s.reconnectGraceSeconds, warnings);
+    readInt(json, "computerLevel", 1, 3, s.computerLevel, warnings);
     return s;
 }
 
@@ -166,74 +161,45 @@ std::string SettingsStore::defaultPath() {
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {}
 
-StoredSettings SettingsStore::load(std::string& warning) const {
+StoredSettings SettingsStore::load(std::string& warning, std::string* keptAs) const {
     warning.clear();
+    if (keptAs) keptAs->clear();
     if (path_.empty()) return {};
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return {};  // no file yet
-    std::stringstream text;
-    text << in.rdbuf();
-    Json json = Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    const StoredFile file(path_);
+    std::string text, reason;
+    const engine::FileRead read = file.read(text, reason);
+    if (read == engine::FileRead::MISSING) return {};  // no file yet
+    const Json json = read == engine::FileRead::OK ? Json::parse(text, nullptr, false) : Json();
+    if (read != engine::FileRead::OK || json.is_discarded() || !json.is_object()) {
         // Kept for the player to look at; the next save writes a sound file in its place.
-        const std::string aside = path_ + ".damaged";
-        std::error_code ec;
-        fs::rename(path_, aside, ec);
-        warning = "the settings file '" + path_ + "' is damaged" +
-                  (ec ? std::string(" (and could not be moved aside)") : "; moved to '" + aside + "'") +
-                  "; using the default settings";
+        std::string error;
+        const std::string aside = file.keepDamaged(error);
+        if (!aside.empty() && keptAs) *keptAs = aside;
+        warning =
+            "the settings file '" + path_ + "' is damaged" + (reason.empty() ? "" : " (" + reason + ")") +
+            (aside.empty() ? " and could not be moved aside (" + error + ")" : "; moved to '" + aside + "'") +
+            "; using the default settings";
         return {};
     }
     std::string problems;
     StoredSettings settings = StoredSettings::fromJson(json, problems);
+    // A picture named in the file passes the check a --pictures file passes; one that fails it is kept
+    // (it may come back) and the game shows the default picture instead.
+    for (const std::string& picture : settings.pictures) {
+        const std::string problem = picture.empty() ? "" : pictureFileProblem(picture);
+        if (problem.empty()) continue;
+        if (!problems.empty()) problems += "; ";
+        problems += "the picture '" + picture + "' in 'pictures': " + problem + ", using the default picture";
+    }
     if (!problems.empty()) warning = "the settings file '" + path_ + "': " + problems;
     return settings;
 }
 
 bool SettingsStore::save(const StoredSettings& settings, std::string& error) const {
     if (path_.empty()) return true;
-    const fs::path target(path_);
-    std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-        error = "cannot create '" + target.parent_path().string() + "': " + ec.message();
-        return false;
-    }
-    const std::string temporary = path_ + ".tmp";
-    const std::string text = settings.toJson().dump(2) + "\n";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot write '" + temporary + "': " + std::strerror(errno);
-        return false;
-    }
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = "cannot write '" + temporary + "': " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        written += size_t(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = "cannot write '" + temporary + "': " + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
-        error = "cannot replace '" + path_ + "': " + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the directory.
-    const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    return StoredFile(path_).write(settings.toJson().dump(2) + "\n", 0600, error);
+}
+
+void SettingsStore::removeStaleTemporaries() const {
+    StoredFile(path_).removeStaleTemporaries();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The player's settings that stay between runs of the desktop program, kept as JSON in
-// $XDG_CONFIG_HOME/flick/settings.json (~/.config/flick/settings.json without it). Writing is atomic (a
-// temporary file beside it, flushed to disk, then renamed over it); reading is tolerant: a file that is
-// not JSON is moved aside with a warning, a value of the wrong kind or out of range keeps its default
-// with a warning, and unknown keys are ignored.
+// $XDG_CONFIG_HOME/flick/settings.json (~/.config/flick/settings.json without it), as a StoredFile (written
+// atomically, read only as a regular file of at most 1 MiB). Reading is tolerant: a file that cannot be
+// read as JSON is moved aside with a warning, a value of the wrong kind or out of range keeps its default
+// with a warning, a picture that fails the picture check is named in a warning, and unknown keys are
+// ignored.
 #include <array>
 #include <string>
 
@@ -29,6 +30,7 @@ struct StoredSettings {
     bool howToPlaySeen = false;      ///< the how-to-play screen has been shown once
     int reconnectGraceSeconds = 30;  ///< how long a connected match waits for a lost connection to return
     static constexpr int MAX_RECONNECT_GRACE = 3600;
+    int computerLevel = 1;  ///< the level last chosen for a match against the computer (1 to 3)
     /// Online play ("online" in the file): the servers "URL[,URL...]", and a user with a password or a
     /// NATS credentials file for them. The file is private to the user (mode 600); the password is
     /// never printed.
@@ -57,13 +59,17 @@ class SettingsStore {
 
     const std::string& path() const { return path_; }
 
-    /// The stored settings; defaults when there is no file yet. A damaged file gives the defaults and a
-    /// `warning` naming the file (and where it was moved); a readable file with bad values gives a
-    /// warning for those values.
-    StoredSettings load(std::string& warning) const;
+    /// The stored settings; defaults when there is no file yet. A damaged file (not JSON, not a regular
+    /// file, too large) gives the defaults and a `warning` naming the file and where it was moved; a
+    /// readable file with bad values gives a warning for those values, and one for a picture that fails
+    /// the picture check (the path is kept; applyStoredSettings gives the game the default instead).
+    /// `keptAs` (when given) is set to where a damaged file was moved, and left empty otherwise.
+    StoredSettings load(std::string& warning, std::string* keptAs = nullptr) const;
     /// Writes atomically, creating the directory when needed. False with `error` on failure; the old
     /// file is then untouched.
     bool save(const StoredSettings& settings, std::string& error) const;
+    /// Removes the temporary files that saves killed mid-way left beside the file.
+    void removeStaleTemporaries() const;
 
   private:
     std::string path_;

@@ -139,6 +139,7 @@ void addSnapshot(const GameSnapshot& game, Json& out) {
     out["matchEnded"] = game.matchEnded;
     out["breakSeconds"] = game.breakSeconds;
     out["theme"] = game.theme;
+    out["warnings"] = game.warnings;
     if (const auto& match = game.match) {
         out["foulCheckArmed"] = match->foulCheckArmed;
         out["kickAllowed"] = match->kickAllowed;

@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/audio/MixerLibrary.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/node/Director.h"
 
@@ -21,6 +23,8 @@ namespace engine {
 namespace {
 AudioEngine* instance = nullptr;
 constexpr int CHANNELS = 32;
+// The mixer, once a device has been asked for (every call below is made with a device open).
+const MixerLibrary* mixer = nullptr;
 
 // Volumes outside 0..1 (or not numbers) are clamped (or silent).
 float clampVolume(float v) {
@@ -35,6 +39,8 @@ struct AudioEngine::Impl {
     bool attempted = false;
     bool open = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks;
+    // Effects asked to be preloaded while no device was open: loaded when one opens.
+    std::vector<std::string> pendingPreloads;
     Mix_Music* music = nullptr;
     std::string musicPath;
     bool musicPlaying = false;
@@ -46,7 +52,8 @@ struct AudioEngine::Impl {
     Mix_Chunk* chunk(const std::string& path) {
         auto it = chunks.find(path);
         if (it != chunks.end()) return it->second;
-        Mix_Chunk* c = Mix_LoadWAV(FileUtils::getInstance()->fullPathForFilename(path).c_str());
+        Mix_Chunk* c = mixer->LoadWAV_RW(
+            SDL_RWFromFile(FileUtils::getInstance()->fullPathForFilename(path).c_str(), "rb"), 1);
         if (c) chunks[path] = c;
         return c;
     }
@@ -76,12 +83,12 @@ AudioEngine::AudioEngine() : impl_(std::make_unique<Impl>()) {}
 
 AudioEngine::~AudioEngine() {
     if (impl_->open) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        for (auto& entry : impl_->chunks) Mix_FreeChunk(entry.second);
-        if (impl_->music) Mix_FreeMusic(impl_->music);
-        Mix_CloseAudio();
-        Mix_Quit();
+        mixer->HaltChannel(-1);
+        mixer->HaltMusic();
+        for (auto& entry : impl_->chunks) mixer->FreeChunk(entry.second);
+        if (impl_->music) mixer->FreeMusic(impl_->music);
+        mixer->CloseAudio();
+        mixer->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
@@ -103,13 +110,16 @@ bool AudioEngine::ensureDevice() {
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (savedStderr >= 0 && devNull >= 0) ::dup2(devNull, STDERR_FILENO);
     std::string failure;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!mixer) mixer = MixerLibrary::load(failure);
+    if (!mixer) {
+        // `failure` says why the library could not be loaded.
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = SDL_GetError();
     } else {
-        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-            failure = Mix_GetError();
-            Mix_Quit();
+        mixer->Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (mixer->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+            failure = SDL_GetError();
+            mixer->Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
@@ -121,9 +131,14 @@ bool AudioEngine::ensureDevice() {
         if (onNoDevice) onNoDevice(failure);
         return false;
     }
-    Mix_AllocateChannels(CHANNELS);
+    mixer->AllocateChannels(CHANNELS);
+    // The mixer makes each channel's panning state the first time the channel plays: made here for
+    // every channel at once (centred panning is no effect at all), so that playing allocates nothing.
+    for (int channel = 0; channel < CHANNELS; ++channel) mixer->SetPanning(channel, 255, 255);
     impl_->open = true;
-    Mix_VolumeMusic(mixVolume(musicVolume_ * masterMusic_));
+    mixer->VolumeMusic(mixVolume(musicVolume_ * masterMusic_));
+    for (const std::string& path : impl_->pendingPreloads) impl_->chunk(path);
+    impl_->pendingPreloads.clear();
     return true;
 }
 
@@ -134,21 +149,31 @@ bool AudioEngine::isSilent() const {
 void AudioEngine::setMuted(bool muted) {
     muted_ = muted;
     if (muted && impl_->open) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mixer->HaltChannel(-1);
+        mixer->HaltMusic();
     }
+    // Effects preloaded while muted are loaded now, not with the first sound that plays.
+    if (!muted && !impl_->pendingPreloads.empty()) ensureDevice();
 }
 
 void AudioEngine::preloadEffect(const std::string& path) {
-    if (ensureDevice()) impl_->chunk(path);
+    if (ensureDevice()) {
+        impl_->chunk(path);
+    } else if (muted_) {
+        // Kept for when the sound is turned on and a device opens.
+        auto& pending = impl_->pendingPreloads;
+        if (std::find(pending.begin(), pending.end(), path) == pending.end()) pending.push_back(path);
+    }
 }
 
 void AudioEngine::unloadEffect(const std::string& path) {
+    auto& pending = impl_->pendingPreloads;
+    pending.erase(std::remove(pending.begin(), pending.end(), path), pending.end());
     auto it = impl_->chunks.find(path);
     if (it == impl_->chunks.end()) return;
     for (int c = 0; c < CHANNELS; ++c)
-        if (Mix_GetChunk(c) == it->second) Mix_HaltChannel(c);
-    Mix_FreeChunk(it->second);
+        if (mixer->GetChunk(c) == it->second) mixer->HaltChannel(c);
+    mixer->FreeChunk(it->second);
     impl_->chunks.erase(it);
 }
 
@@ -189,46 +214,46 @@ unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float p
     if (!ensureDevice()) return id;
     Mix_Chunk* chunk = impl_->chunk(path);
     if (!chunk) return id;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mixer->PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (channel < 0 || channel >= CHANNELS) return id;
     impl_->ownerOf[channel] = id;
     impl_->gainOf[channel] = clampVolume(gain);
-    Mix_Volume(channel, mixVolume(masterEffects_ * effectsVolume_ * impl_->gainOf[channel]));
+    mixer->Volume(channel, mixVolume(masterEffects_ * effectsVolume_ * impl_->gainOf[channel]));
     float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
-    Mix_SetPanning(channel, uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f - p))),
-                   uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f + p))));
+    mixer->SetPanning(channel, uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f - p))),
+                      uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f + p))));
     return id;
 }
 
 void AudioEngine::stopEffect(unsigned int id) {
     int channel = impl_->channelFor(id);
     if (channel >= 0) {
-        Mix_HaltChannel(channel);
+        mixer->HaltChannel(channel);
         impl_->ownerOf[channel] = 0;
     }
 }
 
 void AudioEngine::pauseEffect(unsigned int id) {
     int channel = impl_->channelFor(id);
-    if (channel >= 0) Mix_Pause(channel);
+    if (channel >= 0) mixer->Pause(channel);
 }
 
 void AudioEngine::resumeEffect(unsigned int id) {
     int channel = impl_->channelFor(id);
-    if (channel >= 0) Mix_Resume(channel);
+    if (channel >= 0) mixer->Resume(channel);
 }
 
 void AudioEngine::stopAllEffects() {
-    if (impl_->open) Mix_HaltChannel(-1);
+    if (impl_->open) mixer->HaltChannel(-1);
     for (unsigned int& owner : impl_->ownerOf) owner = 0;
 }
 
 void AudioEngine::pauseAllEffects() {
-    if (impl_->open) Mix_Pause(-1);
+    if (impl_->open) mixer->Pause(-1);
 }
 
 void AudioEngine::resumeAllEffects() {
-    if (impl_->open) Mix_Resume(-1);
+    if (impl_->open) mixer->Resume(-1);
 }
 
 void AudioEngine::pauseAll() {
@@ -243,10 +268,10 @@ void AudioEngine::resumeAll() {
 
 void AudioEngine::preloadBackgroundMusic(const std::string& path) {
     if (!ensureDevice() || path == impl_->musicPath) return;
-    Mix_Music* music = Mix_LoadMUS(FileUtils::getInstance()->fullPathForFilename(path).c_str());
+    Mix_Music* music = mixer->LoadMUS(FileUtils::getInstance()->fullPathForFilename(path).c_str());
     if (!music) return;
-    Mix_HaltMusic();
-    if (impl_->music) Mix_FreeMusic(impl_->music);
+    mixer->HaltMusic();
+    if (impl_->music) mixer->FreeMusic(impl_->music);
     impl_->music = music;
     impl_->musicPath = path;
 }
@@ -259,25 +284,25 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     if (!ensureDevice()) return;
     preloadBackgroundMusic(path);
     if (impl_->music && impl_->musicPath == path) {
-        Mix_VolumeMusic(mixVolume(musicVolume_ * masterMusic_));
-        Mix_PlayMusic(impl_->music, loop ? -1 : 1);
+        mixer->VolumeMusic(mixVolume(musicVolume_ * masterMusic_));
+        mixer->PlayMusic(impl_->music, loop ? -1 : 1);
     }
 }
 
 void AudioEngine::stopBackgroundMusic() {
     impl_->musicPlaying = false;
     impl_->musicPaused = false;
-    if (impl_->open) Mix_HaltMusic();
+    if (impl_->open) mixer->HaltMusic();
 }
 
 void AudioEngine::pauseBackgroundMusic() {
     if (impl_->musicPlaying) impl_->musicPaused = true;
-    if (impl_->open) Mix_PauseMusic();
+    if (impl_->open) mixer->PauseMusic();
 }
 
 void AudioEngine::resumeBackgroundMusic() {
     impl_->musicPaused = false;
-    if (impl_->open) Mix_ResumeMusic();
+    if (impl_->open) mixer->ResumeMusic();
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
@@ -286,7 +311,7 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
-    if (impl_->open) Mix_VolumeMusic(mixVolume(musicVolume_ * masterMusic_));
+    if (impl_->open) mixer->VolumeMusic(mixVolume(musicVolume_ * masterMusic_));
 }
 
 void AudioEngine::setMasterVolumes(float effects, float music) {
@@ -300,7 +325,7 @@ void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
     if (!impl_->open) return;
     for (int c = 0; c < CHANNELS; ++c)
-        Mix_Volume(
+        mixer->Volume(
             c, mixVolume(masterEffects_ * effectsVolume_ * (impl_->ownerOf[c] ? impl_->gainOf[c] : 1.0f)));
 }
 

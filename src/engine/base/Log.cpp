@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdio>
 
 #if defined(__ANDROID__)
@@ -26,7 +27,16 @@ char priorityLetter(LogPriority priority) {
 
 }  // namespace
 
+namespace {
+std::atomic<int> leastPriority{0};
+}  // namespace
+
+void setLeastLogPriority(LogPriority least) {
+    leastPriority = int(least);
+}
+
 void logLine(LogPriority priority, const std::string& tag, const std::string& text) {
+    if (int(priority) < leastPriority) return;
 #if defined(__ANDROID__)
     int androidPriority = ANDROID_LOG_DEBUG;
     switch (priority) {

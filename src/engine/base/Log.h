@@ -9,5 +9,8 @@ enum class LogPriority { DEBUG, INFO, WARN, ERROR };
 
 /// Writes `text` under `tag` at `priority`.
 void logLine(LogPriority priority, const std::string& tag, const std::string& text);
+/// Lines below `least` are not written (all are, by default). A desktop program keeps the debug lines
+/// meant for a phone's log off its terminal.
+void setLeastLogPriority(LogPriority least);
 
 }  // namespace engine

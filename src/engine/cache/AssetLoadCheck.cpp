@@ -8,10 +8,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "engine/cache/FileUtils.h"
 #include "engine/cache/TextureCache.h"
 #include "engine/node/Director.h"
+#include "engine/render/PictureFile.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -38,14 +41,28 @@ std::string pictureLoadProblem(const std::string& path) {
     const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     std::string problem = fileProblem(full);
     if (!problem.empty()) return problem;
-    // Decoded into the texture cache, where the game finds it when it loads the picture: checked once,
-    // decoded once.
-    if (Director* director = Director::getInstanceIfExists())
-        if (director->getTextureCache() && director->getTextureCache()->addImage(path)) return {};
+    // Opened into the texture cache, where the game finds it when it loads the picture: its file checked
+    // once, its pixels decoded only when it is drawn.
+    if (Director* director = Director::getInstanceIfExists()) {
+        if (TextureCache* cache = director->getTextureCache()) {
+            cache->addImage(path, &problem);
+            return problem;
+        }
+    }
+    PictureFileInfo info;
+    PictureFormat format = PictureFormat::OTHER;
+    if (inspectPictureFile(full, info, format, problem)) return {};
+    if (format != PictureFormat::OTHER) return problem;
     SDL_Surface* surface = IMG_Load(full.c_str());
     if (!surface) return std::string("not a picture that can be decoded (") + IMG_GetError() + ")";
     SDL_FreeSurface(surface);
     return {};
+}
+
+std::string picturesDecodeProblem() {
+    const std::vector<std::string> failed = Texture2D::decodeDeferred();
+    if (failed.empty()) return {};
+    return "cannot load " + failed.front() + ": not a picture that can be decoded";
 }
 
 std::string fontLoadProblem(const std::string& path) {

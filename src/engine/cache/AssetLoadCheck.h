@@ -5,8 +5,13 @@
 
 namespace engine {
 
-/// Empty when the picture at `path` (resolved against the asset root) decodes; else the reason.
+/// Empty when the picture at `path` (resolved against the asset root) is a sound picture file; else the
+/// reason. Its pixels are not decoded (a PNG's or JPEG's structure and checksums are checked instead).
 std::string pictureLoadProblem(const std::string& path);
+/// Decodes, in parallel, every picture opened so far whose pixels are not decoded yet (what a program
+/// that draws does before its first frame). Empty when all decode; else "cannot load PATH: ..." for one
+/// that does not.
+std::string picturesDecodeProblem();
 /// Empty when the TrueType font at `path` opens; else the reason.
 std::string fontLoadProblem(const std::string& path);
 /// Empty when `path` is a readable regular file; else the reason. Used for sounds, which decode only once

@@ -11,12 +11,12 @@ TextureCache::~TextureCache() {
     removeAllTextures();
 }
 
-Texture2D* TextureCache::addImage(const std::string& path) {
+Texture2D* TextureCache::addImage(const std::string& path, std::string* problem) {
     if (path.empty()) return nullptr;
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     auto it = textures_.find(full);
     if (it != textures_.end()) return it->second;
-    Texture2D* texture = Texture2D::createWithImageFile(full);
+    Texture2D* texture = Texture2D::createWithImageFileDeferred(full, problem);
     if (!texture) return nullptr;
     texture->retain();
     textures_[full] = texture;

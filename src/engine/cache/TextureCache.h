@@ -14,7 +14,9 @@ class TextureCache {
     ~TextureCache();
 
     /// The cached or newly loaded texture for `path`, or null when it cannot be loaded.
-    Texture2D* addImage(const std::string& path);
+    /// A picture file is opened with its size and decoded when first drawn (see
+    /// Texture2D::createWithImageFileDeferred); `problem`, when given, says why one cannot be loaded.
+    Texture2D* addImage(const std::string& path, std::string* problem = nullptr);
     /// The cached texture for `path`, or null.
     Texture2D* getTextureForKey(const std::string& path) const;
     void removeTexture(Texture2D* texture);

@@ -19,6 +19,11 @@ enum class KeyCode {
     DOWN_ARROW,
     TAB,
     F11,
+    HOME,
+    END,
+    DELETE,
+    /// The letter K (a match's shot key).
+    K,
     /// Typed text (UTF-8, in getText()); delivered as a press only.
     TEXT,
     OTHER

@@ -10,6 +10,7 @@
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/cache/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/node/ContentChange.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Scheduler.h"
 #include "engine/render/Backend.h"
@@ -21,6 +22,8 @@ namespace engine {
 namespace {
 // Longest frame the system clock may report (seconds): a stall must not make physics jump.
 constexpr float MAX_WINDOW_DT = 0.25f;
+// Frames drawn after the last one whose content changed, by a director that draws only changed frames.
+constexpr int SETTLING_FRAMES = 2;
 const Color4B CLEAR_COLOR(0, 0, 0, 255);
 }  // namespace
 
@@ -154,6 +157,7 @@ void Director::end() {
 void Director::applySceneChange() {
     Scene* target = sceneStack_.empty() ? nullptr : sceneStack_.back();
     if (target == runningScene_) return;
+    markContentChanged();
     if (Scene* old = runningScene_) {
         old->onExitTransitionDidStart();
         old->onExit();
@@ -188,9 +192,17 @@ void Director::stopAnimation() {
 }
 
 void Director::mainLoop() {
+    runFrame(drawing_);
+}
+
+void Director::stepWithoutDrawing() {
+    runFrame(false);
+}
+
+void Director::runFrame(bool draw) {
     applySceneChange();
 
-    if (!backend_ || backend_->usesFixedFrames()) {
+    if (!backend_ || backend_->usesFixedFrames() || fixedSteps_) {
         deltaTime_ = animationInterval_;
         if (Clock::isManual()) Clock::advanceSeconds(double(animationInterval_));
     } else {
@@ -207,9 +219,17 @@ void Director::mainLoop() {
         actionManager_->update(deltaTime_ * scheduler_->getTimeScale());
     }
 
-    if (drawing_) {
+    const bool changed = isContentChanged();
+    if (draw && (!onlyChangedFrames_ || changed || settlingFrames_ > 0 || displayStats_)) {
+        // A picture drawn at a new size is scaled while drawing the first time and kept as a scaled
+        // copy from the second: the frames after a change are drawn too, so that what stays on the
+        // screen is what every later frame would show.
+        settlingFrames_ = changed ? SETTLING_FRAMES : settlingFrames_ - 1;
+        // Cleared first: what drawing itself changes (a label laying out its text) is drawn next time.
+        clearContentChanged();
         drawScene();
         if (backend_) backend_->present();
+        ++drawnFrames_;
     }
     ++totalFrames_;
     AutoreleasePool::getInstance().clear();

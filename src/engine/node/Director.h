@@ -80,13 +80,27 @@ class Director {
     /// first. On by default.
     void setDrawingEnabled(bool enabled);
     bool isDrawingEnabled() const { return drawing_; }
+    /// Only frames whose content changed are drawn (see ContentChange.h): a frame that would look like
+    /// the last one drawn is stepped but neither drawn nor presented. For a window, where the last
+    /// frame stays on screen; off by default (every frame is drawn).
+    void setDrawsOnlyChangedFrames(bool only) { onlyChangedFrames_ = only; }
+    bool drawsOnlyChangedFrames() const { return onlyChangedFrames_; }
+    /// Window frames step the scheduler and actions by exactly one animation interval, as headless
+    /// frames do, while the clock stays the system's: the run loop then runs one frame per interval of
+    /// wall time, and a frame that comes late is followed at once by the ones it missed. Off by default
+    /// (a window frame steps by the time since the last one).
+    void setFixedSteps(bool fixed) { fixedSteps_ = fixed; }
     /// Number of frames run so far.
     uint64_t getTotalFrames() const { return totalFrames_; }
+    /// Number of frames drawn so far (those not drawn: with drawing off, unchanged or caught up).
+    uint64_t getDrawnFrames() const { return drawnFrames_; }
     /// dt of the current frame in seconds.
     float getDeltaTime() const { return deltaTime_; }
 
     /// Runs one frame (see above).
     void mainLoop();
+    /// Runs one frame without drawing it (a frame a late window catches up on).
+    void stepWithoutDrawing();
     /// Same as mainLoop(); the name tests use.
     void stepFrame() { mainLoop(); }
     /// Writes the last drawn frame as PNG through the backend (with drawing off, the scene drawn now);
@@ -116,6 +130,7 @@ class Director {
     ~Director();
 
   private:
+    void runFrame(bool draw);
     Director();
     void applySceneChange();
     void drawScene();
@@ -136,6 +151,10 @@ class Director {
     float deltaTime_ = 0.0f;
     int64_t lastFrameMicros_ = -1;
     uint64_t totalFrames_ = 0;
+    uint64_t drawnFrames_ = 0;
+    bool onlyChangedFrames_ = false;
+    int settlingFrames_ = 0;
+    bool fixedSteps_ = false;
     bool animating_ = true;
     bool displayStats_ = false;
     bool drawing_ = true;

@@ -7,6 +7,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/node/ContentChange.h"
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Scheduler.h"
@@ -50,6 +51,7 @@ Node::~Node() {
 // --- place, size and look ---------------------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
+    if (position_.x != position.x || position_.y != position.y) markContentChanged();
     position_ = position;
     transformChanged();
 }
@@ -60,6 +62,7 @@ void Node::getPosition(float* x, float* y) const {
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
+    if (anchorPoint_.x != anchor.x || anchorPoint_.y != anchor.y) markContentChanged();
     anchorPoint_ = anchor;
     transformChanged();
 }
@@ -69,74 +72,91 @@ Vec2 Node::getAnchorPointInPoints() const {
 }
 
 void Node::setContentSize(const Size& size) {
+    if (contentSize_.width != size.width || contentSize_.height != size.height) markContentChanged();
     contentSize_ = size;
     transformChanged();
 }
 
 void Node::setScale(float scale) {
+    if (scaleX_ != scale || scaleY_ != scale) markContentChanged();
     scaleX_ = scaleY_ = scale;
     transformChanged();
 }
 
 void Node::setScale(float scaleX, float scaleY) {
+    if (scaleX_ != scaleX || scaleY_ != scaleY) markContentChanged();
     scaleX_ = scaleX;
     scaleY_ = scaleY;
     transformChanged();
 }
 
 void Node::setScaleX(float scaleX) {
+    if (scaleX_ != scaleX) markContentChanged();
     scaleX_ = scaleX;
     transformChanged();
 }
 
 void Node::setScaleY(float scaleY) {
+    if (scaleY_ != scaleY) markContentChanged();
     scaleY_ = scaleY;
     transformChanged();
 }
 
 void Node::setRotation(float degrees) {
+    if (rotation_ != degrees) markContentChanged();
     rotation_ = degrees;
     transformChanged();
 }
 
 void Node::setVisible(bool visible) {
+    if (visible_ != visible) markContentChanged();
     visible_ = visible;
 }
 
 void Node::setOpacity(uint8_t opacity) {
+    if (opacity != opacity_) markContentChanged();
     opacity_ = opacity;
     uint8_t parentOpacity = (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity_ : 255;
     updateDisplayedOpacity(parentOpacity);
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-    displayedOpacity_ = uint8_t((unsigned(opacity_) * unsigned(parentOpacity) + 127) / 255);
+    const uint8_t displayed = uint8_t((unsigned(opacity_) * unsigned(parentOpacity) + 127) / 255);
+    if (displayed != displayedOpacity_) markContentChanged();
+    displayedOpacity_ = displayed;
     if (cascadeOpacity_)
         for (Node* child : children_) child->updateDisplayedOpacity(displayedOpacity_);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
     if (cascadeOpacity_ == enabled) return;
+    markContentChanged();
     cascadeOpacity_ = enabled;
     for (Node* child : children_) child->updateDisplayedOpacity(enabled ? displayedOpacity_ : 255);
 }
 
 void Node::setColor(const Color3B& color) {
+    if (color.r != color_.r || color.g != color_.g || color.b != color_.b) markContentChanged();
     color_ = color;
     Color3B parentColor = (parent_ && parent_->cascadeColor_) ? parent_->displayedColor_ : Color3B::WHITE;
     updateDisplayedColor(parentColor);
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    displayedColor_ = Color3B(uint8_t((unsigned(color_.r) * parentColor.r + 127) / 255),
-                              uint8_t((unsigned(color_.g) * parentColor.g + 127) / 255),
-                              uint8_t((unsigned(color_.b) * parentColor.b + 127) / 255));
+    const Color3B displayed(uint8_t((unsigned(color_.r) * parentColor.r + 127) / 255),
+                            uint8_t((unsigned(color_.g) * parentColor.g + 127) / 255),
+                            uint8_t((unsigned(color_.b) * parentColor.b + 127) / 255));
+    if (displayed.r != displayedColor_.r || displayed.g != displayedColor_.g ||
+        displayed.b != displayedColor_.b)
+        markContentChanged();
+    displayedColor_ = displayed;
     if (cascadeColor_)
         for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
     if (cascadeColor_ == enabled) return;
+    markContentChanged();
     cascadeColor_ = enabled;
     for (Node* child : children_) child->updateDisplayedColor(enabled ? displayedColor_ : Color3B::WHITE);
 }
@@ -147,6 +167,7 @@ void Node::refreshDisplayedFromParent() {
 }
 
 void Node::setLocalZOrder(int z) {
+    if (z != localZOrder_) markContentChanged();
     if (parent_) {
         parent_->reorderChild(this, z);
     } else {
@@ -181,6 +202,7 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 }
 
 void Node::insertChild(Node* child, int z) {
+    markContentChanged();
     child->retain();
     child->parent_ = this;
     child->localZOrder_ = z;
@@ -200,6 +222,7 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
+    markContentChanged();
     if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -239,6 +262,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 
 void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->parent_ != this) return;
+    markContentChanged();
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextArrival++;
     childrenSorted_ = false;

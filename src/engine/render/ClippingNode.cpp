@@ -1,5 +1,6 @@
 #include "engine/render/ClippingNode.h"
 
+#include "engine/node/ContentChange.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ ClippingNode::~ClippingNode() {
 }
 
 void ClippingNode::setStencil(Node* stencil) {
+    markContentChanged();
     if (stencil == stencil_) return;
     if (stencil) stencil->retain();
     if (stencil_) {

@@ -4,6 +4,7 @@
 // this node's space but not shown; a pixel counts as covered when the stencil's alpha there is above the
 // alpha threshold (default 1: any coverage at all). Clipping draws through two offscreen layers; a node
 // whose stencil and children do not change can keep its result as a picture (setKeepsResult).
+#include "engine/node/ContentChange.h"
 #include "engine/node/Node.h"
 #include "engine/render/BakedNode.h"
 
@@ -23,11 +24,13 @@ class ClippingNode : public Node {
     void setAlphaThreshold(float threshold) {
         alphaThreshold_ = threshold;
         ++version_;
+        markContentChanged();
     }
     float getAlphaThreshold() const { return alphaThreshold_; }
     void setInverted(bool inverted) {
         inverted_ = inverted;
         ++version_;
+        markContentChanged();
     }
     bool isInverted() const { return inverted_; }
     /// The clipped result is drawn once and kept as a picture, made again when the node moves on the

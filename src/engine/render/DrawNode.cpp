@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/node/ContentChange.h"
 #include "engine/node/Director.h"
 
 namespace engine {
@@ -62,6 +63,7 @@ bool DrawNode::Look::operator==(const Look& o) const {
 }
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
+    markContentChanged();
     ++version_;
     Color4B bytes(color);
     vertices_.push_back({a, bytes});
@@ -72,12 +74,14 @@ void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Co
 }
 
 void DrawNode::addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Color4F& color) {
+    markContentChanged();
     addTriangle(a, b, c, color);
     addTriangle(a, c, d, color);
 }
 
 void DrawNode::addFan(const Vec2& center, float radius, float startAngle, int segments,
                       const Color4F& color) {
+    markContentChanged();
     if (radius <= 0.0f || segments < 3) return;
     Vec2 previous = center + Vec2::forAngle(startAngle) * radius;
     for (int i = 1; i <= segments; ++i) {
@@ -197,6 +201,7 @@ void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, cons
 }
 
 void DrawNode::clear() {
+    markContentChanged();
     ++version_;
     vertices_.clear();
     stale_ = false;

@@ -6,6 +6,7 @@
 // drawn as that one picture, until any of it changes.
 #include <vector>
 
+#include "engine/node/ContentChange.h"
 #include "engine/node/Node.h"
 #include "engine/render/Renderer.h"
 
@@ -54,9 +55,15 @@ class DrawNode : public Node {
     /// Makes room for `count` segments of `radius` (as drawSegment draws them), so that shapes up to
     /// that size are added and cleared again without growing the node's buffers.
     void reserveSegments(int count, float radius);
-    void setLineWidth(float width) { lineWidth_ = width; }
+    void setLineWidth(float width) {
+        markContentChanged();
+        lineWidth_ = width;
+    }
     float getLineWidth() const { return lineWidth_; }
-    void setBlendFunc(BlendMode blend) { blend_ = blend; }
+    void setBlendFunc(BlendMode blend) {
+        markContentChanged();
+        blend_ = blend;
+    }
 
     /// Number of triangles held (diagnostics); shapes made on demand are made first.
     size_t getTriangleCount() {

@@ -76,6 +76,9 @@ void HeadlessBackend::injectTouchCancel() {
 void HeadlessBackend::injectKey(KeyCode key) {
     inputs_.push_back({InputKind::KEY, Vec2(), key, {}});
 }
+void HeadlessBackend::injectKeyPhase(KeyCode key, bool pressed) {
+    inputs_.push_back({pressed ? InputKind::KEY_DOWN : InputKind::KEY_UP, Vec2(), key, {}});
+}
 void HeadlessBackend::injectText(const std::string& text) {
     inputs_.push_back({InputKind::TEXT, Vec2(), KeyCode::TEXT, text});
 }
@@ -144,6 +147,12 @@ void HeadlessBackend::processInput(EventDispatcher& dispatcher) {
                 dispatcher.dispatchEvent(&press);
                 EventKeyboard release(input.key, false);
                 dispatcher.dispatchEvent(&release);
+                break;
+            }
+            case InputKind::KEY_DOWN:
+            case InputKind::KEY_UP: {
+                EventKeyboard event(input.key, input.kind == InputKind::KEY_DOWN);
+                dispatcher.dispatchEvent(&event);
                 break;
             }
             case InputKind::TEXT: {

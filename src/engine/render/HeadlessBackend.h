@@ -40,6 +40,8 @@ class HeadlessBackend : public Backend {
     void injectTouchCancel();
     /// A press and release of `key`.
     void injectKey(KeyCode key);
+    /// Only a press (`pressed`) or only a release of `key`: a key held over frames.
+    void injectKeyPhase(KeyCode key, bool pressed);
     /// Typed text (UTF-8), delivered as one KeyCode::TEXT press.
     void injectText(const std::string& text);
     /// True while an injected touch is down.
@@ -49,7 +51,7 @@ class HeadlessBackend : public Backend {
     Color4B readPixel(int x, int y) const;
 
   private:
-    enum class InputKind { DOWN, MOVE, UP, CANCEL, KEY, TEXT };
+    enum class InputKind { DOWN, MOVE, UP, CANCEL, KEY, KEY_DOWN, KEY_UP, TEXT };
     struct Input {
         InputKind kind;
         Vec2 location;

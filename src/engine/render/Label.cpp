@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/cache/FileUtils.h"
+#include "engine/node/ContentChange.h"
 #include "engine/node/Director.h"
 #include "engine/render/GlyphCache.h"
 #include "engine/render/Renderer.h"
@@ -132,18 +133,21 @@ Label::~Label() {
 }
 
 void Label::setString(const std::string& text) {
+    markContentChanged();
     if (text == text_) return;
     text_ = text;  // keeps its storage when the new text is no longer
     updateTexture();
 }
 
 void Label::setTextColor(const Color4B& color) {
+    markContentChanged();
     if (color == textColor_) return;
     textColor_ = color;
     updateTexture();
 }
 
 void Label::enableOutline(const Color4B& color, int outlineSize) {
+    markContentChanged();
     if (color == outlineColor_ && std::max(0, outlineSize) == outlineSize_) return;
     outlineColor_ = color;
     outlineSize_ = std::max(0, outlineSize);
@@ -151,21 +155,25 @@ void Label::enableOutline(const Color4B& color, int outlineSize) {
 }
 
 void Label::disableOutline() {
+    markContentChanged();
     outlineSize_ = 0;
     updateTexture();
 }
 
 void Label::setDimensions(float width, float height) {
+    markContentChanged();
     dimensions_ = Size(std::max(0.0f, width), std::max(0.0f, height));
     updateTexture();
 }
 
 void Label::setHorizontalAlignment(TextHAlignment alignment) {
+    markContentChanged();
     hAlignment_ = alignment;
     updateTexture();
 }
 
 void Label::setVerticalAlignment(TextVAlignment alignment) {
+    markContentChanged();
     vAlignment_ = alignment;
     updateTexture();
 }
@@ -177,17 +185,20 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
 }
 
 void Label::setFontSize(float size) {
+    markContentChanged();
     if (size <= 0.0f) return;
     fontSize_ = size;
     updateTexture();
 }
 
 void Label::setLineSpacing(float spacing) {
+    markContentChanged();
     lineSpacing_ = spacing;
     updateTexture();
 }
 
 void Label::setShrinkToFit(float minimumSize) {
+    markContentChanged();
     shrinkMinimum_ = std::max(0.0f, minimumSize);
     updateTexture();
 }

@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "engine/base/FileIO.h"
 
 namespace engine {
 
@@ -57,6 +60,14 @@ bool writePngFile(SDL_Surface* surface, const std::string& path, std::string& er
     if (IMG_SavePNG_RW(surface, stream, 1) != 0 || bytes.empty()) {
         error = std::string("the picture could not be encoded: ") + IMG_GetError();
         return false;
+    }
+    // A new file or a regular one is replaced through a temporary file, so that a failed write (a full
+    // disk) leaves no empty or cut picture behind and an older one as it was. Anything else at the path
+    // (a device, a pipe, a link) is written to as it stands and never removed.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 ? errno == ENOENT : S_ISREG(info.st_mode)) {
+        const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return writeFileAtomically(path, text, 0666, false, error);
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/node/ContentChange.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -32,6 +33,7 @@ ProgressTimer::~ProgressTimer() {
 }
 
 void ProgressTimer::setSprite(Sprite* sprite) {
+    markContentChanged();
     if (sprite == sprite_) return;
     if (sprite) sprite->retain();
     if (sprite_) sprite_->release();
@@ -40,6 +42,7 @@ void ProgressTimer::setSprite(Sprite* sprite) {
 }
 
 void ProgressTimer::setPercentage(float percentage) {
+    markContentChanged();
     percentage_ = clampf(percentage, 0.0f, 100.0f);
 }
 

@@ -4,6 +4,7 @@
 // the midpoint along the bar change rate. The sprite's own colour, opacity and picture are used.
 #include <vector>
 
+#include "engine/node/ContentChange.h"
 #include "engine/node/Node.h"
 #include "engine/render/Renderer.h"
 
@@ -19,18 +20,30 @@ class ProgressTimer : public Node {
     static ProgressTimer* create(Sprite* sprite);
     ~ProgressTimer() override;
 
-    void setType(Type type) { type_ = type; }
+    void setType(Type type) {
+        markContentChanged();
+        type_ = type;
+    }
     Type getType() const { return type_; }
     /// 0..100 (clamped).
     void setPercentage(float percentage);
     float getPercentage() const { return percentage_; }
-    void setReverseDirection(bool reverse) { reverse_ = reverse; }
+    void setReverseDirection(bool reverse) {
+        markContentChanged();
+        reverse_ = reverse;
+    }
     bool isReverseDirection() const { return reverse_; }
     /// Centre of the radial wedge, or start of the bar, as a fraction of the sprite (default (0.5,0.5)).
-    void setMidpoint(const Vec2& midpoint) { midpoint_ = midpoint; }
+    void setMidpoint(const Vec2& midpoint) {
+        markContentChanged();
+        midpoint_ = midpoint;
+    }
     const Vec2& getMidpoint() const { return midpoint_; }
     /// BAR only: (1,0) grows horizontally, (0,1) vertically, (1,1) both.
-    void setBarChangeRate(const Vec2& rate) { barChangeRate_ = rate; }
+    void setBarChangeRate(const Vec2& rate) {
+        markContentChanged();
+        barChangeRate_ = rate;
+    }
     const Vec2& getBarChangeRate() const { return barChangeRate_; }
     Sprite* getSprite() const { return sprite_; }
     void setSprite(Sprite* sprite);

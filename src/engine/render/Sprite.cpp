@@ -2,6 +2,7 @@
 
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/cache/TextureCache.h"
+#include "engine/node/ContentChange.h"
 #include "engine/node/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
@@ -82,6 +83,7 @@ bool Sprite::setTexture(const std::string& path) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
+    markContentChanged();
     if (texture == texture_) return;
     // Its copy on the renderer is made now rather than in the first frame that draws it.
     if (texture)
@@ -93,11 +95,13 @@ void Sprite::setTexture(Texture2D* texture) {
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
+    markContentChanged();
     rect_ = rect;
     setContentSize(rect.size);
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    markContentChanged();
     if (!frame) return;
     setTexture(frame->getTexture());
     setTextureRect(frame->getRect());

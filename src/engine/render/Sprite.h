@@ -3,6 +3,7 @@
 // content size is the picture's size in points; scale, rotation, opacity, tint and flips apply.
 #include <string>
 
+#include "engine/node/ContentChange.h"
 #include "engine/node/Node.h"
 #include "engine/render/Renderer.h"
 
@@ -41,12 +42,21 @@ class Sprite : public Node {
     void setSpriteFrame(SpriteFrame* frame);
 
     /// Mirrors the picture horizontally (vertically) without changing the scale.
-    void setFlippedX(bool flipped) { flippedX_ = flipped; }
-    void setFlippedY(bool flipped) { flippedY_ = flipped; }
+    void setFlippedX(bool flipped) {
+        markContentChanged();
+        flippedX_ = flipped;
+    }
+    void setFlippedY(bool flipped) {
+        markContentChanged();
+        flippedY_ = flipped;
+    }
     bool isFlippedX() const { return flippedX_; }
     bool isFlippedY() const { return flippedY_; }
 
-    void setBlendFunc(BlendMode blend) { blend_ = blend; }
+    void setBlendFunc(BlendMode blend) {
+        markContentChanged();
+        blend_ = blend;
+    }
     BlendMode getBlendFunc() const { return blend_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;

@@ -4,10 +4,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/render/PictureFile.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -37,6 +41,16 @@ bool allOpaque(const SDL_Surface* rgba) {
             if (row[size_t(x) * 4 + 3] != 255) return false;
     }
     return true;
+}
+
+// A picture file's pixels as RGBA32, and whether all are opaque; null when it cannot be decoded.
+SDL_Surface* decodeRGBA(const std::string& path, bool& opaque) {
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    if (!decoded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (rgba) opaque = allOpaque(rgba);
+    return rgba;
 }
 }  // namespace
 
@@ -68,6 +82,71 @@ Texture2D* Texture2D::createWithImageFile(const std::string& path) {
     Texture2D* texture = createWithSurface(surface);
     if (texture) texture->path_ = path;
     return texture;
+}
+
+Texture2D* Texture2D::createWithImageFileDeferred(const std::string& path, std::string* problem) {
+    if (path.empty()) return nullptr;
+    PictureFileInfo info;
+    PictureFormat format = PictureFormat::OTHER;
+    std::string why;
+    if (!inspectPictureFile(path, info, format, why)) {
+        if (format == PictureFormat::OTHER) {
+            // Neither PNG nor JPEG: only decoding can tell.
+            Texture2D* texture = createWithImageFile(path);
+            if (!texture && problem)
+                *problem = std::string("not a picture that can be decoded (") + IMG_GetError() + ")";
+            return texture;
+        }
+        if (problem) *problem = why;
+        return nullptr;
+    }
+    Texture2D* texture = new Texture2D();
+    texture->deferred_ = true;
+    texture->width_ = info.width;
+    texture->height_ = info.height;
+    texture->path_ = path;
+    liveTextures().insert(texture);
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture2D::ensurePixels() const {
+    if (!deferred_) return surface_ != nullptr;
+    deferred_ = false;
+    bool opaque = false;
+    SDL_Surface* rgba = decodeRGBA(path_, opaque);
+    // The header gave the size the picture has been laid out with; pixels of another size are not it.
+    if (rgba && (rgba->w != width_ || rgba->h != height_)) {
+        SDL_FreeSurface(rgba);
+        rgba = nullptr;
+    }
+    surface_ = rgba;
+    opaque_ = opaque;
+    return surface_ != nullptr;
+}
+
+std::vector<std::string> Texture2D::decodeDeferred(int threads) {
+    std::vector<Texture2D*> pending;
+    for (Texture2D* texture : liveTextures())
+        if (texture->deferred_) pending.push_back(texture);
+    std::vector<std::string> failed;
+    if (pending.empty()) return failed;
+    // The decoders are set up once here, so that the threads below only use them.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    if (threads <= 0) threads = int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    threads = std::min(threads, int(pending.size()));
+    // Each picture is decoded by exactly one thread; nothing else touches them until all are joined.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < pending.size(); i = next++) pending[i]->ensurePixels();
+    };
+    std::vector<std::thread> workers;
+    for (int i = 1; i < threads; ++i) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    for (Texture2D* texture : pending)
+        if (!texture->surface_) failed.push_back(texture->path_);
+    return failed;
 }
 
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height) {
@@ -130,7 +209,8 @@ bool Texture2D::writePNG(const std::string& path, const uint8_t* rgba, int width
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
                                                               width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    std::string error;
+    const bool ok = writePngFile(surface, path, error);
     SDL_FreeSurface(surface);
     return ok;
 }
@@ -143,7 +223,7 @@ Texture2D::~Texture2D() {
 }
 
 uint8_t Texture2D::alphaAt(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (!ensurePixels() || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * surface_->pitch;
     return row[size_t(x) * 4 + 3];
 }
@@ -156,7 +236,7 @@ SDL_Texture* Texture2D::getSDLTexture(Renderer& renderer) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     textureRenderer_ = nullptr;
-    if (!surface_ || !sdl) return nullptr;
+    if (!ensurePixels() || !sdl) return nullptr;
     // In the renderer's own format, so that every copy onto the target is a straight one.
     const uint32_t format = renderer.getPixelFormat();
     SDL_Surface* native = SDL_ConvertSurfaceFormat(surface_, format, 0);
@@ -185,7 +265,7 @@ void Texture2D::dropCopies() {
 }
 
 bool Texture2D::readPixels(const SDL_Rect& fromRect, int flip, std::vector<uint32_t>& pixels) const {
-    if (!surface_ || fromRect.x < 0 || fromRect.y < 0 || fromRect.x + fromRect.w > width_ ||
+    if (!ensurePixels() || fromRect.x < 0 || fromRect.y < 0 || fromRect.x + fromRect.w > width_ ||
         fromRect.y + fromRect.h > height_ || fromRect.w <= 0 || fromRect.h <= 0)
         return false;
     pixels.resize(size_t(fromRect.w) * size_t(fromRect.h));
@@ -326,6 +406,7 @@ void Texture2D::prepareAll(Renderer& renderer) {
     // Room for a screenful, so that mirroring a picture in a drawn frame only writes into it.
     const Size size = renderer.getSize();
     passingPixels().reserve(size_t(std::max(0.0f, size.width)) * size_t(std::max(0.0f, size.height)));
+    decodeDeferred();
     for (Texture2D* texture : liveTextures())
         if (texture->surface_ && !texture->streaming_) texture->getSDLTexture(renderer);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A picture in memory (RGBA pixels) and its copy on the renderer, made when first drawn in the
 // renderer's own pixel format (so drawing it converts nothing). Created from an image file (PNG or JPG)
-// or from pixels; sizes are in pixels, and one pixel is drawn as one point. A picture drawn again and
+// or from pixels; sizes are in pixels, and one pixel is drawn as one point. A picture file can be
+// opened with its size alone, its pixels decoded only once something needs them (a program that never
+// draws decodes none). A picture drawn again and
 // again at one scaled size keeps a copy scaled to that size, so that drawing it is a plain copy.
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,16 @@ class Texture2D : public Ref {
   public:
     /// Loads a picture file (path as given; no asset-root lookup). Null, autoreleased, on failure.
     static Texture2D* createWithImageFile(const std::string& path);
+    /// Opens a PNG or JPEG file (path as given) with the size its header gives, after checking the file
+    /// is sound (every PNG chunk's checksum, a JPEG's segments); its pixels are decoded when first needed.
+    /// Other files are decoded at once. Null, autoreleased, with `problem` saying why, on failure.
+    static Texture2D* createWithImageFileDeferred(const std::string& path, std::string* problem = nullptr);
+    /// Decodes the pixels of every picture opened deferred and not decoded yet, on up to `threads`
+    /// threads at once (0: as many as the machine has cores, at most 8). Returns the paths of those that
+    /// could not be decoded (they then draw nothing).
+    static std::vector<std::string> decodeDeferred(int threads = 0);
+    /// Whether the picture's pixels are in memory (false for one opened deferred and not yet needed).
+    bool hasPixels() const { return surface_ != nullptr; }
     /// Takes ownership of `surface` (any format; converted to RGBA). Null on failure.
     static Texture2D* createWithSurface(SDL_Surface* surface);
     /// From straight-alpha RGBA bytes, rows from the top.
@@ -61,7 +73,10 @@ class Texture2D : public Ref {
     /// Sets smooth (linear) or pixelated (nearest) sampling.
     void setAntiAlias(bool smooth) { smooth_ = smooth; }
     /// Every pixel is fully opaque (such a picture is copied without blending).
-    bool isOpaque() const { return opaque_; }
+    bool isOpaque() const {
+        ensurePixels();
+        return opaque_;
+    }
 
     /// The part `source` (pixels) of the picture scaled to `width` x `height` pixels, mirrored as `flip`
     /// (SDL_RendererFlip bits) and tinted by `tint` (colour and opacity multiplied in) on `renderer`, for
@@ -83,6 +98,8 @@ class Texture2D : public Ref {
   private:
     Texture2D() = default;
     void dropCopies();
+    /// Decodes a deferred picture's pixels now; false when it has none.
+    bool ensurePixels() const;
     /// Makes a scaled copy by drawing the picture's texture `original` scaled into a kept texture.
     SDL_Texture* drawScaledCopy(Renderer& renderer, SDL_Texture* original, const int source[4], int width,
                                 int height, int flip, const Color4B& tint);
@@ -95,14 +112,15 @@ class Texture2D : public Ref {
         uint64_t lastUsed;
         Renderer* renderer;
     };
-    SDL_Surface* surface_ = nullptr;  // owned, RGBA32
-    SDL_Texture* texture_ = nullptr;  // owned
+    mutable SDL_Surface* surface_ = nullptr;  // owned, RGBA32
+    mutable bool deferred_ = false;           // opened from a file whose pixels are not decoded yet
+    SDL_Texture* texture_ = nullptr;          // owned
     SDL_Renderer* textureRenderer_ = nullptr;
     ScaledCopy copies_[8] = {};  // texture null when unused
     ScaledCopy misses_[8] = {};  // the last sizes asked for that had no copy
     size_t nextMiss_ = 0;
     uint64_t useCount_ = 0;
-    bool opaque_ = false;
+    mutable bool opaque_ = false;
     int width_ = 0;
     int height_ = 0;
     bool smooth_ = true;

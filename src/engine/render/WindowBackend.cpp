@@ -13,6 +13,7 @@
 #include "engine/input/EventTouch.h"
 #include "engine/input/Touch.h"
 #include "engine/node/Application.h"
+#include "engine/node/ContentChange.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -41,6 +42,14 @@ KeyCode keyFor(SDL_Keycode key) {
             return KeyCode::TAB;
         case SDLK_F11:
             return KeyCode::F11;
+        case SDLK_HOME:
+            return KeyCode::HOME;
+        case SDLK_END:
+            return KeyCode::END;
+        case SDLK_DELETE:
+            return KeyCode::DELETE;
+        case SDLK_k:
+            return KeyCode::K;
         default:
             return KeyCode::OTHER;
     }
@@ -140,6 +149,7 @@ void WindowBackend::setFullscreen(bool fullscreen) {
     if (!window_) return;
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     updateView();
+    markContentChanged();
 }
 
 bool WindowBackend::setIcon(const std::string& path) {
@@ -159,6 +169,8 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
                 quit_ = true;
                 break;
             case SDL_WINDOWEVENT:
+                // Shown, uncovered, resized or restored: the window needs its picture drawn again.
+                markContentChanged();
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESIZED)
@@ -214,10 +226,12 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
                     break;
                 }
                 if (altEnter) break;
-                // Held arrows and Backspace repeat (menus, text fields); other keys do not.
-                if (e.key.repeat && !(e.type == SDL_KEYDOWN &&
-                                      (keyFor(e.key.keysym.sym) == KeyCode::BACKSPACE ||
-                                       e.key.keysym.sym == SDLK_UP || e.key.keysym.sym == SDLK_DOWN)))
+                // Held arrows, Backspace and Delete repeat (menus, text fields, aiming); other keys do not.
+                const KeyCode held = keyFor(e.key.keysym.sym);
+                if (e.key.repeat &&
+                    !(e.type == SDL_KEYDOWN && (held == KeyCode::BACKSPACE || held == KeyCode::DELETE ||
+                                                held == KeyCode::UP_ARROW || held == KeyCode::DOWN_ARROW ||
+                                                held == KeyCode::LEFT_ARROW || held == KeyCode::RIGHT_ARROW)))
                     break;
                 EventKeyboard event(keyFor(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 dispatcher.dispatchEvent(&event);
@@ -227,6 +241,13 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
                 break;
         }
     }
+}
+
+void WindowBackend::waitForEvents(double seconds) {
+    const int milliseconds = int(seconds * 1000.0);
+    if (milliseconds <= 0) return;
+    // Returns at once when an event is queued already; the event stays queued for the next frame.
+    SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 void WindowBackend::present() {

@@ -36,6 +36,9 @@ class WindowBackend : public Backend {
     bool saveScreenshot(const std::string& path, std::string& error) override;
     bool usesFixedFrames() const override { return false; }
 
+    /// Sleeps in the window system's event wait for up to `seconds` (whole milliseconds); returns
+    /// earlier when an event is queued (it stays queued for the next frame).
+    void waitForEvents(double seconds);
     /// Shows `text` in an error message box over the window and waits until the user closes it.
     void showError(const std::string& title, const std::string& text);
     /// Switches between a window and the desktop's full screen.

@@ -1,0 +1,78 @@
+#pragma once
+// The pages of the start menu, one class each: what a page shows (title, text, rows, hints, pictures)
+// from the settings as they stand. The shell owns the pages, builds the shown one into a MenuPage and
+// acts on what the player does there.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "run/Options.h"
+#include "shell/MenuPage.h"
+#include "store/GameSettings.h"
+#include "store/SettingsStore.h"
+
+/// What every page reads to fill itself.
+struct PageContext {
+    Options options;        ///< the options a game starts with now
+    GameSettings settings;  ///< the record those options give
+    const StoredSettings& stored;
+    bool fullscreen = false;
+    bool portuguese = false;
+    /// The best medal (1 to 3, 0 for none) earned in a drill on a theme; may be empty.
+    std::function<int(int drill, int theme)> bestMedal;
+
+    std::string text(const char* english, const char* portugueseText) const {
+        return portuguese ? portugueseText : english;
+    }
+};
+
+class ShellPage {
+  public:
+    virtual ~ShellPage() = default;
+    /// The page's name in the trace and the dump ("main", "settings" ...).
+    virtual const char* name() const = 0;
+    /// Fills `content`, which comes with the common key hints and the shell's message line.
+    virtual void fill(MenuContent& content, const PageContext& context) const = 0;
+};
+
+/// Play, training, host, join, settings, how to play, quit.
+class MainMenuPage : public ShellPage {
+  public:
+    const char* name() const override { return "main"; }
+    void fill(MenuContent& content, const PageContext& context) const override;
+};
+
+/// The five drills with the best medal on each field.
+class TrainingListPage : public ShellPage {
+  public:
+    const char* name() const override { return "training"; }
+    void fill(MenuContent& content, const PageContext& context) const override;
+};
+
+/// Names, pictures, teams, uniforms, field, period, language, volumes, full screen.
+class SettingsPage : public ShellPage {
+  public:
+    const char* name() const override { return "settings"; }
+    void fill(MenuContent& content, const PageContext& context) const override;
+};
+
+/// The rules in a few lines beside a picture of a flick.
+class HowToPlayPage : public ShellPage {
+  public:
+    const char* name() const override { return "how-to-play"; }
+    void fill(MenuContent& content, const PageContext& context) const override;
+};
+
+/// Waiting for the other program on a port.
+class HostPage : public ShellPage {
+  public:
+    const char* name() const override { return "host"; }
+    void fill(MenuContent& content, const PageContext& context) const override;
+};
+
+/// Connecting to a program that waits.
+class JoinPage : public ShellPage {
+  public:
+    const char* name() const override { return "join"; }
+    void fill(MenuContent& content, const PageContext& context) const override;
+};
