@@ -43,6 +43,15 @@ TEST(OptionsTest, EachOptionSetsWhatItNames) {
         {{"--connect", "example.org:9"},
          [](const Options& o) { return o.connectHost == "example.org" && o.connectPort == 9; },
          "connect"},
+        {{"--online", "nats://a:4222,b:4222", "--friend", "new"},
+         [](const Options& o) {
+             return o.online == "nats://a:4222,b:4222" && o.friendCode == "new" &&
+                    o.gameMode == GAME_MODE_QUICK_GAME && o.linked() && !o.servesMatch();
+         },
+         "online, a quick game, the side chosen by the lobby"},
+        {{"--online", "nats://a:1", "--headless", "--wait", "30", "--reconnect-grace", "5"},
+         [](const Options& o) { return o.waitSeconds == 30 && o.reconnectGraceSeconds == 5; },
+         "online: the lobby's wait and the reconnect grace"},
         {{"--period", "1"}, [](const Options& o) { return o.periodSeconds == 1; }, "the shortest period"},
         {{"--period", "86400"},
          [](const Options& o) { return o.periodSeconds == 86400; },
@@ -112,9 +121,10 @@ TEST(OptionsTest, ABadCommandLineIsRefusedWithWhatIsWrong) {
         {{"--no-draw"}, "option --no-draw works only with --headless"},
         {{"--listen", "0", "--mode", "training"}, "option --listen needs --mode quick or bluetooth"},
         {{"--menu", "--mode", "training"}, "options --menu and --mode exclude each other"},
-        {{"--menu", "--connect", "h:1"}, "options --menu and --listen/--connect exclude each other"},
+        {{"--menu", "--connect", "h:1"}, "options --menu and --listen/--connect/--online exclude each other"},
         {{"--menu", "--autoplay"}, "option --autoplay plays a match, not the menu"},
         {{"--port-file", "p"}, "option --port-file needs --listen"},
+        {{"--wait", "5", "--connect", "h:1"}, "option --wait needs --listen or --online"},
         {{"--autoplay", "--mode", "quick"},
          "option --autoplay plays a pass-and-play match or a training drill"},
         {{"--cpu-team", "1"}, "option --cpu-team needs --cpu LEVEL"},
@@ -128,6 +138,12 @@ TEST(OptionsTest, ABadCommandLineIsRefusedWithWhatIsWrong) {
         {{"--dump-every", "3"}, "option --dump-every needs --trace"},
         {{"--frame-times"}, "option --frame-times needs --trace"},
         {{"--listen", "0", "--connect", "h:1"}, "options --listen and --connect exclude each other"},
+        {{"--friend", "new"}, "option --friend needs --online URL"},
+        {{"--online", ""}, "option --online needs the server's URL"},
+        {{"--online", "nats://a:1", "--connect", "h:1"}, "option --online excludes --listen and --connect"},
+        {{"--online", "nats://a:1", "--mode", "training"}, "option --online needs --mode quick or bluetooth"},
+        {{"--online", "nats://a:1", "--menu"},
+         "options --menu and --listen/--connect/--online exclude each other"},
     };
     for (const auto& [words, expected] : cases) {
         Options options;
