@@ -6,7 +6,8 @@ packages=(build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
   libcairo2-dev libmp3lame-dev libvorbis-dev fonts-bebas-neue fonts-dejavu-core fonts-dejavu-extra nlohmann-json3-dev
-  python3 xvfb xdotool clang-format nftables vde2 iproute2)
+  python3 xvfb xdotool clang-format nftables vde2 iproute2
+  nats-server libnats-dev libsodium-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -6,6 +6,7 @@
 #include "autoplay/ComputerOpponent.h"
 #include "desktop/TrainingScreens.h"
 #include "engine/base/Log.h"
+#include "online/OnlineStart.h"
 #include "play/DesktopGame.h"
 #include "play/ReplayMain.h"
 #include "replay/ReplayRecorder.h"
@@ -66,8 +67,25 @@ int main(int argc, char** argv) {
     // seed fixed from the start.
     const bool keepReplays = !options.headless;
     if ((options.record || keepReplays) && !options.seed) options.seed = ReplayRecorder::freshSeed();
+    // Online: paired before the game starts, since which side this program plays comes from the lobby.
+    online::StartOutcome online;
+    if (options.online) {
+        std::FILE* out = options.trace && *options.trace == "-" ? stderr : stdout;
+        if (!online::startOnline(options, stored.online, out, online, error)) {
+            std::cerr << "flick: " << error << "\n";
+            return online::EXIT_ONLINE_FAILED;
+        }
+        if (stored.online.servers != *options.online) {
+            // The servers are kept for the next time (the menu's online page uses them).
+            StoredSettings keep = store.load(warning);
+            keep.online.servers = *options.online;
+            if (!store.save(keep, error))
+                std::cerr << "flick: warning: the servers are not kept: " << error << "\n";
+        }
+    }
     Runner runner(options);
     DesktopGame game(options);
+    if (online.link) game.useLink(std::move(online.link), online.where);
     if (startsAtMenu(given)) {
         game.shell = std::make_unique<Shell>(given, store, stored);
         // The player at the window hears of a damaged settings file too, not only the terminal.

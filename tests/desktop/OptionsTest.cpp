@@ -52,6 +52,15 @@ TEST(OptionsTest, EachOptionSetsWhatItNames) {
         {{"--replay", "m.flickreplay", "--video", "v.mp4", "--from", "1.5", "--to", "4"},
          [](const Options& o) { return o.video == "v.mp4" && o.videoFrom == 1.5f && o.videoTo == 4.0f; },
          "a part of a replay as video"},
+        {{"--online", "nats://a:4222,b:4222", "--friend", "new"},
+         [](const Options& o) {
+             return o.online == "nats://a:4222,b:4222" && o.friendCode == "new" &&
+                    o.gameMode == GAME_MODE_QUICK_GAME && o.linked() && !o.servesMatch();
+         },
+         "online, a quick game, the side chosen by the lobby"},
+        {{"--online", "nats://a:1", "--headless", "--wait", "30", "--reconnect-grace", "5"},
+         [](const Options& o) { return o.waitSeconds == 30 && o.reconnectGraceSeconds == 5; },
+         "online: the lobby's wait and the reconnect grace"},
         {{"--period", "1"}, [](const Options& o) { return o.periodSeconds == 1; }, "the shortest period"},
         {{"--period", "86400"},
          [](const Options& o) { return o.periodSeconds == 86400; },
@@ -121,9 +130,10 @@ TEST(OptionsTest, ABadCommandLineIsRefusedWithWhatIsWrong) {
         {{"--no-draw"}, "option --no-draw works only with --headless"},
         {{"--listen", "0", "--mode", "training"}, "option --listen needs --mode quick or bluetooth"},
         {{"--menu", "--mode", "training"}, "options --menu and --mode exclude each other"},
-        {{"--menu", "--connect", "h:1"}, "options --menu and --listen/--connect exclude each other"},
+        {{"--menu", "--connect", "h:1"}, "options --menu and --listen/--connect/--online exclude each other"},
         {{"--menu", "--autoplay"}, "option --autoplay plays a match, not the menu"},
         {{"--port-file", "p"}, "option --port-file needs --listen"},
+        {{"--wait", "5", "--connect", "h:1"}, "option --wait needs --listen or --online"},
         {{"--autoplay", "--mode", "quick"},
          "option --autoplay plays a pass-and-play match or a training drill"},
         {{"--cpu-team", "1"}, "option --cpu-team needs --cpu LEVEL"},
@@ -150,6 +160,12 @@ TEST(OptionsTest, ABadCommandLineIsRefusedWithWhatIsWrong) {
          "option --seed cannot be used with --replay: the replay sets the game"},
         {{"--replay", "r", "--size", "800x600"}, "option --size cannot be used with --replay"},
         {{"--replay", "r", "--cpu-team", "2"}, "option --cpu-team cannot be used with --replay"},
+        {{"--friend", "new"}, "option --friend needs --online URL"},
+        {{"--online", ""}, "option --online needs the server's URL"},
+        {{"--online", "nats://a:1", "--connect", "h:1"}, "option --online excludes --listen and --connect"},
+        {{"--online", "nats://a:1", "--mode", "training"}, "option --online needs --mode quick or bluetooth"},
+        {{"--online", "nats://a:1", "--menu"},
+         "options --menu and --listen/--connect/--online exclude each other"},
     };
     for (const auto& [words, expected] : cases) {
         Options options;

@@ -69,10 +69,11 @@ def fail(message):
     sys.exit(1)
 
 
-def start(flick, workdir, name, args, settings=None):
+def start(flick, workdir, name, args, settings=None, extra_env=None):
     out = open(os.path.join(workdir, name + ".out"), "w")
     err = open(os.path.join(workdir, name + ".err"), "w")
     env = dict(os.environ)
+    env.update(extra_env or {})
     env["XDG_CACHE_HOME"] = os.path.join(workdir, name + "-cache")
     if settings is not None:
         config = os.path.join(workdir, name + "-config")
@@ -523,8 +524,12 @@ def check_flood(flick, workdir):
     global WORKDIR
     WORKDIR = workdir
     port_file = os.path.join(workdir, "port")
+    # Under the address sanitizer freed memory waits in its quarantine (256 MiB by default) before it is
+    # used again, which would count as growth here; without the sanitizer the option is not read.
+    asan = {"ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0"]))}
     server, trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
-                                                     "--period", "20", "--frames", "900", "--reconnect-grace", "1"])
+                                                     "--period", "20", "--frames", "900", "--reconnect-grace", "1"],
+                          extra_env=asan)
     port = read_port(workdir, server)
     peer = RawPeer(port)
     _, received = peer.open_match()

@@ -97,8 +97,7 @@ bool isPlacingKeeper(std::string_view s) {
 
 Autoplay::Autoplay(const Options& options, DesktopGame& game)
     : game_(game), headless_(options.headless), size_(options.size) {
-    if (options.listenPort) localTeam_ = 0;
-    if (options.connectHost) localTeam_ = 1;
+    if (options.linked()) localTeam_ = options.servesMatch() ? 0 : 1;
     // Its own stream, apart from the game's generator, so that the game's draws stay as they would be.
     const uint64_t seed =
         options.seed ? *options.seed : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();

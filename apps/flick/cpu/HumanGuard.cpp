@@ -45,7 +45,11 @@ bool onNode(const engine::Node* node, const engine::Vec2& at) {
 HumanGuard::HumanGuard(int computerTouchId) : computerTouchId_(computerTouchId) {}
 
 HumanGuard::~HumanGuard() {
-    if (dispatcher_ && listener_) dispatcher_->removeEventListener(listener_);
+    // The listener is kept alive by its own reference: one the dispatcher no longer holds (cleared, or
+    // gone with the director) is only released, never handed back to it.
+    if (!listener_) return;
+    if (dispatcher_ && listener_->isRegistered()) dispatcher_->removeEventListener(listener_);
+    listener_->release();
 }
 
 void HumanGuard::install(engine::EventDispatcher& dispatcher) {
@@ -60,6 +64,7 @@ void HumanGuard::install(engine::EventDispatcher& dispatcher) {
     listener_->onTouchMoved = [](engine::Touch*, engine::Event*) {};
     listener_->onTouchEnded = [](engine::Touch*, engine::Event*) {};
     listener_->onTouchCancelled = [](engine::Touch*, engine::Event*) {};
+    listener_->retain();
     dispatcher.addEventListenerWithFixedPriority(listener_, PRIORITY);
 }
 

@@ -60,9 +60,13 @@ bool shown(const engine::Node* node) {
 KeyboardPlay::KeyboardPlay() = default;
 
 KeyboardPlay::~KeyboardPlay() {
-    if (dispatcher_) {
-        if (keys_) dispatcher_->removeEventListener(keys_);
-        if (mouse_) dispatcher_->removeEventListener(mouse_);
+    // The listeners are kept alive by their own reference: a listener the dispatcher no longer holds (it
+    // was cleared or has gone with the director) is only released, never handed back to it.
+    for (engine::EventListener* listener :
+         {static_cast<engine::EventListener*>(keys_), static_cast<engine::EventListener*>(mouse_)}) {
+        if (!listener) continue;
+        if (dispatcher_ && listener->isRegistered()) dispatcher_->removeEventListener(listener);
+        listener->release();
     }
     if (touch_) touch_->release();
     dropMarks();
@@ -75,6 +79,7 @@ void KeyboardPlay::install(engine::EventDispatcher& dispatcher) {
     keys_ = engine::EventListenerKeyboard::create();
     keys_->onKeyPressed = [this](engine::KeyCode code, engine::Event*) { key(code, true); };
     keys_->onKeyReleased = [this](engine::KeyCode code, engine::Event*) { key(code, false); };
+    keys_->retain();
     dispatcher.addEventListenerWithFixedPriority(keys_, PRIORITY);
     mouse_ = engine::EventListenerTouchOneByOne::create();
     mouse_->setSwallowTouches(false);
@@ -85,6 +90,7 @@ void KeyboardPlay::install(engine::EventDispatcher& dispatcher) {
         }
         return false;
     };
+    mouse_->retain();
     dispatcher.addEventListenerWithFixedPriority(mouse_, PRIORITY);
 }
 

@@ -57,7 +57,12 @@ bool onPiece(const FieldPiece* piece, const engine::Vec2& at) {
 PromptLine::PromptLine() = default;
 
 PromptLine::~PromptLine() {
-    if (dispatcher_ && listener_) dispatcher_->removeEventListener(listener_);
+    // The listener is kept alive by its own reference: one the dispatcher no longer holds (cleared, or
+    // gone with the director) is only released, never handed back to it.
+    if (listener_) {
+        if (dispatcher_ && listener_->isRegistered()) dispatcher_->removeEventListener(listener_);
+        listener_->release();
+    }
     if (label_) {
         label_->removeFromParent();
         label_->release();
@@ -196,5 +201,6 @@ void PromptLine::install(engine::EventDispatcher& dispatcher) {
         }
         return false;
     };
+    listener_->retain();
     dispatcher.addEventListenerWithFixedPriority(listener_, -110);
 }

@@ -105,10 +105,16 @@ void PeerSession::sayGoodbye() {
                           std::chrono::seconds(1));
 }
 
+void PeerSession::useTransport(std::unique_ptr<FrameTransport> transport, const std::string& where) {
+    givenLink_ = std::move(transport);
+    givenWhere_ = where;
+}
+
 std::string PeerSession::where() const {
+    if (!givenWhere_.empty()) return givenWhere_;
     if (options_.listenPort)
         return (options_.listenHost ? *options_.listenHost : hostName()) + ":" +
-               std::to_string(link_ ? link_->localPort() : *options_.listenPort);
+               std::to_string(localPort_ ? localPort_ : *options_.listenPort);
     return *options_.connectHost + ":" + std::to_string(*options_.connectPort);
 }
 
@@ -116,10 +122,15 @@ bool PeerSession::open(std::string& error) {
     wire::Hello hello;
     hello.gameMode = options_.gameMode;
     hello.periodSeconds = host_.settings.periodSeconds;
-    if (options_.listenPort) {
-        link_ = PeerLink::listen(options_.listenHost.value_or(""), *options_.listenPort, hello, error);
-        if (!link_) return false;
-        if (options_.portFile && !writePortFile(*options_.portFile, link_->localPort(), error)) return false;
+    if (givenLink_) {
+        link_ = std::move(givenLink_);
+    } else if (options_.listenPort) {
+        std::unique_ptr<PeerLink> listening =
+            PeerLink::listen(options_.listenHost.value_or(""), *options_.listenPort, hello, error);
+        if (!listening) return false;
+        localPort_ = listening->localPort();
+        link_ = std::move(listening);
+        if (options_.portFile && !writePortFile(*options_.portFile, localPort_, error)) return false;
         // Standard output, unless the trace is written there (it holds JSON lines only).
         std::FILE* out = options_.trace && *options_.trace == "-" ? stderr : stdout;
         std::fprintf(out, "listening on %s\n", where().c_str());
@@ -131,7 +142,7 @@ bool PeerSession::open(std::string& error) {
     settings.grace =
         std::chrono::seconds(options_.reconnectGraceSeconds.value_or(DEFAULT_RECONNECT_GRACE_SECONDS));
     session_ = std::make_unique<Session>(
-        *link_, options_.listenPort ? Session::Role::LISTENER : Session::Role::JOINER, settings);
+        *link_, options_.servesMatch() ? Session::Role::LISTENER : Session::Role::JOINER, settings);
     screens_.connected = true;
     screens_.shownHook = [this](HostScreens::Screen screen) {
         if (screen == HostScreens::Screen::FINAL) finalShown_ = true;
@@ -263,8 +274,9 @@ void PeerSession::afterFrame(int) {
         const bool pt = options_.language == engine::LanguageType::PORTUGUESE;
         if (!up_)
             screens_.notice(pt ? "À ESPERA DO OUTRO JOGADOR" : "WAITING FOR THE OTHER PLAYER",
-                            (options_.listenPort ? (pt ? "à escuta em " : "listening on ")
-                                                 : (pt ? "a ligar a " : "connecting to ")) +
+                            (!givenWhere_.empty()  ? ""
+                             : options_.listenPort ? (pt ? "à escuta em " : "listening on ")
+                                                   : (pt ? "a ligar a " : "connecting to ")) +
                                 where());
     }
     if (noticeNextFrame_ && judgeFrames_ < 0 && closedSeen_) {
@@ -290,7 +302,7 @@ void PeerSession::afterFrame(int) {
     }
     if (session_ && started_) session_->tick();
     if (inGap_) showCountdown();
-    if (started_ && !everUp_ && !closedSeen_ && options_.listenPort && options_.headless &&
+    if (started_ && !everUp_ && !closedSeen_ && options_.servesMatch() && options_.headless &&
         nowMillis() - waitStartMillis_ >=
             int64_t(options_.waitSeconds.value_or(DEFAULT_WAIT_SECONDS)) * 1000) {
         const int seconds = options_.waitSeconds.value_or(DEFAULT_WAIT_SECONDS);
@@ -344,7 +356,7 @@ void PeerSession::linkUp() {
 
 std::string PeerSession::matchText() const {
     const GameSettings& s = host_.settings;
-    const size_t mine = options_.listenPort ? 0 : 1;
+    const size_t mine = options_.servesMatch() ? 0 : 1;
     return std::to_string(s.teams[mine]) + ";" + std::to_string(s.uniforms[mine]) + ";" +
            std::to_string(s.theme) + ";" + s.names[mine];
 }
@@ -383,12 +395,12 @@ void PeerSession::agreeMatch(const std::string& text) {
         return;
     }
     // The listening side plays team 1 and lays the field; the peer's part is the other side.
-    const size_t theirs = options_.listenPort ? 1 : 0;
+    const size_t theirs = options_.servesMatch() ? 1 : 0;
     GameSettings agreed = host_.settings;
     agreed.teams[theirs] = team;
     agreed.uniforms[theirs] = uniform;
     agreed.names[theirs] = name;
-    if (!options_.listenPort) agreed.theme = theme;
+    if (!options_.servesMatch()) agreed.theme = theme;
     const GameSettings& now = host_.settings;
     const bool same = agreed.teams == now.teams && agreed.uniforms == now.uniforms &&
                       agreed.names == now.names && agreed.theme == now.theme;
@@ -410,7 +422,7 @@ void PeerSession::agreeMatch(const std::string& text) {
 
 void PeerSession::sendPicture() {
     // This side's player: team 1 on the listening side, team 2 on the joining one.
-    const bool server = options_.listenPort.has_value();
+    const bool server = options_.servesMatch();
     std::string path = host_.settings.pictures[server ? 0 : 1];
     if (path.empty())
         path = engine::FileUtils::getInstance()->fullPathForFilename(Resources::HUD_DEFAULT_PICTURE);
@@ -446,7 +458,7 @@ void PeerSession::receivePicture(const std::string& bytes) {
         return refuse("it cannot be decoded");
     }
     // The other player's picture: team 2's on the listening side, team 1's on the joining one.
-    const bool server = options_.listenPort.has_value();
+    const bool server = options_.servesMatch();
     host_.settings.pictures[server ? 1 : 0] = path;
     if (GameApplication* application = GameApplication::getInstance()) {
         if (application->gameProperties) {

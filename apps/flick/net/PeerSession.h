@@ -48,6 +48,9 @@ class PeerSession {
     /// The listening side binds now, prints "listening on HOST:PORT" and writes the port file. False,
     /// with `error`, when it cannot.
     bool open(std::string& error);
+    /// Carries the session over `transport` (already paired, for example by the online service) instead
+    /// of listening or connecting; `where` names it in the waiting notice. Called before open().
+    void useTransport(std::unique_ptr<FrameTransport> transport, const std::string& where);
     /// The core sent (code, text) to the host: the peer's codes go over the link (held until it is up).
     void relay(int code, const std::string& text);
     /// After every frame: opens the link once a game scene runs, then acts on what the link reported.
@@ -102,7 +105,10 @@ class PeerSession {
     Runner& runner_;
     HostScreens& screens_;
     DesktopHost& host_;
-    std::unique_ptr<PeerLink> link_;
+    std::unique_ptr<FrameTransport> link_;       ///< the TCP link, or one given by useTransport()
+    std::unique_ptr<FrameTransport> givenLink_;  ///< given by useTransport(), taken by open()
+    std::string givenWhere_;
+    int localPort_ = 0;                 ///< the TCP link's port, when listening
     std::unique_ptr<Session> session_;  ///< runs over link_; the destructor ends link_'s thread first
     bool started_ = false;
     bool up_ = false;

@@ -212,7 +212,7 @@ bool DesktopGame::launch(std::string& error) {
         };
         keyboard_->computerPlays = [this](int team) { return computerSides()[size_t(team == 1 ? 0 : 1)]; };
     }
-    if ((options_.listenPort || options_.connectHost) && !openLink(options_, error)) return false;
+    if (options_.linked() && !openLink(options_, error)) return false;
     // Before each position correction the passive side notes how far its bodies had drifted.
     ConnectedMatchLayer::snapObserver = [this](const ConnectedMatchLayer::SnapMeasurement& snap) {
         trace_.write(frame(), Json{{"snap",
@@ -288,6 +288,7 @@ bool DesktopGame::openLink(const Options& link, std::string& error) {
     session_->raise = [this](int code) { hostMessageFromOutside(code, ""); };
     session_->reload = [this] { reload(); };
     session_->trace = [this](const Json& fields) { trace_.write(frame(), fields); };
+    if (givenLink_) session_->useTransport(std::move(givenLink_), givenWhere_);
     if (!session_->open(error)) {
         session_.reset();
         return false;

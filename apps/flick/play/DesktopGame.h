@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/FrameTransport.h"
 #include "run/Options.h"
 #include "run/Runner.h"
 #include "shell/Shell.h"
@@ -50,6 +51,12 @@ class DesktopGame {
     bool openLink(const Options& link, std::string& error);
     /// Says goodbye to the other program (when connected) and drops the link.
     void closeLink();
+    /// The command line's match goes over `link` (already paired online) instead of listening or
+    /// connecting; `where` names it in the waiting notice. Called before install.
+    void useLink(std::unique_ptr<FrameTransport> link, std::string where) {
+        givenLink_ = std::move(link);
+        givenWhere_ = std::move(where);
+    }
     /// Writes the running scene's dump to the trace.
     void dump();
     /// Ends the trace: flushes and closes it. False, with `error` set, when part of it was lost.
@@ -84,6 +91,8 @@ class DesktopGame {
     struct Watching;
     /// The teams (1 and 2) the computer plays in the running game.
     std::array<bool, 2> computerSides() const;
+    std::unique_ptr<FrameTransport> givenLink_;
+    std::string givenWhere_;
     bool launch(std::string& error);
     void afterFrame(int frame);
     /// What every frame does, apart from a replay being watched.

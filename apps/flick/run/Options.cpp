@@ -134,6 +134,8 @@ bool nonEmpty(const char* name, const char* what, const std::string& text, std::
 const char* const GAME = "Game:";
 const char* const CONNECTION =
     "Connection (two programs over TCP; the listening side is the server and plays team 1):";
+const char* const ONLINE =
+    "Online (through a NATS server or cluster; the player who waited is the server and plays team 1):";
 const char* const PLATFORM = "Platform:";
 const char* const HEADLESS = "Headless only:";
 const char* const REPLAYS =
@@ -275,6 +277,23 @@ const std::vector<OptionSpec>& optionTable() {
              o.connectPort = port;
              return true;
          }},
+        {"--online",
+         "URL[,URL...]",
+         ONLINE,
+         {"a quick match with the next player waiting for the same period and version",
+          "(servers nats://HOST:PORT or tls://HOST:PORT; kept in the settings as online.servers;",
+          "a user and password or a credentials file are read from the settings only:",
+          "online.user, online.password, online.credentials)"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return nonEmpty("--online", "the server's URL (nats://HOST:PORT[,...])", v, o.online, error);
+         }},
+        {"--friend",
+         "new|CODE",
+         ONLINE,
+         {"with --online: make a friend code and wait for the friend, or join the friend whose code it is"},
+         [](const std::string& v, Options& o, ParseState&, std::string& error) {
+             return nonEmpty("--friend", "'new' or a friend's code", v, o.friendCode, error);
+         }},
         {"--reconnect-grace",
          "S",
          CONNECTION,
@@ -286,7 +305,7 @@ const std::vector<OptionSpec>& optionTable() {
         {"--wait",
          "S",
          CONNECTION,
-         {"headless, with --listen: how long to wait for the peer (default 120)"},
+         {"headless, with --listen or --online: how long to wait for the peer (default 120)"},
          [](const std::string& v, Options& o, ParseState&, std::string& error) {
              return optionalNumber("--wait", v, 1, 24 * 3600, o.waitSeconds, error);
          }},
@@ -562,21 +581,29 @@ bool checkTogether(Options& options, const ParseState& state, std::string& error
                                  std::make_pair(options.plainDrawing, "--plain-drawing")})
             if (set) return fail(error, std::string("option ") + name + " works only with --headless");
     }
-    const bool linked = options.listenPort || options.connectHost;
+    if (options.friendCode && !options.online) return fail(error, "option --friend needs --online URL");
+    if (options.online && (options.listenPort || options.connectHost))
+        return fail(error,
+                    "option --online excludes --listen and --connect: the online service pairs the two");
+    const bool linked = options.linked();
     if (linked && !options.modeGiven) {
         options.mode = "quick";
         options.gameMode = GAME_MODE_QUICK_GAME;
     }
     if (linked && options.gameMode != GAME_MODE_QUICK_GAME && options.gameMode != GAME_MODE_BLUETOOTH)
-        return fail(error, std::string("option ") + (options.listenPort ? "--listen" : "--connect") +
+        return fail(error, std::string("option ") +
+                               (options.listenPort    ? "--listen"
+                                : options.connectHost ? "--connect"
+                                                      : "--online") +
                                " needs --mode quick or bluetooth, not --mode " + options.mode);
     if (options.menu && options.modeGiven)
         return fail(error, "options --menu and --mode exclude each other: the menu chooses the mode");
     if (options.menu && linked)
-        return fail(error, "options --menu and --listen/--connect exclude each other");
+        return fail(error, "options --menu and --listen/--connect/--online exclude each other");
     if (options.autoplay && options.menu) return fail(error, "option --autoplay plays a match, not the menu");
     if (options.portFile && !options.listenPort) return fail(error, "option --port-file needs --listen");
-    if (options.waitSeconds && !options.listenPort) return fail(error, "option --wait needs --listen");
+    if (options.waitSeconds && !options.listenPort && !options.online)
+        return fail(error, "option --wait needs --listen or --online");
     if (options.autoplay && options.gameMode != GAME_MODE_PASS_AND_PLAY &&
         options.gameMode != GAME_MODE_TRAINING && !linked)
         return fail(
@@ -691,6 +718,6 @@ GameSettings settingsFromOptions(const Options& options) {
         computer(options.cpuTeam, *options.cpuLevel);
         if (options.cpu2Level) computer(options.cpuTeam == 1 ? 2 : 1, *options.cpu2Level);
     }
-    settings.isServer = options.listenPort.has_value();
+    settings.isServer = options.servesMatch();
     return settings;
 }

@@ -42,6 +42,17 @@ struct Options {
     std::optional<int> reconnectGraceSeconds;  ///< how long a lost connection may take to come back
     std::optional<int> waitSeconds;            ///< headless listener: how long to wait for the peer
 
+    // Online play through the online service: a quick match, or a friend's game by code.
+    std::optional<std::string> online;      ///< the servers, "URL[,URL...]"
+    std::optional<std::string> friendCode;  ///< "new" (make a code and wait) or the friend's code
+    bool onlineWaited = false;              ///< set once paired: this side waited, so it serves the match
+
+    /// Whether this run plays a match with another program (over a link or online).
+    bool linked() const { return listenPort || connectHost || online; }
+    /// The side that serves a match between two programs (team 1): the listening one, or the one that
+    /// waited in the online lobby.
+    bool servesMatch() const { return listenPort.has_value() || (online && onlineWaited); }
+
     // Platform.
     engine::Size size{1280, 720};  ///< window size in points
     bool sizeGiven = false;        ///< --size was on the command line

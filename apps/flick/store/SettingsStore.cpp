@@ -23,6 +23,10 @@ nlohmann::ordered_json StoredSettings::toJson() const {
     out["joinAddress"] = joinAddress;
     out["hostPort"] = hostPort;
     out["howToPlaySeen"] = howToPlaySeen;
+    out["online"] = {{"servers", online.servers},
+                     {"user", online.user},
+                     {"password", online.password},
+                     {"credentials", online.credentials}};
     out["reconnectGraceSeconds"] = reconnectGraceSeconds;
     out["computerLevel"] = computerLevel;
     return out;
@@ -124,6 +128,23 @@ StoredSettings StoredSettings::fromJson(const Json& json, std::string& warnings)
     }
     readInt(json, "hostPort", 1, 65535, s.hostPort, warnings);
     readBool(json, "howToPlaySeen", s.howToPlaySeen, warnings);
+    if (auto it = json.find("online"); it != json.end()) {
+        if (!it->is_object()) {
+            warn(warnings, "online", "needs an object");
+        } else {
+            for (auto [key, field] :
+                 {std::make_pair("servers", &s.online.servers), std::make_pair("user", &s.online.user),
+                  std::make_pair("password", &s.online.password),
+                  std::make_pair("credentials", &s.online.credentials)}) {
+                auto value = it->find(key);
+                if (value == it->end()) continue;
+                if (goodText(*value, 1000))
+                    *field = value->get<std::string>();
+                else
+                    warn(warnings, std::string("online.") + key, "needs a text");
+            }
+        }
+    }
     readInt(json, "reconnectGraceSeconds", 0, MAX_RECONNECT_GRACE, s.reconnectGraceSeconds, warnings);
     readInt(json, "computerLevel", 1, 3, s.computerLevel, warnings);
     return s;

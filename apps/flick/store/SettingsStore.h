@@ -31,6 +31,15 @@ struct StoredSettings {
     int reconnectGraceSeconds = 30;  ///< how long a connected match waits for a lost connection to return
     static constexpr int MAX_RECONNECT_GRACE = 3600;
     int computerLevel = 1;  ///< the level last chosen for a match against the computer (1 to 3)
+    /// Online play ("online" in the file): the servers "URL[,URL...]", and a user with a password or a
+    /// NATS credentials file for them. The file is private to the user (mode 600); the password is
+    /// never printed.
+    struct Online {
+        std::string servers;
+        std::string user;
+        std::string password;
+        std::string credentials;
+    } online;
 
     nlohmann::ordered_json toJson() const;
     /// The values of `json` over the defaults; each value that is missing keeps its default silently,

@@ -141,7 +141,13 @@ std::vector<std::string> Texture2D::decodeDeferred(int threads) {
         for (size_t i = next++; i < pending.size(); i = next++) pending[i]->ensurePixels();
     };
     std::vector<std::thread> workers;
-    for (int i = 1; i < threads; ++i) workers.emplace_back(work);
+    // A decoder that fails sets SDL's error text in its thread's storage, which SDL frees only for threads
+    // it made itself: each worker frees its own before it ends.
+    for (int i = 1; i < threads; ++i)
+        workers.emplace_back([&work] {
+            work();
+            SDL_TLSCleanup();
+        });
     work();
     for (std::thread& worker : workers) worker.join();
     for (Texture2D* texture : pending)
