@@ -17,12 +17,12 @@
 #include "desktop/PromptLine.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Random.h"
 #include "engine/cache/AssetLoadCheck.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/node/Director.h"
 #include "hud/MatchHudLayer.h"
 #include "net/PeerSession.h"
-#include "play/ReplayMain.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplayPlayer.h"
@@ -392,7 +392,7 @@ bool DesktopGame::watchReplay(const std::string& path, std::string& error) {
     w.playback->keepGoing = true;
     w.playback->attachInput();
     w.player = std::make_unique<ReplayPlayer>(w.replay, *w.playback);
-    w.player->restart = [this, &w] { restartReplayedGame(*this, w.replay); };
+    w.player->restart = [this, &w] { restartReplay(w.replay); };
     w.player->note = [this](const Json& fields) { trace_.write(frame(), fields); };
     // Escape comes while the player handles input, maybe inside a frame it steps itself: the watch ends
     // after the frame, outside the player.
@@ -404,7 +404,7 @@ bool DesktopGame::watchReplay(const std::string& path, std::string& error) {
                                 [raw](Runner& r, int) { raw->playback->frameRan(r); }});
     replayState = [raw] { return raw->player->describe(); };
     trace_.write(frame(), Json{{"replay", {{"watch", path}}}});
-    restartReplayedGame(*this, w.replay);
+    restartReplay(w.replay);
     w.playback->reset();
     return true;
 }
@@ -490,4 +490,11 @@ void DesktopGame::afterOwnFrame(int frameNumber) {
         if (states != std::array<const void*, 4>{})
             trace_.write(uint64_t(frameNumber), Json{{"states", Dump::describeStates()}});
     }
+}
+
+void DesktopGame::restartReplay(const Replay& replay) {
+    if (HostScreens* s = screens()) s->dismiss();
+    reload();
+    engine::Random::setFixedSeed(replay.seed);
+    if (engine::Clock::isManual()) engine::Clock::setMillis(replay.clockMillis);
 }

@@ -25,6 +25,8 @@ class PeerSession;
 class ReplayRecorder;
 class Runner;
 
+struct Replay;
+
 class DesktopGame {
   public:
     explicit DesktopGame(const Options& options);
@@ -64,6 +66,9 @@ class DesktopGame {
     /// Plays a kept replay in the window, with the player's controls; Escape goes back to the menu's list of
     /// replays. False, with `error`, when the file cannot be read.
     bool watchReplay(const std::string& path, std::string& error);
+    /// Starts `replay`'s game again from its beginning: the host's screens dismissed, the scene reloaded,
+    /// the replay's seed and starting clock set.
+    void restartReplay(const Replay& replay);
     /// Writes a line to the trace at the current frame.
     void note(const nlohmann::ordered_json& fields);
     /// Writes the program's resident memory to the trace.

@@ -39,13 +39,6 @@ Options replayOptions(const Options& given, const Replay& replay) {
 
 }  // namespace
 
-void restartReplayedGame(DesktopGame& game, const Replay& replay) {
-    if (HostScreens* screens = game.screens()) screens->dismiss();
-    game.reload();
-    engine::Random::setFixedSeed(replay.seed);
-    if (engine::Clock::isManual()) engine::Clock::setMillis(replay.clockMillis);
-}
-
 int runReplay(const Options& given) {
     Replay replay;
     std::string error;
@@ -117,7 +110,7 @@ int runReplay(const Options& given) {
         playback.verify = true;
         playback.keepGoing = true;
         player = std::make_unique<ReplayPlayer>(replay, playback);
-        player->restart = [&game, &replay] { restartReplayedGame(game, replay); };
+        player->restart = [&game, &replay] { game.restartReplay(replay); };
         player->leave = [] { engine::Director::getInstance()->end(); };
         player->note = [&game](const nlohmann::ordered_json& fields) { game.note(fields); };
         player->install(runner);

@@ -5,9 +5,3 @@
 #include "run/Options.h"
 
 int runReplay(const Options& options);
-
-class DesktopGame;
-struct Replay;
-/// The replayed game from its start again: the host's screens closed, the empty start scene reloaded,
-/// the seed and the game clock set back to the replay's.
-void restartReplayedGame(DesktopGame& game, const Replay& replay);
