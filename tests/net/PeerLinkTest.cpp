@@ -254,8 +254,12 @@ TEST(PeerLink, ASilentOrForeignCallerIsClosedAndNeverBlocksTheRealPeer) {
         close(fd);
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, 350ms);
-    EXPECT_EQ(atServer.connections.size(), 1u);
-    EXPECT_EQ(atServer.disconnects, 0);
+    {
+        // The link's thread may still report: its recorder is read under its lock.
+        std::lock_guard<std::mutex> lock(atServer.mutex);
+        EXPECT_EQ(atServer.connections.size(), 1u);
+        EXPECT_EQ(atServer.disconnects, 0) << "the real peer's connection was closed: " << atServer.message;
+    }
     joiner.reset();  // its thread ends before the recorders it reports to
     server.reset();  // its thread ends before the recorders it reports to
 }
