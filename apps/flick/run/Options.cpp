@@ -74,7 +74,7 @@ using Apply = bool (*)(const std::string& value, Options& options, ParseState& s
 
 // One command-line option: its name, the word for its value in the help (empty for a switch), its group
 // in the help, its help lines (the first beside the name, the others below it), and how it is applied.
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     const char* argument;
     const char* group;
@@ -142,8 +142,8 @@ const char* const REPLAYS =
     "Replays (games played in a window are kept in $XDG_DATA_HOME/flick/replays/, the last 50):";
 
 // Every option, in the order the help lists them.
-const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionRow>& optionTable() {
+    static const std::vector<OptionRow> table = {
         {"--menu",
          "",
          GAME,
@@ -523,9 +523,9 @@ const std::vector<OptionSpec>& optionTable() {
     return table;
 }
 
-const OptionSpec* findOption(const std::string& name) {
-    for (const OptionSpec& spec : optionTable())
-        if (name == spec.name) return &spec;
+const OptionRow* findOption(const std::string& name) {
+    for (const OptionRow& row : optionTable())
+        if (name == row.name) return &row;
     return nullptr;
 }
 
@@ -645,19 +645,19 @@ opens the start menu; settings chosen there are kept in $XDG_CONFIG_HOME/flick/s
 options below override them for one run.
 )";
     const char* group = nullptr;
-    for (const OptionSpec& spec : optionTable()) {
-        if (!group || std::strcmp(group, spec.group) != 0) {
-            group = spec.group;
+    for (const OptionRow& row : optionTable()) {
+        if (!group || std::strcmp(group, row.group) != 0) {
+            group = row.group;
             if (std::strcmp(group, GAME) == 0) text += "\n";
             text += std::string(group) + "\n";
         }
-        std::string line = std::string("  ") + spec.name;
-        if (*spec.argument) line += std::string(" ") + spec.argument;
+        std::string line = std::string("  ") + row.name;
+        if (*row.argument) line += std::string(" ") + row.argument;
         line += line.size() + 1 <= HELP_COLUMN - 1 ? std::string(HELP_COLUMN - line.size(), ' ')
                                                    : std::string(3, ' ');
-        text += line + spec.help.front() + "\n";
-        for (size_t i = 1; i < spec.help.size(); ++i)
-            text += std::string(HELP_COLUMN, ' ') + spec.help[i] + "\n";
+        text += line + row.help.front() + "\n";
+        for (size_t i = 1; i < row.help.size(); ++i)
+            text += std::string(HELP_COLUMN, ' ') + row.help[i] + "\n";
     }
     return text;
 }
@@ -674,9 +674,9 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             arg = arg.substr(0, eq);
             inlineValue = true;
         }
-        const OptionSpec* spec = findOption(arg);
-        if (!spec) return fail(error, "unknown option '" + arg + "'");
-        if (*spec->argument) {
+        const OptionRow* row = findOption(arg);
+        if (!row) return fail(error, "unknown option '" + arg + "'");
+        if (*row->argument) {
             if (!inlineValue) {
                 if (i + 1 >= argc) return fail(error, "option " + arg + " needs a value");
                 value = argv[++i];
@@ -684,7 +684,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         } else if (inlineValue) {
             return fail(error, "option " + arg + " takes no value");
         }
-        if (!spec->apply(value, options, state, error)) return false;
+        if (!row->apply(value, options, state, error)) return false;
     }
     if (options.help || options.version) return true;
     return checkTogether(options, state, error);
