@@ -114,7 +114,7 @@ CASES = {
     "script_line_escaped": ([write("bad.script", b"0 \x1b[2Jjump\x01\xff 1\n")], HEADLESS + ["--script", "bad.script"],
                             {}, 1, [r"bad\.script:1: unknown event '\\x1B\[2Jjump\\x01\\xFF'"], None),
     "script_line_cut": ([write("long.script", "0 key " + "é" * 200 + "\n")], HEADLESS + ["--script", "long.script"],
-                        {}, 1, [r"'key' needs back, backspace, enter, up, down, left, right, home, end, delete, space, tab or k \(then down or up to hold it\), not '(é){60}'\.\.\.\n"], None),
+                        {}, 1, [r"'key' needs back, backspace, enter, up, down, left, right, home, end, delete, pageup, pagedown, space, tab or k \(then down or up to hold it\), not '(é){60}'\.\.\.\n"], None),
     # An asset directory that is a file is named as such; a drill needs the training mode.
     "assets_file": ([write("assets", "a file")], HEADLESS + ["--assets", "assets"], {}, 1,
                     [r"asset directory 'assets' is not a directory"], None),

@@ -9,6 +9,10 @@
                                            garbage bytes, a huge line) are refused with exit 2 and their line
   check_replays.py FLICK WORKDIR link      two programs play a connected match over loopback, each
                                            recording; both replays verify on their own
+ check_replays.py FLICK WORKDIR menu      a match started from the menu, paused, with clicks, a drag across a
+                                           disc and Escape made inside the how-to-play page opened over the
+                                           pause screen (which takes them all), then played on: its replay
+                                           verifies
   check_replays.py FLICK WORKDIR video     a replay's --video file is read by ffprobe as 30 fps H.264 of
                                            the expected length, also for a part (--from/--to)
 
@@ -193,6 +197,52 @@ def check_link(flick, workdir):
     print("ok: both sides of a connected match verify from their replays")
 
 
+def dumps(trace):
+    with open(trace, encoding="utf-8") as f:
+        return {entry["frame"]: entry["dump"] for entry in map(json.loads, f) if "dump" in entry}
+
+
+def check_menu_game(flick, workdir):
+    env = dict(os.environ)
+    env["XDG_CONFIG_HOME"] = os.path.join(workdir, "config")
+    env["XDG_DATA_HOME"] = os.path.join(workdir, "data")
+    os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "flick"))
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "flick", "settings.json"), "w") as f:
+        json.dump({"howToPlaySeen": True}, f)
+    # Pause, How to play; inside it clicks where Quit and then the question's Quit would lie beneath and a
+    # drag across a disc of the side to play, then Escape back to the pause screen; Resume, and a flick
+    # of the game's own.
+    resume, howto, quit, yes = "407 158", "717 158", "872 158", "547 288"
+    script = os.path.join(workdir, "menu.script")
+    with open(script, "w") as f:
+        f.write("3 key enter\n60 key back\n"
+                f"70 down {howto}\n72 up {howto}\n80 dump\n"
+                f"90 down {quit}\n92 up {quit}\n95 down {yes}\n97 up {yes}\n"
+                "100 down 534 306\n102 move 444 276\n104 move 400 260\n106 up 400 260\n115 dump\n"
+                "120 key back\n125 dump\n"
+                f"130 down {resume}\n132 up {resume}\n140 dump\n"
+                "150 down 385 137\n152 move 340 120\n154 move 300 110\n156 up 300 110\n200 dump\n")
+    replay = os.path.join(workdir, "menu.flickreplay")
+    trace = os.path.join(workdir, "trace.jsonl")
+    result = subprocess.run([flick, "--headless", "--menu", "--period", PERIOD, "--seed", "3", "--frames", "300",
+                             "--script", script, "--trace", trace, "--record", replay], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=300)
+    if result.returncode != 0:
+        fail("the menu game exited %d: %s" % (result.returncode, result.stderr))
+    seen = dumps(trace)
+    if seen[80]["hostScreen"]["screen"] != "none" or seen[115]["team1"]["moves"] != 0 or seen[115].get("paused") is False:
+        fail("how to play did not take the input made over it: %s" % {f: seen[f]["hostScreen"]["screen"] for f in seen})
+    if seen[125]["hostScreen"]["screen"] != "pause" or seen[140]["hostScreen"]["screen"] != "none" or \
+            seen[200]["team1"]["moves"] != 1:
+        fail("the match did not go on from the pause screen as played: %s" %
+             {f: (seen[f]["hostScreen"]["screen"], seen[f]["team1"]["moves"]) for f in sorted(seen)})
+    checked = verify(flick, replay)
+    if checked.returncode != 0:
+        fail("the replay of the menu game with how to play does not verify (exit %d): %s" %
+             (checked.returncode, checked.stderr))
+    print("ok: a menu game's input inside how to play replays as played")
+
+
 def check_video(flick, workdir):
     ffprobe = shutil.which("ffprobe")
     if not ffprobe:
@@ -228,7 +278,7 @@ def main():
     flick, workdir, what = sys.argv[1:]
     shutil.rmtree(workdir, ignore_errors=True)
     os.makedirs(workdir)
-    {"matches": check_matches, "link": check_link, "video": check_video}[what](flick, workdir)
+    {"matches": check_matches, "link": check_link, "menu": check_menu_game, "video": check_video}[what](flick, workdir)
 
 
 if __name__ == "__main__":

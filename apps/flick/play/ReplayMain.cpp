@@ -17,6 +17,7 @@
 #include "replay/ReplayPlayer.h"
 #include "replay/VideoWriter.h"
 #include "run/Runner.h"
+#include "shell/Shell.h"
 #include "store/PictureFile.h"
 
 namespace {
@@ -100,7 +101,10 @@ int runReplay(const Options& given) {
         if (replay.fromMenu) {
             screens->toMenu = [] {};
             screens->playAgain = [] {};
-            screens->howToPlay = [](std::function<void()> closed) { closed(); };
+            // How to play shows over the game as it did, and takes the input made there again.
+            screens->howToPlay = [&replay](std::function<void()> closed) {
+                showHowToPlayOverlay(replay.settings, std::move(closed));
+            };
         }
         return true;
     };

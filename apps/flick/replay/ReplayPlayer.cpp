@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "config/Layout.h"
 #include "config/Resources.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
@@ -13,6 +14,7 @@
 #include "engine/node/Scene.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "replay/GameFingerprint.h"
 #include "run/Runner.h"
 
@@ -23,6 +25,16 @@ namespace {
 constexpr int OVERLAY_Z = 100000;
 constexpr float BAR_HEIGHT_RATIO = 0.012f;  ///< of the window's height
 constexpr float BAR_MARGIN_RATIO = 0.02f;   ///< of the window's width
+
+/// Width over height of the kick and confirm buttons' picture (the match's floating buttons).
+float floatingButtonAspect() {
+    static const float aspect = [] {
+        engine::Sprite* picture = engine::Sprite::create(Resources::FLOATING_BUTTON_KICK);
+        const engine::Size size = picture ? picture->getContentSize() : engine::Size();
+        return size.width > 0 && size.height > 0 ? size.width / size.height : 1.0f;
+    }();
+    return aspect;
+}
 
 std::string clockText(int frame) {
     const int seconds = std::max(0, frame) / 30;
@@ -233,7 +245,12 @@ void ReplayPlayer::updateOverlay() {
         scene->addChild(overlay_, OVERLAY_Z);
     }
     const engine::Size size = director->getWinSize();
-    const float x0 = size.width * BAR_MARGIN_RATIO, x1 = size.width * (1 - BAR_MARGIN_RATIO);
+    // The bar and its line end left of the bottom-right corner, where a match keeps its kick and confirm
+    // buttons (a quarter of the screen high): neither covers the other.
+    const float corner =
+        size.height * Layout::HEIGHT_RATIO__DEVICE_TO_FLOATING_BUTTON * floatingButtonAspect();
+    const float x0 = size.width * BAR_MARGIN_RATIO;
+    const float x1 = std::max(x0 + size.width * 0.2f, size.width * (1 - BAR_MARGIN_RATIO) - corner);
     const float y0 = size.height * BAR_HEIGHT_RATIO, y1 = y0 + size.height * BAR_HEIGHT_RATIO;
     const float length = float(replay_.end.frame + 1);
     const float done = std::clamp(float(playback_.frame()) / length, 0.0f, 1.0f);
@@ -251,5 +268,8 @@ void ReplayPlayer::updateOverlay() {
         label_->setString(std::string(hold ? "PAUSED" : speedText(SPEEDS[speed_])) + "   " +
                           clockText(playback_.frame()) + " / " + clockText(replay_.end.frame + 1) +
                           "     Space pause   Up/Down speed   Left/Right 10 s   Esc back");
+        // A narrow window shrinks the line to the bar's length.
+        const float width = label_->getContentSize().width;
+        label_->setScale(width > x1 - x0 && width > 0 ? (x1 - x0) / width : 1.0f);
     }
 }

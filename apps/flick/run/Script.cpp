@@ -88,6 +88,8 @@ bool registerBuiltIns() {
                                                                     {"home", engine::KeyCode::HOME},
                                                                     {"end", engine::KeyCode::END},
                                                                     {"delete", engine::KeyCode::DELETE},
+                                                                    {"pageup", engine::KeyCode::PAGE_UP},
+                                                                    {"pagedown", engine::KeyCode::PAGE_DOWN},
                                                                     {"space", engine::KeyCode::SPACE},
                                                                     {"tab", engine::KeyCode::TAB},
                                                                     {"k", engine::KeyCode::K}};
@@ -96,8 +98,8 @@ bool registerBuiltIns() {
         auto it = e.args.size() == 1 || phased ? keys.find(e.args[0]) : keys.end();
         if (it == keys.end()) {
             error =
-                "'key' needs back, backspace, enter, up, down, left, right, home, end, delete, space, "
-                "tab or k (then down or up to hold it), not " +
+                "'key' needs back, backspace, enter, up, down, left, right, home, end, delete, pageup, "
+                "pagedown, space, tab or k (then down or up to hold it), not " +
                 Script::quote(e.rest);
             return false;
         }

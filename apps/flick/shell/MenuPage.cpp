@@ -6,6 +6,7 @@
 #include "desktop/MedalPicture.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerMouse.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/render/DrawNode.h"
@@ -210,6 +211,14 @@ bool MenuPage::build(const MenuContent& content, const Size& screen, const std::
     touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     touches->onTouchCancelled = [this](Touch*, Event*) { held_ = -1; };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    auto* wheel = EventListenerMouse::create();
+    wheel->onScroll = [this](int notches, Event* event) {
+        if (!isVisible()) return;
+        event->stopPropagation();
+        // Scrolling down shows what comes after; one page a turn, whatever the notches.
+        if (onPage && !editing_ && notches != 0) onPage(notches < 0 ? +1 : -1);
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, this);
     return true;
 }
 
@@ -354,8 +363,16 @@ void MenuPage::key(KeyCode code, const std::string& text) {
             return;
         case KeyCode::LEFT_ARROW:
         case KeyCode::RIGHT_ARROW:
-            if (has && content_.rows[size_t(selected_)].kind == MenuRow::Kind::CHOICE && onStep)
-                onStep(content_.rows[size_t(selected_)].id, code == KeyCode::LEFT_ARROW ? -1 : +1);
+            if (has && content_.rows[size_t(selected_)].kind == MenuRow::Kind::CHOICE) {
+                if (onStep)
+                    onStep(content_.rows[size_t(selected_)].id, code == KeyCode::LEFT_ARROW ? -1 : +1);
+            } else if (onPage) {
+                onPage(code == KeyCode::LEFT_ARROW ? -1 : +1);
+            }
+            return;
+        case KeyCode::PAGE_UP:
+        case KeyCode::PAGE_DOWN:
+            if (onPage) onPage(code == KeyCode::PAGE_UP ? -1 : +1);
             return;
         case KeyCode::ENTER:
         case KeyCode::SPACE: {

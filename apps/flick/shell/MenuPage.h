@@ -5,8 +5,8 @@
 // beside the label, step through values; a click on the label only selects) or text fields (Enter or a click
 // starts typing at the end of the text; typing, BackSpace and Delete act at the caret, which Left/Right,
 // Home/End and a click on the text move; Enter keeps the text, Escape drops it). Up/Down move the selection;
-// Escape leaves the page. The page only reports what the player did; the owner changes what it shows by
-// building a new page.
+// Escape leaves the page; a page of a longer list turns with Page Up/Down, Left/Right or the mouse wheel. The
+// page only reports what the player did; the owner changes what it shows by building a new page.
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,6 +65,9 @@ class MenuPage : public engine::Node {
     /// A text field was confirmed with this text (valid UTF-8, at most MAX_TEXT bytes).
     std::function<void(const std::string& id, const std::string& text)> onText;
     std::function<void()> onBack;
+    /// A list in pages: Page Up / Page Down, the mouse wheel, and Left / Right on a row that is not a
+    /// choice ask for the page before (-1) or after (+1). Unset, those do nothing.
+    std::function<void(int step)> onPage;
 
     int selected() const { return selected_; }
     bool editing() const { return editing_; }

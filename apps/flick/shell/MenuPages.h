@@ -21,8 +21,11 @@ struct PageContext {
     bool portuguese = false;
     /// The best medal (1 to 3, 0 for none) earned in a drill on a theme; may be empty.
     std::function<int(int drill, int theme)> bestMedal;
-    /// Where the replays page puts the files it lists, by row; may be null.
+    /// Where the replays page puts the files it lists (every kept one, newest first; row `replay-N` plays
+    /// the N-th); may be null.
     std::vector<std::string>* replayPaths = nullptr;
+    /// The first kept replay the replays page shows (a multiple of its page length).
+    size_t replaysFirst = 0;
 
     std::string text(const char* english, const char* portugueseText) const {
         return portuguese ? portugueseText : english;
@@ -80,11 +83,14 @@ class JoinPage : public ShellPage {
     void fill(MenuContent& content, const PageContext& context) const override;
 };
 
-/// The kept replays, newest first (date, mode, names, score, length).
+/// The kept replays, newest first (date, mode, names, score, length), a page of ROWS at a time with
+/// rows to the newer and the older ones.
 class ReplaysPage : public ShellPage {
   public:
-    /// Replays listed on the page, the newest.
+    /// Replays listed on one page.
     static constexpr size_t ROWS = 9;
+    /// The first replay of the page that shows the `first`-th of `count` (the last page when past the end).
+    static size_t pageStart(size_t first, size_t count);
     const char* name() const override { return "replays"; }
     void fill(MenuContent& content, const PageContext& context) const override;
 };

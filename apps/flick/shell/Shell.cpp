@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "config/Resources.h"
 #include "desktop/DesktopHost.h"
@@ -203,7 +204,30 @@ void Shell::showMenu() {
 
 void Shell::showReplays() {
     showMenu();
-    showPage(Page::REPLAYS);
+    showPageAt(Page::REPLAYS, watched_);
+}
+
+void Shell::turnReplays(int step) {
+    if (current_ != Page::REPLAYS || !page_) return;
+    const size_t count = replayPaths_.size();
+    const size_t from = ReplaysPage::pageStart(replaysFirst_, count);
+    const long first = long(from) + long(step) * long(ReplaysPage::ROWS);
+    if (first < 0 || size_t(first) >= count) return;
+    replaysFirst_ = size_t(first);
+    // The rows: the page's replays, then Newer, Older and Back.
+    const int before = int(std::min(count, from + ReplaysPage::ROWS) - from);
+    const int after = int(std::min(count, replaysFirst_ + ReplaysPage::ROWS) - replaysFirst_);
+    const int at = page_->selected();
+    int select = std::min(at, after - 1);
+    if (at >= before) {
+        // On a row below the list the selection stays on it; Newer or Older, when the new page has no
+        // page that way, hands over to the other.
+        int below = at - before;
+        if (below == 0 && replaysFirst_ == 0) below = 1;
+        if (below == 1 && replaysFirst_ + ReplaysPage::ROWS >= count) below = 0;
+        select = after + below;
+    }
+    showPage(Page::REPLAYS, select);
 }
 
 void Shell::showPage(Page page, int selected) {
@@ -221,6 +245,7 @@ void Shell::showPage(Page page, int selected) {
         deferred([this, id, t] { typed(id, t); });
     };
     built->onBack = [this] { deferred([this] { back(); }); };
+    if (page == Page::REPLAYS) built->onPage = [this](int d) { deferred([this, d] { turnReplays(d); }); };
     scene_->addChild(built, 10);
     page_ = built;
     if (note) note({{"host", "menu"}, {"page", this->page(page).name()}});
@@ -307,11 +332,17 @@ void Shell::activate(const std::string& id) {
     if (id == "howto") return showPage(Page::HOW_TO_PLAY);
     if (id == "host") return showPage(Page::HOST);
     if (id == "join") return showPage(Page::JOIN);
-    if (id == "replays") return showPage(Page::REPLAYS);
+    if (id == "replays") {
+        replaysFirst_ = 0;
+        watched_.clear();
+        return showPage(Page::REPLAYS);
+    }
+    if (id == "newer" || id == "older") return turnReplays(id == "newer" ? -1 : +1);
     if (id.rfind("replay-", 0) == 0) {
         int row = 0;
         if (!parseInt(id.substr(7), row) || row < 0 || size_t(row) >= replayPaths_.size() || !watchReplay)
             return;
+        watched_ = id;
         const std::string path = replayPaths_[size_t(row)];
         return deferred([this, path] { watchReplay(path); });
     }
@@ -473,7 +504,8 @@ MenuContent Shell::content(Page shown) const {
                               stored_.fullscreen || cli_.fullscreen,
                               portuguese(),
                               bestMedal,
-                              shown == Page::REPLAYS ? &replayPaths_ : nullptr};
+                              shown == Page::REPLAYS ? &replayPaths_ : nullptr,
+                              replaysFirst_};
     MenuContent c;
     c.hints = text("Up/Down choose    Left/Right change    Enter select    Esc back",
                    "Cima/Baixo escolher    Esq./Dir. mudar    Enter confirmar    Esc voltar");
@@ -483,21 +515,39 @@ MenuContent Shell::content(Page shown) const {
 }
 
 void Shell::howToPlayOverlay(std::function<void()> closed) {
-    Scene* scene = Director::getInstance()->getRunningScene();
+    showHowToPlayOverlay(host ? host->settings : settingsFromOptions(effectiveOptions()), std::move(closed));
+}
+
+void showHowToPlayOverlay(const GameSettings& settings, std::function<void()> closed) {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
     if (!scene) return;
-    const Size screen = Director::getInstance()->getVisibleSize();
+    const Size screen = director->getVisibleSize();
+    // Only what the game itself fixes: its settings and its language (a replay has both).
+    static const StoredSettings none;
+    Options options;
+    const PageContext context{
+        options, settings, none, false, director->getCurrentLanguage() == LanguageType::PORTUGUESE,
+        {},      nullptr,  0};
+    MenuContent c;
+    static const HowToPlayPage howToPlay;
+    howToPlay.fill(c, context);
+    MenuPage* page = MenuPage::create(c, screen, Resources::FONT_IMPACT, 0);
+    if (!page) return;
     Node* overlay = Node::create();
     DrawNode* dim = DrawNode::create();
     dim->drawSolidRect(Vec2::ZERO, Vec2(screen.width, screen.height), Color4F(0.0f, 0.02f, 0.06f, 0.9f));
     overlay->addChild(dim);
-    MenuContent c = content(Page::HOW_TO_PLAY);
-    MenuPage* page = MenuPage::create(c, screen, Resources::FONT_IMPACT, 0);
-    if (!page) return;
     overlay->addChild(page);
     scene->addChild(overlay, OVERLAY_Z);
     overlay->retain();
-    auto close = [this, overlay, closed] {
-        deferred([overlay, closed] {
+    auto done = std::make_shared<bool>(false);
+    auto close = [overlay, closed, done] {
+        // From inside the page's own listeners: the page goes later, once (a second key before then
+        // changes nothing).
+        if (*done) return;
+        *done = true;
+        Director::getInstance()->getScheduler()->performInGameThread([overlay, closed] {
             overlay->removeFromParent();
             overlay->release();
             if (closed) closed();

@@ -35,6 +35,12 @@ engine::LanguageType localeLanguage();
 /// Options given on the command line stay as they are.
 void applyStoredSettings(Options& options, const StoredSettings& stored);
 
+/// Shows how to play over the running scene, in the game's language and with the first team of
+/// `settings` in its picture; `closed` runs after the player leaves it (Enter, Escape or a click on
+/// Back). Every touch and key goes to it while it shows. A replay of a game shows it where the game did,
+/// so that the input made there is taken by it again.
+void showHowToPlayOverlay(const GameSettings& settings, std::function<void()> closed);
+
 class Shell {
   public:
     enum class Page { MAIN, TRAINING, SETTINGS, HOW_TO_PLAY, HOST, JOIN, REPLAYS };
@@ -68,7 +74,7 @@ class Shell {
     bool start(std::string& error);
     /// After the game scene was popped: the menu again, over the start scene.
     void showMenu();
-    /// After a replay was watched: the menu again, at the list of replays.
+    /// After a replay was watched: the menu again, at the list of replays (the page and row it was on).
     void showReplays();
     /// Starts a game of `gameMode` (a drill for training) with the current settings.
     /// `computerLevel` (1 to 3): the computer plays team 2 of a pass-and-play match at that level.
@@ -95,6 +101,8 @@ class Shell {
     void step(const std::string& id, int delta);
     void typed(const std::string& id, const std::string& text);
     void back();
+    /// Turns the Replays page by `step` pages.
+    void turnReplays(int step);
     void save();
     void applyLanguage();
     void applyVolumes();
@@ -121,5 +129,7 @@ class Shell {
     int lastComputerLevel_ = 0;
     bool linked_ = false;  ///< the last game ran over a link to another program
     mutable std::vector<std::string>
-        replayPaths_;  ///< the Replays page's files, by row (set with its content)
+        replayPaths_;          ///< the kept replays the Replays page lists (set with its content)
+    size_t replaysFirst_ = 0;  ///< the first of them on the page shown
+    std::string watched_;      ///< the Replays page's row last watched (selected again after it)
 };

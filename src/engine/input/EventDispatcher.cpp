@@ -6,7 +6,9 @@
 #include "engine/input/EventKeyboard.h"
 #include "engine/input/EventListenerCustom.h"
 #include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerMouse.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/EventMouse.h"
 #include "engine/input/EventTouch.h"
 #include "engine/input/Touch.h"
 #include "engine/node/Director.h"
@@ -233,11 +235,13 @@ void EventDispatcher::dispatchEvent(Event* event) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));
         return;
     }
-    int type = event->getType() == Event::Type::KEYBOARD ? int(EventListener::Type::KEYBOARD)
-                                                         : int(EventListener::Type::CUSTOM);
-    if (dispatching_ == 0 && event->getType() == Event::Type::KEYBOARD) {
+    const Event::Type kind = event->getType();
+    const int type = kind == Event::Type::KEYBOARD ? int(EventListener::Type::KEYBOARD)
+                     : kind == Event::Type::MOUSE  ? int(EventListener::Type::MOUSE)
+                                                   : int(EventListener::Type::CUSTOM);
+    if (dispatching_ == 0 && (kind == Event::Type::KEYBOARD || kind == Event::Type::MOUSE)) {
         if (inputFilter && inputFilter(*event)) return;
-        if (keyObserver) keyObserver(*static_cast<EventKeyboard*>(event));
+        if (keyObserver && kind == Event::Type::KEYBOARD) keyObserver(*static_cast<EventKeyboard*>(event));
     }
     ++dispatching_;
     Scratch local;
@@ -255,6 +259,10 @@ void EventDispatcher::dispatchEvent(Event* event) {
             } else if (keyListener->onKeyReleased) {
                 keyListener->onKeyReleased(keyEvent->getKeyCode(), event);
             }
+        } else if (event->getType() == Event::Type::MOUSE) {
+            auto* mouseListener = static_cast<EventListenerMouse*>(listener);
+            if (mouseListener->onScroll)
+                mouseListener->onScroll(static_cast<EventMouse*>(event)->getScrollNotches(), event);
         } else {
             auto* customListener = static_cast<EventListenerCustom*>(listener);
             auto* customEvent = static_cast<EventCustom*>(event);

@@ -22,6 +22,8 @@ enum class KeyCode {
     HOME,
     END,
     DELETE,
+    PAGE_UP,
+    PAGE_DOWN,
     /// The letter K (a match's shot key).
     K,
     /// Typed text (UTF-8, in getText()); delivered as a press only.

@@ -10,6 +10,7 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventKeyboard.h"
+#include "engine/input/EventMouse.h"
 #include "engine/input/EventTouch.h"
 #include "engine/input/Touch.h"
 #include "engine/node/Application.h"
@@ -48,6 +49,10 @@ KeyCode keyFor(SDL_Keycode key) {
             return KeyCode::END;
         case SDLK_DELETE:
             return KeyCode::DELETE;
+        case SDLK_PAGEUP:
+            return KeyCode::PAGE_UP;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PAGE_DOWN;
         case SDLK_k:
             return KeyCode::K;
         default:
@@ -212,6 +217,15 @@ void WindowBackend::processInput(EventDispatcher& dispatcher) {
                     touch->release();
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                // Notches away from the user (up) are positive; a "flipped" wheel reports them negated.
+                int notches = e.wheel.y;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                if (notches == 0) break;
+                EventMouse event(notches);
+                dispatcher.dispatchEvent(&event);
+                break;
+            }
             case SDL_TEXTINPUT: {
                 EventKeyboard event{std::string(e.text.text)};
                 dispatcher.dispatchEvent(&event);
