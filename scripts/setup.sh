@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev libbox2d-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless
-  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
+  libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libcairo2-dev libmp3lame-dev libvorbis-dev fonts-bebas-neue fonts-dejavu-core fonts-dejavu-extra nlohmann-json3-dev
   python3 xvfb xdotool clang-format nftables vde2 iproute2
   nats-server libnats-dev libsodium-dev)

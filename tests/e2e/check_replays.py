@@ -13,8 +13,10 @@
                                            disc and Escape made inside the how-to-play page opened over the
                                            pause screen (which takes them all), then played on: its replay
                                            verifies
-  check_replays.py FLICK WORKDIR video     a replay's --video file is read by ffprobe as 30 fps H.264 of
-                                           the expected length, also for a part (--from/--to)
+  check_replays.py FLICK WORKDIR video     a replay's --video file is read by ffprobe as 30 fps H.264 with
+                                           an AAC sound track, both of the expected length, also for a part
+                                           (--from/--to), and heard; a match whose sound was turned off in
+                                           the game is silent there; --mute writes no sound track
 
 Every wait is bounded.
 """
@@ -243,10 +245,30 @@ def check_menu_game(flick, workdir):
     print("ok: a menu game's input inside how to play replays as played")
 
 
+def loudness(path):
+    """(mean, max) volume of a video's sound in dB, as ffmpeg's volumedetect measures it."""
+    result = run(["ffmpeg", "-hide_banner", "-nostats", "-i", path, "-map", "0:a:0", "-af", "volumedetect", "-f", "null", "-"])
+    mean = re.search(r"mean_volume: (-?[\d.]+|-inf) dB", result.stderr)
+    most = re.search(r"max_volume: (-?[\d.]+|-inf) dB", result.stderr)
+    if result.returncode != 0 or not mean or not most:
+        fail("ffmpeg cannot measure the sound of %s: %s" % (path, result.stderr[-500:]))
+    return float(mean.group(1)), float(most.group(1))
+
+
+def probe(ffprobe, path):
+    result = run([ffprobe, "-v", "error", "-count_frames", "-show_entries",
+                  "stream=codec_type,codec_name,avg_frame_rate,r_frame_rate,nb_read_frames,sample_rate,channels,duration",
+                  "-of", "json", path])
+    if result.returncode != 0:
+        fail("ffprobe cannot read %s: %s" % (path, result.stderr))
+    streams = json.loads(result.stdout)["streams"]
+    return ([s for s in streams if s["codec_type"] == "video"], [s for s in streams if s["codec_type"] == "audio"])
+
+
 def check_video(flick, workdir):
     ffprobe = shutil.which("ffprobe")
-    if not ffprobe:
-        print("SKIP: no ffprobe")
+    if not ffprobe or not shutil.which("ffmpeg"):
+        print("SKIP: no ffprobe or ffmpeg")
         sys.exit(77)
     path = record(flick, workdir, "video-source", ["--mode", "training", "--drill", "1", "--autoplay",
                                                    "--seed", "5"])
@@ -256,20 +278,46 @@ def check_video(flick, workdir):
         result = run([flick, "--replay", path, "--headless", "--video", out] + extra)
         if result.returncode != 0:
             fail("--video (%s) exited %d: %s" % (name, result.returncode, result.stderr))
-        probe = run([ffprobe, "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
-                     "stream=codec_name,avg_frame_rate,r_frame_rate,nb_read_frames,width,height",
-                     "-show_entries", "format=duration", "-of", "json", out])
-        if probe.returncode != 0:
-            fail("ffprobe cannot read the %s video: %s" % (name, probe.stderr))
-        info = json.loads(probe.stdout)
-        stream = info["streams"][0]
+        videos, sounds = probe(ffprobe, out)
+        if len(videos) != 1 or len(sounds) != 1:
+            fail("the %s video has %d video and %d sound streams, not one each" % (name, len(videos), len(sounds)))
+        stream, sound = videos[0], sounds[0]
         if stream["r_frame_rate"] != "30/1":
             fail("the %s video runs at %s, not 30/1" % (name, stream["r_frame_rate"]))
         seconds = int(stream["nb_read_frames"]) / 30.0
         if abs(seconds - expected) > 2 / 30.0:
             fail("the %s video lasts %.3f s (%s frames), not %.3f s" % (name, seconds, stream["nb_read_frames"],
                                                                         expected))
-    print("ok: --video writes 30 fps video of the replay's length, and of a part")
+        if sound["codec_name"] != "aac" or int(sound["channels"]) != 2 or abs(float(sound["duration"]) - expected) > 0.1:
+            fail("the %s video's sound is not %.3f s of stereo AAC: %s" % (name, expected, sound))
+        mean, _ = loudness(out)
+        if mean < -50:
+            fail("the %s video's sound is silent (mean %.1f dB) though the drill plays its sounds" % (name, mean))
+
+    # A match whose sound the player turned off with the HUD's button in its first frames: from then on
+    # the video is silent; with --mute it has no sound at all.
+    script = os.path.join(workdir, "sound-off.script")
+    with open(script, "w") as f:
+        f.write("3 down 1225 665\n4 up 1225 665\n8 dump\n")
+    trace = os.path.join(workdir, "sound-off.jsonl")
+    quiet = record(flick, workdir, "sound-off", ["--autoplay", "--seed", "1", "--period", PERIOD, "--script", script,
+                                                 "--trace", trace])
+    with open(trace) as f:
+        hud = [json.loads(line)["dump"] for line in f if '"dump"' in line][0]
+    out = os.path.join(workdir, "sound-off.mp4")
+    result = run([flick, "--replay", quiet, "--headless", "--video", out, "--from", "1", "--to", "4"])
+    if result.returncode != 0:
+        fail("--video of the match without sound exited %d: %s" % (result.returncode, result.stderr))
+    _, most = loudness(out)
+    if most > -80:
+        fail("the sound was turned off in the match (HUD %s), yet its video is heard (max %.1f dB)" %
+             (hud.get("hud", {}), most))
+    out = os.path.join(workdir, "muted.mp4")
+    result = run([flick, "--replay", path, "--headless", "--video", out, "--to", "1", "--mute"])
+    if result.returncode != 0 or probe(ffprobe, out)[1]:
+        fail("--mute still gave the video a sound track (exit %d): %s" % (result.returncode, result.stderr))
+    print("ok: --video writes 30 fps video with its sound of the replay's length, and of a part; sound turned "
+          "off in the game is silent in the video, --mute leaves it out")
 
 
 def main():

@@ -5,7 +5,8 @@ goals; Up plays it at x4 (the replay's frames run about four times as fast as th
 jumps 10 s back (played again undrawn from the start, the bodies' checksums still those recorded); Space
 pauses (the frame stands still); Escape leaves. Then the start menu's Replays page lists the replays
 kept in the data directory (date, mode, names, score, length); Enter plays the chosen one, Up makes it
-x4, and Escape comes back to the list. Screenshots of each step stay in WORKDIR/*/screens.
+x4, and Escape comes back to the list. With more replays than a page holds, Page Down, the wheel, Left and
+a click on Older turn the pages, and the oldest (on the last page) plays and leads back to its row. Screenshots of each step stay in WORKDIR/*/screens.
 
 usage: replay_window.py FLICK WORKDIR"""
 import os
@@ -18,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_flow  # noqa: E402  (the Xvfb session and its screenshots)
 
 Failure = window_flow.Failure
+KEPT = 12  # replays kept for the menu's page: more than one page of them
 
 
 class ReplaySession(window_flow.Session):
@@ -127,9 +129,57 @@ def menu(session):
     session.key("Return")
     listed = session.wait_fresh("the Replays page", lambda d: page(d).get("page") == "replays")
     rows = [row for row in page(listed)["rows"] if row["id"].startswith("replay-")]
-    if len(rows) != 2 or "pass-and-play" not in rows[0]["label"] or "1 - 1" not in rows[0]["value"] or \
+    if len(rows) != 9 or "pass-and-play" not in rows[0]["label"] or "1 - 1" not in rows[0]["value"] or \
             "0:40" not in rows[0]["value"] or "Player 1 - Player 2" not in rows[0]["label"]:
-        raise Failure("the Replays page does not list the kept replays newest first with their details: %s" % rows)
+        raise Failure("the Replays page does not list the newest kept replays first with their details: %s" % rows)
+    nav = {row["id"]: row for row in page(listed)["rows"] if row["id"] in ("newer", "older")}
+    if set(nav) != {"newer", "older"} or nav["newer"]["enabled"] or not nav["older"]["enabled"]:
+        raise Failure("the first page of %d replays has no way to the older ones: %s" % (KEPT, page(listed)["rows"]))
+    session.snap("replays_page_1")
+
+    def shown(d):
+        return [row["id"] for row in page(d).get("rows", []) if row["id"].startswith("replay-")]
+
+    first_page = ["replay-%d" % i for i in range(9)]
+    last_page = ["replay-%d" % i for i in range(9, KEPT)]
+    # Page Down, the wheel scrolled up, a click on Older: the pages turn each way.
+    session.key("Next")
+    session.wait_fresh("the second page (Page Down)", lambda d: shown(d) == last_page)
+    session.snap("replays_page_2")
+    session.xdotool("click", "4")
+    session.wait_fresh("the first page (wheel up)", lambda d: shown(d) == first_page)
+    session.xdotool("click", "5")
+    session.wait_fresh("the second page (wheel down)", lambda d: shown(d) == last_page)
+    session.key("Left")
+    back_at_first = session.wait_fresh("the first page (Left)", lambda d: shown(d) == first_page)
+    older = [row for row in page(back_at_first)["rows"] if row["id"] == "older"][0]
+    session.click((older["x"], older["y"]))
+    second = session.wait_fresh("the second page (a click on Older)", lambda d: shown(d) == last_page)
+    if page(second)["selected"] != "older" and page(second)["selected"] != "newer":
+        raise Failure("after Older the selection left the page's rows to other pages: %s" % page(second)["selected"])
+    # The oldest kept replay (the drill), chosen with the keys, plays.
+    oldest = "replay-%d" % (KEPT - 1)
+    for _ in range(6):
+        if session.wait_fresh("a row", lambda d: True)["menu"]["selected"] == oldest:
+            break
+        session.key("Up")
+    oldest_row = [row for row in page(session.last_dump())["rows"] if row["id"] == oldest][0]
+    if page(session.last_dump())["selected"] != oldest or "training" not in oldest_row["label"]:
+        raise Failure("the oldest replay (the drill) is not on the last page: %s" % page(session.last_dump())["rows"])
+    session.key("Return")
+    drill = session.wait_fresh("the oldest replay watched",
+                               lambda d: player(d).get("frame", 0) > 30 and d.get("scene") == "LevelThree")
+    session.snap("oldest_replay_watched")
+    session.key("Escape")
+    back = session.wait_fresh("back at the list", lambda d: page(d).get("page") == "replays" and not player(d))
+    if shown(back) != last_page or page(back)["selected"] != oldest:
+        raise Failure("leaving the oldest replay did not come back to its page and row: %s" % page(back))
+    session.key("Escape")
+    session.wait_fresh("the main menu", lambda d: page(d).get("page") == "main")
+    session.key("Return")
+    listed = session.wait_fresh("the Replays page again", lambda d: page(d).get("page") == "replays")
+    if shown(listed) != first_page:
+        raise Failure("the Replays page opened from the menu does not start at the newest: %s" % shown(listed))
     session.snap("replays_page")
     session.key("Return")
     session.wait_fresh("the replay watched", lambda d: player(d).get("frame", 0) > 30)
@@ -168,9 +218,10 @@ def main():
         older = os.path.join(work, "older.flickreplay")
         subprocess.run([flick, "--headless", "--no-draw", "--mode", "training", "--drill", "2", "--autoplay",
                         "--seed", "4", "--record", older], capture_output=True, timeout=300, check=True)
+        # More than a page: the match eleven times, the drill the oldest.
+        kept = [("20261231-1015%02d-pass-and-play.flickreplay" % (59 - i), replay) for i in range(KEPT - 1)]
         session = ReplaySession(flick, os.path.join(work, "menu"), None,
-                                [("20261231-101500-pass-and-play.flickreplay", replay),
-                                 ("20261231-090000-training.flickreplay", older)])
+                                kept + [("20261231-090000-training.flickreplay", older)])
         menu(session)
     except Failure as failure:
         session.snap("failure") if session.xvfb and session.game and session.game.poll() is None else None

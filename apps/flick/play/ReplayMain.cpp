@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/HostScreens.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/node/Director.h"
@@ -15,6 +16,7 @@
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplayPlayer.h"
+#include "replay/SoundTrack.h"
 #include "replay/VideoWriter.h"
 #include "run/Runner.h"
 #include "shell/Shell.h"
@@ -90,9 +92,19 @@ int runReplay(const Options& given) {
     playback.install(runner);
     // A quit the recorded player pressed ends the game replayed, not the program replaying it (which ends
     // with the replay's last frame).
+    // A video's sound: what the game plays, heard at the frames it plays (none with --mute).
+    std::unique_ptr<SoundTrack> sound;
+    if (options.video && !options.mute) sound = std::make_unique<SoundTrack>(30);
     auto launch = runner.launch;
-    runner.launch = [launch, &game, &replay](Runner& r, std::string& launchError) {
+    runner.launch = [launch, &game, &replay, &sound](Runner& r, std::string& launchError) {
         if (!launch(r, launchError)) return false;
+        if (sound) {
+            engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+            audio->onPlay = [traced = audio->onPlay, &sound](const engine::AudioEngine::PlayRecord& record) {
+                if (traced) traced(record);
+                sound->played(record);
+            };
+        }
         HostScreens* screens = game.screens();
         if (!screens) return true;
         screens->endProgram = [] {};
@@ -127,9 +139,12 @@ int runReplay(const Options& given) {
         });
     }
     VideoWriter video;
+    std::vector<float> samples;
     if (options.video) {
         playback.frameDone = [&](int frame) {
             if (frame == fromFrame - 3) engine::Director::getInstance()->setDrawingEnabled(true);
+            // Sounds started before the part still ring into it.
+            if (sound && frame < fromFrame) sound->skipFrame();
             if (frame < fromFrame || frame >= toFrame) return;
             auto* backend =
                 dynamic_cast<engine::HeadlessBackend*>(engine::Director::getInstance()->getBackend());
@@ -140,22 +155,37 @@ int runReplay(const Options& given) {
                 runner.fail("cannot read frame " + std::to_string(frame) + " for the video");
                 return;
             }
-            if (video.frames() == 0 && !video.open(*options.video, width, height, 30, videoError)) {
+            if (video.frames() == 0 &&
+                !video.open(*options.video, width, height, 30, videoError, sound ? SoundTrack::RATE : 0)) {
                 runner.fail(videoError);
                 return;
             }
-            if (!video.addFrame(pixels.data(), videoError)) runner.fail(videoError);
+            if (!video.addFrame(pixels.data(), videoError)) return runner.fail(videoError);
+            if (!sound) return;
+            samples.clear();
+            sound->frame(samples);
+            if (!video.addAudio(samples.data(), samples.size() / SoundTrack::CHANNELS, videoError))
+                runner.fail(videoError);
         };
     }
     int status = runner.run();
+    if (sound)
+        for (const std::string& problem : sound->problems)
+            std::cerr << "flick: warning: the video goes without the sound " << problem << "\n";
     if (options.video && status == 0) {
         std::string videoError;
         if (!video.close(videoError)) {
             std::cerr << "flick: " << videoError << "\n";
             status = 1;
         } else {
+            const std::string codec = video.audioCodec();
             std::cout << "flick: wrote " << *options.video << ": " << video.frames() << " frames at 30 fps ("
-                      << video.frames() / 30.0 << " s)\n";
+                      << video.frames() / 30.0 << " s), "
+                      << (codec.empty()
+                              ? std::string(options.mute ? "without sound (--mute)"
+                                                         : "without sound (no sound encoder for it)")
+                              : "with its sound (" + codec + ")")
+                      << "\n";
         }
     }
     if (!game.finish(error) && status == 0) {

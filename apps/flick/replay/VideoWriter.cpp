@@ -30,6 +30,8 @@ void VideoWriter::release() {
     if (scaler_) sws_freeContext(scaler_);
     scaler_ = nullptr;
     if (frame_) av_frame_free(&frame_);
+    if (audioFrame_) av_frame_free(&audioFrame_);
+    if (audio_) avcodec_free_context(&audio_);
     if (packet_) av_packet_free(&packet_);
     if (codec_) avcodec_free_context(&codec_);
     if (format_) {
@@ -39,7 +41,8 @@ void VideoWriter::release() {
     }
 }
 
-bool VideoWriter::open(const std::string& path, int width, int height, int fps, std::string& error) {
+bool VideoWriter::open(const std::string& path, int width, int height, int fps, std::string& error,
+                       int audioRate) {
     path_ = path;
     sourceWidth_ = width;
     // The usual encoders and their pixel layout want even sizes.
@@ -85,6 +88,11 @@ bool VideoWriter::open(const std::string& path, int width, int height, int fps, 
     stream_->time_base = codec_->time_base;
     stream_->avg_frame_rate = codec_->framerate;
     stream_->r_frame_rate = codec_->framerate;
+    if (audioRate > 0 && !openAudio(audioRate, error)) {
+        error = "cannot write the video '" + path + "': " + error;
+        release();
+        return false;
+    }
     if (!(format_->oformat->flags & AVFMT_NOFILE) &&
         (rc = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
         return fail(avError(rc));
@@ -117,19 +125,119 @@ bool VideoWriter::addFrame(const uint8_t* rgba, std::string& error) {
         error = "cannot write the video '" + path_ + "': " + avError(rc);
         return false;
     }
-    return drain(false, error);
+    return drain(codec_, stream_, false, error);
 }
 
-bool VideoWriter::drain(bool flushing, std::string& error) {
+std::string VideoWriter::audioCodec() const {
+    return audioCodec_;
+}
+
+bool VideoWriter::openAudio(int rate, std::string& error) {
+    // The first of the usual encoders that the container takes and the libraries have.
+    const AVCodec* encoder = nullptr;
+    for (AVCodecID id : {AV_CODEC_ID_AAC, AV_CODEC_ID_OPUS, AV_CODEC_ID_VORBIS}) {
+        if (avformat_query_codec(format_->oformat, id, FF_COMPLIANCE_NORMAL) != 1) continue;
+        encoder = avcodec_find_encoder(id);
+        if (encoder) break;
+    }
+    if (!encoder) return true;  // a video without sound
+    // Planar or interleaved floats, as the encoder takes them.
+    AVSampleFormat sampleFormat = AV_SAMPLE_FMT_NONE;
+    for (const AVSampleFormat* f = encoder->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+        if (*f == AV_SAMPLE_FMT_FLTP || *f == AV_SAMPLE_FMT_FLT) {
+            sampleFormat = *f;
+            break;
+        }
+    if (sampleFormat == AV_SAMPLE_FMT_NONE) return true;
+    audio_ = avcodec_alloc_context3(encoder);
+    audioStream_ = avformat_new_stream(format_, nullptr);
+    audioFrame_ = av_frame_alloc();
+    if (!audio_ || !audioStream_ || !audioFrame_) {
+        error = "out of memory";
+        return false;
+    }
+    audio_->sample_fmt = sampleFormat;
+    audio_->sample_rate = rate;
+    audio_->bit_rate = 160000;
+    audio_->time_base = AVRational{1, rate};
+    av_channel_layout_default(&audio_->ch_layout, 2);
+    if (format_->oformat->flags & AVFMT_GLOBALHEADER) audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int rc = avcodec_open2(audio_, encoder, nullptr);
+    if (rc < 0 || (rc = avcodec_parameters_from_context(audioStream_->codecpar, audio_)) < 0) {
+        error = "the sound encoder: " + avError(rc);
+        return false;
+    }
+    audioStream_->time_base = audio_->time_base;
+    audioCodec_ = encoder->name;
+    return true;
+}
+
+bool VideoWriter::addAudio(const float* samples, size_t count, std::string& error) {
+    if (!audio_) return true;
+    if (finished_) {
+        error = "the video is not open";
+        return false;
+    }
+    audioPending_.insert(audioPending_.end(), samples, samples + count * 2);
+    return encodeAudio(false, error);
+}
+
+bool VideoWriter::encodeAudio(bool last, std::string& error) {
+    const bool variable = audio_->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
+    const size_t size = audio_->frame_size > 0 && !variable ? size_t(audio_->frame_size) : 1024;
+    const bool smallLast = audio_->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
+    size_t done = 0;
     for (;;) {
-        int rc = avcodec_receive_packet(codec_, packet_);
+        const size_t left = audioPending_.size() / 2 - done;
+        if (left == 0 || (left < size && !last)) break;
+        // The encoder's frames are whole but for its last, which may be shorter or is filled with silence.
+        const size_t count = std::min(left, size);
+        const size_t samples = count < size && !smallLast && !variable ? size : count;
+        av_frame_unref(audioFrame_);
+        audioFrame_->format = audio_->sample_fmt;
+        audioFrame_->sample_rate = audio_->sample_rate;
+        audioFrame_->nb_samples = int(samples);
+        int rc = av_channel_layout_copy(&audioFrame_->ch_layout, &audio_->ch_layout);
+        if (rc >= 0) rc = av_frame_get_buffer(audioFrame_, 0);
+        if (rc < 0) {
+            error = "cannot write the video '" + path_ + "': " + avError(rc);
+            return false;
+        }
+        const float* from = audioPending_.data() + done * 2;
+        if (audio_->sample_fmt == AV_SAMPLE_FMT_FLTP) {
+            auto* left = reinterpret_cast<float*>(audioFrame_->data[0]);
+            auto* right = reinterpret_cast<float*>(audioFrame_->data[1]);
+            for (size_t i = 0; i < samples; ++i) {
+                left[i] = i < count ? from[2 * i] : 0.0f;
+                right[i] = i < count ? from[2 * i + 1] : 0.0f;
+            }
+        } else {
+            auto* both = reinterpret_cast<float*>(audioFrame_->data[0]);
+            for (size_t i = 0; i < samples * 2; ++i) both[i] = i < count * 2 ? from[i] : 0.0f;
+        }
+        audioFrame_->pts = audioPts_;
+        audioPts_ += int64_t(samples);
+        done += count;
+        if ((rc = avcodec_send_frame(audio_, audioFrame_)) < 0) {
+            error = "cannot write the video '" + path_ + "': " + avError(rc);
+            return false;
+        }
+        if (!drain(audio_, audioStream_, false, error)) return false;
+    }
+    audioPending_.erase(audioPending_.begin(), audioPending_.begin() + long(done * 2));
+    return true;
+}
+
+bool VideoWriter::drain(AVCodecContext* codec, AVStream* stream, bool flushing, std::string& error) {
+    for (;;) {
+        int rc = avcodec_receive_packet(codec, packet_);
         if (rc == AVERROR(EAGAIN) || (flushing && rc == AVERROR_EOF)) return true;
         if (rc < 0) {
             error = "cannot write the video '" + path_ + "': " + avError(rc);
             return false;
         }
-        av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
-        packet_->stream_index = stream_->index;
+        av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
+        packet_->stream_index = stream->index;
         rc = av_interleaved_write_frame(format_, packet_);
         av_packet_unref(packet_);
         if (rc < 0) {
@@ -142,9 +250,17 @@ bool VideoWriter::drain(bool flushing, std::string& error) {
 bool VideoWriter::close(std::string& error) {
     if (!codec_ || finished_) return finished_;
     int rc = avcodec_send_frame(codec_, nullptr);
-    if ((rc < 0 && rc != AVERROR_EOF) || !drain(true, error)) {
+    if ((rc < 0 && rc != AVERROR_EOF) || !drain(codec_, stream_, true, error)) {
         if (error.empty()) error = "cannot write the video '" + path_ + "': " + avError(rc);
         return false;
+    }
+    if (audio_) {
+        if (!encodeAudio(true, error)) return false;
+        rc = avcodec_send_frame(audio_, nullptr);
+        if ((rc < 0 && rc != AVERROR_EOF) || !drain(audio_, audioStream_, true, error)) {
+            if (error.empty()) error = "cannot write the video '" + path_ + "': " + avError(rc);
+            return false;
+        }
     }
     if ((rc = av_write_trailer(format_)) < 0) {
         error = "cannot write the video '" + path_ + "': " + avError(rc);
