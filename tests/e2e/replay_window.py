@@ -61,10 +61,22 @@ def player(dump):
     return dump.get("replayPlayer", {})
 
 
+def check_layout(dump, size):
+    """The bar and its line end left of the bottom-right corner where a match keeps its kick button (a
+    quarter of the screen high and as wide)."""
+    width, height = size
+    corner = width - 0.25 * height
+    bar = player(dump)["bar"]
+    if bar[1] > corner or player(dump)["lineRight"] > corner + 1 or bar[1] - bar[0] < 0.2 * width:
+        raise Failure("at %dx%d the bar (%s) or its line (ending at %.0f) reaches under the kick button (from x %.0f)"
+                      % (width, height, bar, player(dump)["lineRight"], corner))
+
+
 def run(session, replay_frames):
     session.start()
     first = session.wait("the replay playing with its goals marked",
                          lambda d: player(d).get("goals") and player(d)["frame"] > 30)
+    check_layout(first, (1280, 720))
     if len(player(first)["goals"]) < 1:
         raise Failure("no goal marked on the progress bar: %s" % player(first))
     session.snap("x1")
@@ -218,6 +230,17 @@ def main():
         older = os.path.join(work, "older.flickreplay")
         subprocess.run([flick, "--headless", "--no-draw", "--mode", "training", "--drill", "2", "--autoplay",
                         "--seed", "4", "--record", older], capture_output=True, timeout=300, check=True)
+        # A replay of a 4:3 window: the bar still clears the kick button.
+        narrow = os.path.join(work, "narrow.flickreplay")
+        subprocess.run([flick, "--headless", "--no-draw", "--autoplay", "--seed", "2", "--period", "8", "--size",
+                        "800x600", "--record", narrow], capture_output=True, timeout=300, check=True)
+        session = ReplaySession(flick, os.path.join(work, "narrow"), narrow)
+        session.start()
+        shown = session.wait("the 4:3 replay with its kick button", lambda d: player(d).get("frame", 0) > 30 and
+                             d.get("kickButtonVisible"), timeout=60)
+        check_layout(shown, (800, 600))
+        session.snap("kick_button_and_bar")
+        session.stop()
         # More than a page: the match eleven times, the drill the oldest.
         kept = [("20261231-1015%02d-pass-and-play.flickreplay" % (59 - i), replay) for i in range(KEPT - 1)]
         session = ReplaySession(flick, os.path.join(work, "menu"), None,

@@ -147,7 +147,9 @@ nlohmann::ordered_json ReplayPlayer::describe() const {
             {"speed", speedText(SPEEDS[speed_])},
             {"paused", paused_ || playback_.finished()},
             {"goals", goals_},
-            {"differs", playback_.difference()}};
+            {"differs", playback_.difference()},
+            {"bar", {barLeft_, barRight_}},
+            {"lineRight", label_ ? label_->getBoundingBox().getMaxX() : 0.0f}};
 }
 
 void ReplayPlayer::changed() {
@@ -252,6 +254,8 @@ void ReplayPlayer::updateOverlay() {
     const float x0 = size.width * BAR_MARGIN_RATIO;
     const float x1 = std::max(x0 + size.width * 0.2f, size.width * (1 - BAR_MARGIN_RATIO) - corner);
     const float y0 = size.height * BAR_HEIGHT_RATIO, y1 = y0 + size.height * BAR_HEIGHT_RATIO;
+    barLeft_ = x0;
+    barRight_ = x1;
     const float length = float(replay_.end.frame + 1);
     const float done = std::clamp(float(playback_.frame()) / length, 0.0f, 1.0f);
     bar_->clear();

@@ -54,7 +54,8 @@ class ReplayPlayer {
     void setSpeed(int index);
     /// Jumps by `frames` (negative: back), within the replay.
     void jump(int frames);
-    /// For the dump and the trace: frame, speed, paused, the goals' frames.
+    /// For the dump and the trace: frame, speed, paused, the goals' frames, where the bar and its line
+    /// of text end (screen points).
     nlohmann::ordered_json describe() const;
 
   private:
@@ -82,4 +83,5 @@ class ReplayPlayer {
     engine::Label* label_ = nullptr;
     bool installed_ = false;
     bool goalsFound_ = false;
+    float barLeft_ = 0, barRight_ = 0;  ///< where the bar is drawn (screen points)
 };

@@ -111,6 +111,7 @@ bool MenuPage::build(const MenuContent& content, const Size& screen, const std::
     if (!label(this, content.title, font, 0.085f * H, Vec2(0.5f * W, 0.9f * H), Vec2(0.5f, 0.5f), TITLE))
         return false;
     const size_t n = content.rows.size();
+    const size_t laidOut = std::max(n, content.layoutRows);
     const float bottom = 0.1f * H;
     const float textLeft = 0.07f * W;
     float y = 0.81f * H;
@@ -129,15 +130,16 @@ bool MenuPage::build(const MenuContent& content, const Size& screen, const std::
             y -= std::max(l->getContentSize().height, lineSize) + 0.018f * H;
         }
         if (!content.lines.empty()) y -= 0.01f * H;
-        if (y - MIN_PITCH * H * float(n) >= bottom || lineSize < 0.02f * H) break;
+        if (y - MIN_PITCH * H * float(laidOut) >= bottom || lineSize < 0.02f * H) break;
     }
 
-    const float pitch = n ? std::max(MIN_PITCH * H, std::min(0.088f * H, (y - bottom) / float(n))) : 0.0f;
+    const float pitch =
+        n ? std::max(MIN_PITCH * H, std::min(0.088f * H, (y - bottom) / float(laidOut))) : 0.0f;
     const float rowHeight = pitch * 0.86f;
     const bool medals = std::any_of(content.rows.begin(), content.rows.end(),
                                     [](const MenuRow& r) { return !r.medals.empty(); });
     // Rows with medal marks need the room for a long name beside them.
-    const float rowWidth = aside ? 0.5f * W : medals ? 0.8f * W : 0.46f * W;
+    const float rowWidth = aside ? 0.5f * W : medals || content.wide ? 0.8f * W : 0.46f * W;
     const float rowLeft = aside ? textLeft : 0.5f * (W - rowWidth);
     const float fontSize = std::min(0.045f * H, rowHeight * 0.62f);
     for (size_t i = 0; i < n; ++i) {

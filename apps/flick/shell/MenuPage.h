@@ -47,6 +47,10 @@ struct MenuContent {
     std::string hints;  ///< the key hints along the bottom
     /// Drawn at the right of the page whatever is selected; may be empty.
     std::function<engine::Node*(const engine::Size& box)> illustration;
+    /// The rows are laid out as if there were at least this many (the pages of one list look alike).
+    size_t layoutRows = 0;
+    /// Rows with long labels: as wide as the page allows.
+    bool wide = false;
 };
 
 class MenuPage : public engine::Node {

@@ -20,7 +20,10 @@ void ReplaysPage::fill(MenuContent& c, const PageContext& context) const {
     const size_t first = pageStart(context.replaysFirst, kept.size());
     const size_t last = std::min(kept.size(), first + ROWS);
     const bool paged = kept.size() > ROWS;
+    c.wide = true;
     if (paged) {
+        // Every page laid out as a full one.
+        c.layoutRows = ROWS + 3;
         const std::string shown = std::to_string(first + 1) + "-" + std::to_string(last);
         const std::string of = std::to_string(kept.size());
         c.lines.push_back(context.portuguese
