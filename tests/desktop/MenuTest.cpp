@@ -7,7 +7,9 @@
 #include "config/Resources.h"
 #include "desktop/HostScreens.h"
 #include "desktop/TrainingScreens.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/input/EventKeyboard.h"
+#include "engine/input/EventMouse.h"
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/render/HeadlessBackend.h"
@@ -92,6 +94,27 @@ TEST_F(MenuPageTest, KeysActivateStepAndGoBack) {
     press(KeyCode::LEFT_ARROW);  // no choice on an action row
     press(KeyCode::BACK);
     EXPECT_EQ(events_, (std::vector<std::string>{"activate a", "step c -1", "step c 1", "step c 1", "back"}));
+}
+
+TEST_F(MenuPageTest, APagedListTurnsWithPageKeysArrowsOffChoicesAndTheWheel) {
+    page_->onPage = [this](int d) { events_.push_back("page " + std::to_string(d)); };
+    auto wheel = [this](int notches) {
+        engine::EventMouse turn(notches);
+        engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&turn);
+        step();
+    };
+    press(KeyCode::PAGE_DOWN);
+    press(KeyCode::PAGE_UP);
+    press(KeyCode::RIGHT_ARROW);  // on the action row: the next page
+    press(KeyCode::DOWN_ARROW);
+    press(KeyCode::LEFT_ARROW);  // on the choice: its value, not the page
+    wheel(-2);                   // scrolled down: one page on, whatever the notches
+    wheel(1);
+    // While a field is typed into, the wheel turns no page.
+    press(KeyCode::DOWN_ARROW);
+    press(KeyCode::ENTER);
+    wheel(-1);
+    EXPECT_EQ(events_, (std::vector<std::string>{"page 1", "page -1", "page 1", "step c -1", "page 1", "page -1"}));
 }
 
 TEST_F(MenuPageTest, TypingEditsAtTheCaret) {

@@ -12,6 +12,7 @@ fixed waits alone.
 
 usage: window_flow.py FLICK WORKDIR"""
 import json
+import re
 import os
 import shutil
 import struct
@@ -519,9 +520,25 @@ def run(session):
     # Each game played was kept as a replay, and each replays as it was played.
     kept = os.path.join(session.env["XDG_DATA_HOME"], "flick", "replays")
     replays = sorted(os.listdir(kept)) if os.path.isdir(kept) else []
-    if len(replays) < 2 or not any("pass-and-play" in name for name in replays) or \
+    if len(replays) < 3 or not any("pass-and-play" in name for name in replays) or \
             not any("training" in name for name in replays):
-        raise Failure(f"the match and the drill played were not both kept as replays: {replays}")
+        raise Failure(f"the two matches and the drill played were not all kept as replays: {replays}")
+    # The match against the computer: its touches (made between the window's frames by the computer's
+    # thread, and the player's mouse) are all in its replay, to full time.
+    def header(name):
+        with open(os.path.join(kept, name), encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        settings = json.loads(next(line for line in lines if line.startswith("settings "))[len("settings "):])
+        return settings, lines
+    against = [name for name in replays if "Computer (level 2)" in header(name)[0].get("names", [])]
+    if len(against) != 1:
+        raise Failure(f"the match against the computer was not kept as one replay: {replays}")
+    lines = header(against[0])[1]
+    touches = sum(1 for line in lines if re.match(r"^\d+ (pre )?(down|move|up) ", line))
+    end = [line.split() for line in lines if " end " in line][-1]
+    if touches < 20 or int(end[0]) < 2 * 20 * 30:
+        raise Failure(f"the replay of the match against the computer holds {touches} touches and ends at frame "
+                      f"{end[0]}, not a whole match of two 20 s periods")
     for name in replays:
         check = subprocess.run([session.flick, "--replay", os.path.join(kept, name), "--headless", "--verify"],
                                env=session.env, capture_output=True, text=True, timeout=120)
