@@ -114,7 +114,8 @@ TEST_F(MenuPageTest, APagedListTurnsWithPageKeysArrowsOffChoicesAndTheWheel) {
     press(KeyCode::DOWN_ARROW);
     press(KeyCode::ENTER);
     wheel(-1);
-    EXPECT_EQ(events_, (std::vector<std::string>{"page 1", "page -1", "page 1", "step c -1", "page 1", "page -1"}));
+    EXPECT_EQ(events_,
+              (std::vector<std::string>{"page 1", "page -1", "page 1", "step c -1", "page 1", "page -1"}));
 }
 
 TEST_F(MenuPageTest, TypingEditsAtTheCaret) {
