@@ -15,6 +15,8 @@
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/Label.h"
 #include "shell/MenuPage.h"
+#include "shell/Shell.h"
+#include "store/GameSettings.h"
 #include "support/HeadlessFixture.h"
 
 using engine::KeyCode;
@@ -427,6 +429,33 @@ TEST_F(ShellScreensTest, APanelsLinesAndButtonsEachShareOneSize) {
     findLabels(engine::Director::getInstance()->getRunningScene(), captions, buttons);
     ASSERT_EQ(buttons.size(), 3u);
     for (const engine::Label* label : buttons) EXPECT_FLOAT_EQ(label->getScaleX(), buttons[0]->getScaleX());
+}
+
+}  // namespace
+
+namespace {
+
+class HowToPlayOverlayTest : public HeadlessFixture {
+  protected:
+    void SetUp() override {
+        HeadlessFixture::SetUp();
+        runScene(engine::Scene::create());
+        step();
+    }
+};
+
+TEST_F(HowToPlayOverlayTest, TakesEveryKeyAndClosesOnceWhenTwoComeInOneFrame) {
+    int closed = 0;
+    showHowToPlayOverlay(GameSettings{}, [&closed] { ++closed; });
+    step();
+    // Enter and Escape reach it before its close has run: it closes once, and is gone.
+    key(KeyCode::ENTER);
+    key(KeyCode::BACK);
+    step(3);
+    EXPECT_EQ(closed, 1);
+    key(KeyCode::BACK);
+    step(2);
+    EXPECT_EQ(closed, 1);
 }
 
 }  // namespace
