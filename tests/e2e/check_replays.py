@@ -20,6 +20,7 @@
 
 Every wait is bounded.
 """
+import array
 import concurrent.futures
 import json
 import os
@@ -265,6 +266,17 @@ def probe(ffprobe, path):
     return ([s for s in streams if s["codec_type"] == "video"], [s for s in streams if s["codec_type"] == "audio"])
 
 
+def frame_peaks(path):
+    """The loudest sample of each 1/30 s of a video's sound (mono, 16 bits)."""
+    result = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "48000", "-f",
+                             "s16le", "-"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    if result.returncode != 0:
+        fail("ffmpeg cannot decode the sound of %s: %s" % (path, result.stderr[-500:]))
+    samples = array.array("h")
+    samples.frombytes(result.stdout[: len(result.stdout) // 2 * 2])
+    return [max(map(abs, samples[i:i + 1600]), default=0) for i in range(0, len(samples), 1600)]
+
+
 def check_video(flick, workdir):
     ffprobe = shutil.which("ffprobe")
     if not ffprobe or not shutil.which("ffmpeg"):
@@ -275,7 +287,8 @@ def check_video(flick, workdir):
     frames = int(events(path)[-1][1].split()[0]) + 1
     for name, extra, expected in (("whole", [], frames / 30.0), ("part", ["--from", "1", "--to", "3.5"], 2.5)):
         out = os.path.join(workdir, name + ".mp4")
-        result = run([flick, "--replay", path, "--headless", "--video", out] + extra)
+        trace = os.path.join(workdir, name + ".jsonl")
+        result = run([flick, "--replay", path, "--headless", "--video", out, "--trace", trace] + extra)
         if result.returncode != 0:
             fail("--video (%s) exited %d: %s" % (name, result.returncode, result.stderr))
         videos, sounds = probe(ffprobe, out)
@@ -293,6 +306,16 @@ def check_video(flick, workdir):
         mean, _ = loudness(out)
         if mean < -50:
             fail("the %s video's sound is silent (mean %.1f dB) though the drill plays its sounds" % (name, mean))
+        if name == "whole":
+            # Each effect the game played is heard from its frame: louder there than just before.
+            with open(trace) as f:
+                effects = sorted({e["frame"] for e in map(json.loads, f) if "sound" in e and not e["music"]})
+            peaks = frame_peaks(out)
+            late = [frame for frame in effects[:6] if frame >= 3 and
+                    max(peaks[frame:frame + 2]) < 1.5 * max(max(peaks[frame - 3:frame]), 300)]
+            if len(effects) < 3 or late:
+                fail("the effects played at frames %s are not heard from their frames (not at %s; peaks %s)" %
+                     (effects[:6], late, peaks[:effects[5] + 3] if len(effects) > 5 else peaks[:100]))
 
     # A match whose sound the player turned off with the HUD's button in its first frames: from then on
     # the video is silent; with --mute it has no sound at all.
