@@ -42,21 +42,25 @@
 
 Every wait is bounded; the programs listen and connect on 127.0.0.1 only.
 """
-import json
 import os
 import socket
 import struct
 import shutil
 import signal
-import subprocess
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from programs import Program, wait_for  # noqa: E402
+from traces import events  # noqa: E402  (check_online.py takes it from here too)
 
 PERIOD = "20"
 
 
 WORKDIR = None
+# How a failure names each program.
+ROLE = {"server": "the listening program", "joiner": "the joining program"}
 
 
 def fail(message):
@@ -69,22 +73,13 @@ def fail(message):
     sys.exit(1)
 
 
-def start(flick, workdir, name, args, settings=None, extra_env=None):
-    out = open(os.path.join(workdir, name + ".out"), "w")
-    err = open(os.path.join(workdir, name + ".err"), "w")
-    env = dict(os.environ)
-    env.update(extra_env or {})
-    env["XDG_CACHE_HOME"] = os.path.join(workdir, name + "-cache")
-    if settings is not None:
-        config = os.path.join(workdir, name + "-config")
-        os.makedirs(os.path.join(config, "flick"), exist_ok=True)
-        with open(os.path.join(config, "flick", "settings.json"), "w") as f:
-            json.dump(settings, f)
-        env["XDG_CONFIG_HOME"] = config
-    trace = os.path.join(workdir, name + ".trace")
-    process = subprocess.Popen([flick, "--headless", "--no-draw", "--mute", "--trace", trace] + args,
-                               stdout=out, stderr=err, env=env)
-    return process, trace
+def fresh(workdir):
+    """An empty WORKDIR for this check; a failure shows the errors of the programs started in it."""
+    global WORKDIR
+    WORKDIR = workdir
+    if os.path.isdir(workdir):
+        shutil.rmtree(workdir)
+    os.makedirs(workdir)
 
 
 def read_port(workdir, listener):
@@ -101,65 +96,76 @@ def read_port(workdir, listener):
     fail("no port file within 20 s")
 
 
-def pair(flick, workdir, listen_args, join_args):
-    global WORKDIR
-    WORKDIR = workdir
-    if os.path.isdir(workdir):
-        shutil.rmtree(workdir)
-    os.makedirs(workdir)
-    port_file = os.path.join(workdir, "port")
-    server, server_trace = start(flick, workdir, "server",
-                                 ["--listen", "127.0.0.1:0", "--port-file", port_file] + listen_args)
-    port = read_port(workdir, server)
-    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % port] + join_args)
-    return (server, server_trace), (joiner, joiner_trace)
+def listen(flick, workdir, args, settings=None, env=None):
+    """The listening program on a free port of loopback, and the port it wrote to its port file."""
+    server = Program(flick, workdir, "server",
+                     ["--listen", "127.0.0.1:0", "--port-file", os.path.join(workdir, "port")] + args,
+                     settings=settings, env=env)
+    return server, read_port(workdir, server)
 
 
-def wait(process, seconds, name):
-    try:
-        return process.wait(timeout=seconds)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        fail("%s did not end within %d s" % (name, seconds))
+def pair(flick, workdir, listen_args, join_args, settings=(None, None), through_proxy=False, files=None):
+    """In a fresh WORKDIR, the listening program and the one that joins it (through a Proxy of this
+    script when `through_proxy`): (server, joiner, proxy or None). `settings`: the two settings files;
+    `files`: name -> text, written into WORKDIR before the programs start."""
+    fresh(workdir)
+    for name, text in (files or {}).items():
+        with open(os.path.join(workdir, name), "w") as f:
+            f.write(text)
+    server, port = listen(flick, workdir, listen_args, settings=settings[0])
+    proxy = Proxy(port) if through_proxy else None
+    joiner = Program(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % (proxy.port if proxy else port)] +
+                     join_args, settings=settings[1])
+    return server, joiner, proxy
 
 
-def lines(trace):
-    with open(trace) as f:
-        return [json.loads(line) for line in f if line.strip()]
+def wait(program, seconds):
+    status = program.wait(seconds)
+    if status is None:
+        fail("%s did not end within %d s" % (ROLE[program.name], seconds))
+    return status
 
 
-def stderr_of(workdir, name):
-    return open(os.path.join(workdir, name + ".err")).read()
+def wait_all(programs, seconds, expected=None):
+    """Each program's exit status, waiting up to `seconds` for each in turn; fails unless they are
+    `expected` (when given)."""
+    status = [wait(p, seconds) for p in programs]
+    if expected is not None and status != expected:
+        fail("exit statuses %s, expected %s" % (status, expected))
+    return status
 
 
-def events(trace_lines):
-    """The match as this side saw it: score and foul changes (from the dumps), turn ends (the 320s sent
-    or received), in order, and the final figures."""
-    out = []
-    last = None
-    final = None
-    for line in trace_lines:
-        dump = line.get("dump")
-        if isinstance(dump, dict) and "team1" in dump and "team2" in dump:
-            figures = (dump["team1"].get("goals"), dump["team2"].get("goals"),
-                       dump["team1"].get("faults"), dump["team2"].get("faults"))
-            if last is not None and figures != last:
-                if figures[:2] != last[:2]:
-                    out.append(("score", figures[0], figures[1]))
-                if figures[2:] != last[2:]:
-                    out.append(("fouls", figures[2], figures[3]))
-            last = figures
-        code = None
-        if line.get("call") == "sendMessage":
-            code = line.get("code")
-        elif line.get("link") == "received":
-            code = line.get("code")
-        if code == 320:
-            out.append(("turn end", line.get("text")))
-        if line.get("call") == "showStatistics" and line["values"][-1] is False:
-            final = line["values"]
-    return out, final
+def wait_until_linked(programs, seconds=40):
+    """Until both traces say the link is up; fails (and stops both) when it is not within `seconds`."""
+    if not wait_for(lambda: all(any(l.get("link") == "up" for l in p.lines()) for p in programs), seconds,
+                    programs):
+        for p in programs:
+            p.stop()
+        fail("the link did not come up within %d s" % seconds)
+
+
+def same_match(programs, check_side):
+    """Reads each side's trace, hands it to `check_side(name, trace_lines)` (which fails on what the check
+    needs of one side and returns what it wants kept), and fails on a side without final statistics, or
+    unless both sides saw the same goals, fouls and turn ends in the same order and show the same goals
+    and fouls of both teams on their final screens. By side: (events, final statistics, what check_side
+    returned)."""
+    sides = {}
+    for p in programs:
+        trace_lines = p.lines()
+        kept = check_side(p.name, trace_lines)
+        seen, final = events(trace_lines)
+        if final is None:
+            fail(p.name + ": no final statistics")
+        sides[p.name] = (seen, final, kept)
+    (s_events, s_final, _), (j_events, j_final, _) = sides["server"], sides["joiner"]
+    if s_events != j_events:
+        fail("the two sides saw different matches:\n server %s\n joiner %s" % (s_events, j_events))
+    # Goals and fouls of both teams, as each side's final screen shows them.
+    figures = lambda v: (v[1], v[7], v[4], v[10])
+    if figures(s_final) != figures(j_final):
+        fail("final figures differ: server %s, joiner %s" % (s_final, j_final))
+    return sides
 
 
 def snaps(trace_lines):
@@ -168,33 +174,22 @@ def snaps(trace_lines):
 
 def check_match(flick, workdir, mode, seed):
     common = ["--autoplay", "--seed", seed, "--period", PERIOD, "--mode", mode, "--dump-every", "3"]
-    (server, server_trace), (joiner, joiner_trace) = pair(flick, workdir, common, common)
-    status = [wait(server, 400, "the listening program"), wait(joiner, 400, "the joining program")]
-    if status != [0, 0]:
-        fail("exit statuses %s, expected [0, 0]\n--- server ---\n%s\n--- joiner ---\n%s" %
-             (status, stderr_of(workdir, "server"), stderr_of(workdir, "joiner")))
-    sides = {}
-    for name, trace in (("server", server_trace), ("joiner", joiner_trace)):
-        trace_lines = lines(trace)
+    server, joiner, _ = pair(flick, workdir, common, common)
+    wait_all([server, joiner], 400, [0, 0])
+
+    def whole_match(name, trace_lines):
         if not any(line.get("link") == "up" for line in trace_lines):
             fail(name + ": the link never came up")
         if not any(isinstance(line.get("dump"), dict) and line["dump"].get("matchEnded") for line in trace_lines):
             fail(name + ": the match never ended")
-        seen, final = events(trace_lines)
-        if final is None:
-            fail(name + ": no final statistics")
-        sides[name] = (seen, final, snaps(trace_lines))
-    (s_events, s_final, _), (j_events, j_final, j_snaps) = sides["server"], sides["joiner"]
-    if s_events != j_events:
-        fail("the two sides saw different matches:\n server %s\n joiner %s" % (s_events, j_events))
-    # Goals and fouls of both teams, as each side's final screen shows them.
-    figures = lambda v: (v[1], v[7], v[4], v[10])
-    if figures(s_final) != figures(j_final):
-        fail("final figures differ: server %s, joiner %s" % (s_final, j_final))
+        return snaps(trace_lines)
+
+    sides = same_match([server, joiner], whole_match)
+    (s_events, s_final, s_snaps), j_snaps = sides["server"], sides["joiner"][2]
     # Two programs are not frame for frame the same from run to run (the link's timing is real), so how
     # many goals, fouls and turn ends a seed brings varies; whatever happened must agree.
     turns = sum(1 for e in s_events if e[0] == "turn end")
-    all_snaps = sides["server"][2] + j_snaps
+    all_snaps = s_snaps + j_snaps
     largest = max(all_snaps) if all_snaps else float("nan")
     print("%s match, seed %s: %d events, final %d-%d, %d turn ends, %d snaps, largest snap error %.6f m" %
           (mode, seed, len(s_events), s_final[1], s_final[7], turns, len(all_snaps), largest))
@@ -205,27 +200,18 @@ GRACE = 2
 
 def check_kill(flick, workdir, seed):
     common = ["--autoplay", "--seed", seed, "--period", PERIOD, "--reconnect-grace", str(GRACE)]
-    (server, server_trace), (joiner, joiner_trace) = pair(flick, workdir, common, common)
+    server, joiner, _ = pair(flick, workdir, common, common)
     # Mid-match: a few seconds after the link is up on both sides.
-    deadline = time.time() + 40
-    while time.time() < deadline:
-        up = [os.path.exists(t) and any(l.get("link") == "up" for l in lines(t)) for t in (server_trace, joiner_trace)]
-        if all(up):
-            break
-        time.sleep(0.1)
-    else:
-        joiner.kill()
-        server.kill()
-        fail("the link did not come up within 40 s")
+    wait_until_linked([server, joiner])
     time.sleep(3)
     if server.poll() is not None or joiner.poll() is not None:
         fail("a program ended before the kill")
     joiner.send_signal(signal.SIGKILL)
     killed = time.time()
-    joiner.wait()
-    status = wait(server, 10, "the listening program")
+    joiner.process.wait()
+    status = wait(server, 10)
     took = time.time() - killed
-    err = stderr_of(workdir, "server")
+    err = server.stderr()
     if status != 3:
         fail("exit status %s after the peer was killed, expected 3\n%s" % (status, err))
     if "connection lost" not in err:
@@ -236,12 +222,10 @@ def check_kill(flick, workdir, seed):
 
 
 def check_pause(flick, workdir, script):
-    (server, _), (joiner, joiner_trace) = pair(flick, workdir, ["--script", script], ["--frames", "900"])
-    status = [wait(server, 60, "the listening program"), wait(joiner, 60, "the joining program")]
-    if status != [0, 3]:
-        fail("exit statuses %s, expected [0, 3]" % status)
+    server, joiner, _ = pair(flick, workdir, ["--script", script], ["--frames", "900"])
+    wait_all([server, joiner], 60, [0, 3])
     seen = []
-    for line in lines(joiner_trace):
+    for line in joiner.lines():
         if line.get("link") == "received" and line.get("code") in (9002, 9003):
             seen.append("received %d" % line["code"])
         elif line.get("host") == "screen" and line.get("screen") in ("pause", "notice"):
@@ -258,7 +242,7 @@ def check_pause(flick, workdir, script):
                 "closed goodbye", "raised 120"]
     if seen[:len(expected)] != expected:
         fail("the joining side did not follow the pause, resume and goodbye:\n %s" % seen)
-    err = stderr_of(workdir, "joiner")
+    err = joiner.stderr()
     if "connection lost: the other player left" not in err:
         fail("no 'the other player left' message:\n" + err)
     print("joining side followed: " + ", ".join(seen))
@@ -324,29 +308,32 @@ class RawPeer:
         self.sock.close()
 
 
-def check_raw_peer(flick, workdir):
-    if os.path.isdir(workdir):
-        shutil.rmtree(workdir)
-    os.makedirs(workdir)
-    global WORKDIR
-    WORKDIR = workdir
-    port_file = os.path.join(workdir, "port")
-    server, trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
-                                                     "--period", "20", "--frames", "600", "--reconnect-grace", "1"])
-    port = read_port(workdir, server)
+def raw_match(flick, workdir, args, env=None):
+    """In a fresh WORKDIR, a listening program with this script as the joining side, the match opened:
+    fails unless the first frames after the hello are the session id, the match, the picture and the held
+    code 1. (server, peer, hello, the three frames before code 1)."""
+    fresh(workdir)
+    server, port = listen(flick, workdir, args, env=env)
     peer = RawPeer(port)
     hello, received = peer.open_match()
     codes = [code for code, _ in received] + [peer.read()[0]]
-    if hello != (9000, b"2;0;20") or codes != [9006, 9009, 9001, 1] or len(received[0][1]) != 32:
-        fail("expected hello '2;0;20', the session id, the match, the picture, then the held code 1; got %s %s"
-             % (hello, codes))
+    if codes != [9006, 9009, 9001, 1]:
+        fail("expected the session id, the match, the picture and code 1; got %s" % codes)
+    return server, peer, hello, received
+
+
+def check_raw_peer(flick, workdir):
+    server, peer, hello, received = raw_match(flick, workdir,
+                                              ["--period", "20", "--frames", "600", "--reconnect-grace", "1"])
+    if hello != (9000, b"2;0;20") or len(received[0][1]) != 32:
+        fail("expected hello '2;0;20' and a session id of 32 characters; got %s %s" % (hello, received[0]))
     for code, text in ((999, b"a;b"), (100, b""), (120, b""), (9099, b""), (1, b"")):
         peer.send(code, text)
     time.sleep(1.0)
     peer.sock.sendall(struct.pack(">IiII", 12, -3, peer.seq + 1, 0))
-    status = wait(server, 20, "the listening program")
+    status = wait(server, 20)
     peer.close()
-    err = stderr_of(workdir, "server")
+    err = server.stderr()
     if status != 3:
         fail("exit status %s, expected 3\n%s" % (status, err))
     for expected in ("control code 100, which only this side raises; dropped",
@@ -355,7 +342,7 @@ def check_raw_peer(flick, workdir):
                      "connection lost: no connection to the other player for 1 s (protocol error: negative code)"):
         if expected not in err:
             fail("no '%s' in:\n%s" % (expected, err))
-    trace_lines = lines(trace)
+    trace_lines = server.lines()
     got = [(l.get("code"), l.get("text")) for l in trace_lines if l.get("link") == "received"]
     if (999, "a;b") not in got or (1, "") not in got:
         fail("peer codes 999 and 1 not handed on: %s" % got)
@@ -453,27 +440,9 @@ class Proxy:
 
 
 def check_cut(flick, workdir, seed):
-    global WORKDIR
-    WORKDIR = workdir
-    if os.path.isdir(workdir):
-        shutil.rmtree(workdir)
-    os.makedirs(workdir)
     common = ["--autoplay", "--seed", seed, "--period", PERIOD, "--dump-every", "3"]
-    port_file = os.path.join(workdir, "port")
-    server, server_trace = start(flick, workdir, "server",
-                                 ["--listen", "127.0.0.1:0", "--port-file", port_file] + common)
-    proxy = Proxy(read_port(workdir, server))
-    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % proxy.port] + common)
-    deadline = time.time() + 40
-    while time.time() < deadline:
-        if all(os.path.exists(t) and any(l.get("link") == "up" for l in lines(t))
-               for t in (server_trace, joiner_trace)):
-            break
-        time.sleep(0.1)
-    else:
-        server.kill()
-        joiner.kill()
-        fail("the link did not come up within 40 s")
+    server, joiner, proxy = pair(flick, workdir, common, common, through_proxy=True)
+    wait_until_linked([server, joiner])
     time.sleep(4)
     proxy.set("stall")
     time.sleep(7)
@@ -482,12 +451,9 @@ def check_cut(flick, workdir, seed):
     proxy.set("down")
     time.sleep(3)
     proxy.set("pass")
-    status = [wait(server, 400, "the listening program"), wait(joiner, 400, "the joining program")]
-    if status != [0, 0]:
-        fail("exit statuses %s, expected [0, 0]" % status)
-    sides = {}
-    for name, trace in (("server", server_trace), ("joiner", joiner_trace)):
-        trace_lines = lines(trace)
+    wait_all([server, joiner], 400, [0, 0])
+
+    def gaps_resumed(name, trace_lines):
         gaps = [l["reason"] for l in trace_lines if l.get("link") == "gap"]
         resumes = [l for l in trace_lines if l.get("link") == "resumed"]
         if len(gaps) < 2 or len(resumes) != len(gaps):
@@ -495,15 +461,9 @@ def check_cut(flick, workdir, seed):
         screens = [l.get("screen") for l in trace_lines if l.get("host") == "screen"]
         if "reconnecting" not in screens:
             fail(name + ": no reconnecting screen")
-        seen, final = events(trace_lines)
-        if final is None:
-            fail(name + ": no final statistics")
-        sides[name] = (seen, final, gaps)
-    if sides["server"][0] != sides["joiner"][0]:
-        fail("the two sides saw different matches:\n server %s\n joiner %s" % (sides["server"][0], sides["joiner"][0]))
-    figures = lambda v: (v[1], v[7], v[4], v[10])
-    if figures(sides["server"][1]) != figures(sides["joiner"][1]):
-        fail("final figures differ: server %s, joiner %s" % (sides["server"][1], sides["joiner"][1]))
+        return gaps
+
+    sides = same_match([server, joiner], gaps_resumed)
     print("cut match, seed %s: %d events, final %d-%d, gaps server %s, joiner %s, %d connections through the proxy"
           % (seed, len(sides["server"][0]), sides["server"][1][1], sides["server"][1][7], sides["server"][2],
              sides["joiner"][2], proxy.accepted))
@@ -518,24 +478,11 @@ def resident_kib(pid):
 
 
 def check_flood(flick, workdir):
-    if os.path.isdir(workdir):
-        shutil.rmtree(workdir)
-    os.makedirs(workdir)
-    global WORKDIR
-    WORKDIR = workdir
-    port_file = os.path.join(workdir, "port")
     # Under the address sanitizer freed memory waits in its quarantine (256 MiB by default) before it is
     # used again, which would count as growth here; without the sanitizer the option is not read.
     asan = {"ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0"]))}
-    server, trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
-                                                     "--period", "20", "--frames", "900", "--reconnect-grace", "1"],
-                          extra_env=asan)
-    port = read_port(workdir, server)
-    peer = RawPeer(port)
-    _, received = peer.open_match()
-    codes = [code for code, _ in received] + [peer.read()[0]]
-    if codes != [9006, 9009, 9001, 1]:
-        fail("expected the session id, the match, the picture and code 1; got %s" % codes)
+    server, peer, _, _ = raw_match(flick, workdir, ["--period", "20", "--frames", "900", "--reconnect-grace", "1"],
+                                   env=asan)
     peer.send(1)
     time.sleep(1.0)
     before = resident_kib(server.pid)
@@ -553,13 +500,13 @@ def check_flood(flick, workdir):
     time.sleep(1.0)
     if server.poll() is None:
         peak = max(peak, resident_kib(server.pid))
-    status = wait(server, 60, "the listening program")
+    status = wait(server, 60)
     peer.close()
     growth_mib = (peak - before) / 1024.0
-    err = stderr_of(workdir, "server")
+    err = server.stderr()
     if growth_mib >= 64:
         fail("memory grew by %.1f MiB under the flood (%d frames sent)" % (growth_mib, sent))
-    closed = [l for l in lines(trace) if l.get("link") == "closed"]
+    closed = [l for l in server.lines() if l.get("link") == "closed"]
     if closed and closed[0]["reason"] != "peer queue full":
         fail("the link closed for another reason: %s" % closed)
     if closed and (status != 3 or "passed their bound" not in err):
@@ -569,25 +516,13 @@ def check_flood(flick, workdir):
 
 
 def check_settings(flick, workdir):
-    global WORKDIR
-    WORKDIR = workdir
-    if os.path.isdir(workdir):
-        shutil.rmtree(workdir)
-    os.makedirs(workdir)
     listener_settings = {"names": ["Ana", "Guest"], "teams": [3, 4], "uniforms": [5, 6], "theme": 1}
     joiner_settings = {"names": ["Host", "Bruno;B"], "teams": [7, 8], "uniforms": [9, 10], "theme": 2}
     common = ["--autoplay", "--seed", "3", "--period", PERIOD, "--frames", "450", "--dump-every", "30"]
-    port_file = os.path.join(workdir, "port")
-    server, server_trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file] +
-                                 common, settings=listener_settings)
-    port = read_port(workdir, server)
-    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % port] + common,
-                                 settings=joiner_settings)
-    wait(server, 120, "the listening program")
-    wait(joiner, 120, "the joining program")
+    server, joiner, _ = pair(flick, workdir, common, common, settings=(listener_settings, joiner_settings))
+    wait_all([server, joiner], 120)
     records = {}
-    for name, trace in (("server", server_trace), ("joiner", joiner_trace)):
-        trace_lines = lines(trace)
+    for name, trace_lines in (("server", server.lines()), ("joiner", joiner.lines())):
         loads = [i for i, l in enumerate(trace_lines) if l.get("call") == "loadGameProperties"]
         if not loads:
             fail(name + ": no settings record read")
@@ -608,67 +543,40 @@ def check_settings(flick, workdir):
 
 
 def check_give_up(flick, workdir):
-    global WORKDIR
-    WORKDIR = workdir
-    if os.path.isdir(workdir):
-        shutil.rmtree(workdir)
-    os.makedirs(workdir)
-    script = os.path.join(workdir, "giveup.script")
-    with open(script, "w") as f:
-        # The give-up button of the reconnect screen, in points from the bottom-left of 1280x720.
-        f.write("240 screenshot %s\n240 down 640 289\n242 up 640 289\n" % os.path.join(workdir, "gap.png"))
+    # The give-up button of the reconnect screen, in points from the bottom-left of 1280x720.
+    script = "240 screenshot %s\n240 down 640 289\n242 up 640 289\n" % os.path.join(workdir, "gap.png")
     common = ["--period", PERIOD, "--frames", "900"]
-    port_file = os.path.join(workdir, "port")
-    server, server_trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
-                                                            "--script", script] + common)
-    proxy = Proxy(read_port(workdir, server))
-    joiner, joiner_trace = start(flick, workdir, "joiner", ["--connect", "127.0.0.1:%d" % proxy.port,
-                                                            "--reconnect-grace", "4"] + common)
+    server, joiner, proxy = pair(flick, workdir, ["--script", os.path.join(workdir, "giveup.script")] + common,
+                                 ["--reconnect-grace", "4"] + common, through_proxy=True,
+                                 files={"giveup.script": script})
     time.sleep(3)
     proxy.set("down")
-    status = [wait(server, 60, "the listening program"), wait(joiner, 60, "the joining program")]
-    if status != [3, 3]:
-        fail("exit statuses %s, expected [3, 3]" % status)
-    server_err, joiner_err = stderr_of(workdir, "server"), stderr_of(workdir, "joiner")
+    wait_all([server, joiner], 60, [3, 3])
+    server_err, joiner_err = server.stderr(), joiner.stderr()
     if "connection lost: this player gave up waiting for the other one" not in server_err:
         fail("the listening side does not report that its player gave up:\n" + server_err)
     if "connection lost: no connection to the other player for 4 s" not in joiner_err:
         fail("the joining side does not report the lost connection:\n" + joiner_err)
-    pressed = [l.get("button") for l in lines(server_trace) if l.get("host") == "button"]
+    pressed = [l.get("button") for l in server.lines() if l.get("host") == "button"]
     if "giveup" not in pressed:
         fail("the give-up button was not pressed: %s" % pressed)
     print("given up: " + server_err.strip().splitlines()[-1] + " / " + joiner_err.strip().splitlines()[-1])
 
 
 def check_mismatch(flick, workdir):
-    (server, _), (joiner, _) = pair(flick, workdir, ["--period", "20", "--frames", "900"],
-                                    ["--period", "30", "--frames", "900"])
-    status = [wait(server, 60, "the listening program"), wait(joiner, 60, "the joining program")]
-    if status != [2, 2]:
-        fail("exit statuses %s, expected [2, 2]" % status)
-    for name, expected in (("server", "the period is 20 s here and 30 s on the other side"),
-                           ("joiner", "the period is 30 s here and 20 s on the other side")):
-        err = stderr_of(workdir, name)
+    server, joiner, _ = pair(flick, workdir, ["--period", "20", "--frames", "900"],
+                             ["--period", "30", "--frames", "900"])
+    wait_all([server, joiner], 60, [2, 2])
+    for program, expected in ((server, "the period is 20 s here and 30 s on the other side"),
+                              (joiner, "the period is 30 s here and 20 s on the other side")):
+        err = program.stderr()
         if expected not in err:
-            fail("%s does not name the difference:\n%s" % (name, err))
-    print("both refused: " + stderr_of(workdir, "server").strip().splitlines()[-1])
+            fail("%s does not name the difference:\n%s" % (program.name, err))
+    print("both refused: " + server.stderr().strip().splitlines()[-1])
 
 
 def check_pause_before_kickoff(flick, workdir):
-    if os.path.isdir(workdir):
-        shutil.rmtree(workdir)
-    os.makedirs(workdir)
-    global WORKDIR
-    WORKDIR = workdir
-    port_file = os.path.join(workdir, "port")
-    server, trace = start(flick, workdir, "server", ["--listen", "127.0.0.1:0", "--port-file", port_file,
-                                                     "--period", "20", "--frames", "900", "--dump-every", "5"])
-    port = read_port(workdir, server)
-    peer = RawPeer(port)
-    _, received = peer.open_match()
-    codes = [code for code, _ in received] + [peer.read()[0]]
-    if codes != [9006, 9009, 9001, 1]:
-        fail("expected the session id, the match, the picture and code 1; got %s" % codes)
+    server, peer, _, _ = raw_match(flick, workdir, ["--period", "20", "--frames", "900", "--dump-every", "5"])
     # The other player pauses before its side is ready, then starts and kicks behind the pause.
     peer.send(9002)
     time.sleep(0.5)
@@ -678,11 +586,11 @@ def check_pause_before_kickoff(flick, workdir):
     peer.send(9003)
     time.sleep(2.0)
     peer.send(9004)
-    status = wait(server, 20, "the listening program")
+    status = wait(server, 20)
     peer.close()
     if status != 3:
         fail("exit status %s, expected 3 (the goodbye during the match)" % status)
-    trace_lines = lines(trace)
+    trace_lines = server.lines()
     resumed = next((l["frame"] for l in trace_lines if l.get("host") == "message" and l.get("code") == 101), None)
     if resumed is None:
         fail("the peer's resume raised no 101")

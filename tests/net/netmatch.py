@@ -29,13 +29,16 @@ with exit 3 within grace + 2 s; a silent connection is closed after about 10 s a
 plays the whole match.
 """
 import argparse
-import json
 import os
 import shutil
 import signal
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from programs import Program, wait_for  # noqa: E402
+from traces import TraceError, events  # noqa: E402
 
 SKIP = 77
 PORT = 47111
@@ -156,81 +159,9 @@ class Net:
         self.daemons = []
 
 
-class Program:
-    def __init__(self, flick, net, ns, workdir, name, args):
-        self.name = name
-        self.trace = os.path.join(workdir, name + ".trace")
-        self.err_path = os.path.join(workdir, name + ".err")
-        env = dict(os.environ)
-        env["XDG_CACHE_HOME"] = os.path.join(workdir, name + "-cache")
-        env["XDG_CONFIG_HOME"] = os.path.join(workdir, name + "-config")
-        env["XDG_DATA_HOME"] = os.path.join(workdir, name + "-data")
-        command = ["ip", "netns", "exec", ns, flick, "--headless", "--no-draw", "--mute", "--trace", self.trace,
-                   "--dump-every", "3"] + args
-        self.process = subprocess.Popen(command, stdout=open(os.path.join(workdir, name + ".out"), "w"),
-                                        stderr=open(self.err_path, "w"))
-        self.ended_at = None
-
-    def poll(self):
-        status = self.process.poll()
-        if status is not None and self.ended_at is None:
-            self.ended_at = time.time()
-        return status
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-    def lines(self):
-        out = []
-        if os.path.exists(self.trace):
-            with open(self.trace) as f:
-                for line in f:
-                    try:
-                        out.append(json.loads(line))
-                    except ValueError:
-                        pass  # a line still being written
-        return out
-
-    def stderr(self):
-        return open(self.err_path).read() if os.path.exists(self.err_path) else ""
-
-
-def events(trace_lines):
-    """The match as one side saw it: score and foul changes (from the dumps) and turn ends (the 320s
-    sent or received), in order; and the final statistics."""
-    out, last, final = [], None, None
-    for line in trace_lines:
-        dump = line.get("dump")
-        if isinstance(dump, dict) and "team1" in dump and "team2" in dump:
-            figures = (dump["team1"].get("goals"), dump["team2"].get("goals"),
-                       dump["team1"].get("faults"), dump["team2"].get("faults"))
-            if last is not None and figures != last:
-                if figures[:2] != last[:2]:
-                    out.append(("score", figures[0], figures[1]))
-                if figures[2:] != last[2:]:
-                    out.append(("fouls", figures[2], figures[3]))
-            last = figures
-        code = None
-        if line.get("call") == "sendMessage" or line.get("link") == "received":
-            code = line.get("code")
-        if code == 320:
-            out.append(("turn end", line.get("text")))
-        if line.get("call") == "showStatistics" and line.get("values") and line["values"][-1] is False:
-            final = line["values"]
-    return out, final
-
-
-def wait_for(predicate, seconds, programs):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if predicate():
-            return True
-        if any(p.poll() is not None for p in programs):
-            return predicate()
-        time.sleep(0.1)
-    return False
+def in_namespace(flick, ns, workdir, name, args):
+    """One side of the match, run in network namespace `ns`, dumping every third frame."""
+    return Program(flick, workdir, name, ["--dump-every", "3"] + args, prefix=["ip", "netns", "exec", ns])
 
 
 def kicked_off(program):
@@ -308,8 +239,8 @@ def main():
         grace = args.grace
         if flick_has(args.flick, "--reconnect-grace"):
             common += ["--reconnect-grace", str(grace)]
-        listener = Program(args.flick, net, net.listener_ns, args.workdir, "server",
-                           ["--listen", "%s:%d" % (LISTEN_ADDR, PORT)] + common)
+        listener = in_namespace(args.flick, net.listener_ns, args.workdir, "server",
+                                ["--listen", "%s:%d" % (LISTEN_ADDR, PORT)] + common)
         programs.append(listener)
         time.sleep(0.5)
         silent = None
@@ -318,8 +249,8 @@ def main():
             time.sleep(0.5)
         if kind == "loss":
             net.drop("numgen random mod 100 < %d drop" % int(number))
-        joiner = Program(args.flick, net, net.joiner_ns, args.workdir, "joiner",
-                         ["--connect", "%s:%d" % (LISTEN_ADDR, PORT)] + common)
+        joiner = in_namespace(args.flick, net.joiner_ns, args.workdir, "joiner",
+                              ["--connect", "%s:%d" % (LISTEN_ADDR, PORT)] + common)
         programs.append(joiner)
 
         # A whole match: two periods, the break, the final screen, and the link's own waits.
@@ -422,6 +353,9 @@ def main():
         return SKIP
     except KeyboardInterrupt as stop:
         print("STOPPED %s: %s" % (cell, stop))
+        return 1
+    except TraceError as error:
+        print("RESULT %s: broken trace: %s -> FAIL" % (cell, error))
         return 1
     except (RuntimeError, subprocess.TimeoutExpired) as error:
         print("RESULT %s: harness error: %s -> FAIL" % (cell, error))
