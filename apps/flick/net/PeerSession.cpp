@@ -13,6 +13,7 @@
 #include "config/Resources.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/HostScreens.h"
+#include "engine/base/FileIO.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "host/HostCodes.h"
@@ -49,22 +50,13 @@ bool isPeerCode(int code) {
            (code >= PeerProtocol::CMD_MOVE_BUTTON && code <= PeerProtocol::CMD_FINISH_GAME);
 }
 
+/// Replaces the port file at once, so that a program waiting for it reads the whole number or nothing.
 bool writePortFile(const std::string& path, int port, std::string& error) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << port << "\n";
-        if (!out.flush()) {
-            error = "cannot write the port file '" + path + "'";
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write the port file '" + path + "'";
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::string why;
+    // Read by another program while this one runs, not kept: no flush to the disk.
+    if (engine::writeFileAtomically(path, std::to_string(port) + "\n", 0666, false, why)) return true;
+    error = "cannot write the port file '" + path + "': " + why;
+    return false;
 }
 
 int64_t nowMillis() {
