@@ -125,7 +125,6 @@ int Runner::runHeadless() {
         std::cerr << "flick: " << director->getLastError() << "\n";
         return 1;
     }
-    director->setAnimationInterval(1.0f / 30.0f);
     engine::Renderer::setShortcutsEnabled(!options_.plainDrawing);
     std::string error;
     if (!launch(*this, error)) {
@@ -135,10 +134,16 @@ int Runner::runHeadless() {
     int frames = options_.frames ? *options_.frames : std::max(1, script_.lastFrame() + 1);
     const std::vector<ScriptEvent>& events = script_.events();
     size_t next = 0;
-    const auto start = std::chrono::steady_clock::now();
+    // Paced to real time, frame N starts N frame intervals after the first: the interval the director
+    // steps the game's clock by.
+    using Wall = std::chrono::steady_clock;
+    const Wall::time_point start = Wall::now();
+    auto dueAt = [&](int frame) {
+        const std::chrono::duration<double> since(double(frame) * double(director->getAnimationInterval()));
+        return start + std::chrono::duration_cast<Wall::duration>(since);
+    };
     for (frame_ = 0; frame_ < frames && !quit_ && !failed_ && !stopSignal; ++frame_) {
-        if (pacedToRealTime)
-            std::this_thread::sleep_until(start + std::chrono::microseconds(int64_t(frame_) * 1000000 / 30));
+        if (pacedToRealTime) std::this_thread::sleep_until(dueAt(frame_));
         while (next < events.size() && events[next].frame == frame_ && !quit_) events[next++].apply(*this);
         if (quit_) break;
         director->stepFrame();
@@ -172,7 +177,6 @@ int Runner::runWindow() {
     }
     if (auto* window = dynamic_cast<WindowBackend*>(director->getBackend()))
         window->setIcon(FileUtils::getInstance()->fullPathForFilename("sprites/pieces/balls/ball.png"));
-    director->setAnimationInterval(1.0f / 30.0f);
     std::string error;
     if (!launch(*this, error)) {
         std::cerr << "flick: " << error << "\n";
