@@ -60,10 +60,8 @@ void LevelFive::initButton() {
 }
 
 void LevelFive::addBall() {
-    ball = createBall();
+    ball = addBallWithBody();
     if (!ball) return;
-    addChild(ball);
-    ball->initPhysics(this);
     resetBallPosition();
 }
 

@@ -49,10 +49,7 @@ bool LevelFour::init() {
 }
 
 void LevelFour::addBall() {
-    ball = createBall();
-    if (!ball) return;
-    addChild(ball);
-    ball->initPhysics(this);
+    ball = addBallWithBody();
 }
 
 void LevelFour::addButtonSprite() {

@@ -30,10 +30,7 @@ bool LevelThree::init() {
 }
 
 void LevelThree::addBall() {
-    ball = createBall();
-    if (!ball) return;
-    addChild(ball);
-    ball->initPhysics(this);
+    ball = addBallWithBody();
 }
 
 void LevelThree::addButton() {

@@ -34,10 +34,8 @@ void LevelTwo::initButton() {
 }
 
 void LevelTwo::addBall() {
-    ball = createBall();
+    ball = addBallWithBody();
     if (!ball) return;
-    addChild(ball);
-    ball->initPhysics(this);
     const float f =
         Layout::GOAL_OUTER_AREA_SEMI_CIRCLE_RADIUS + Layout::WIDTH_RATIO__FIELD_TO_GOAL_OUTER_AREA;
     ball->setPositionInVexel(field->getPosInPlayArea(isHome ? f : 1 - f, 0.5f));

@@ -278,8 +278,12 @@ FieldPiece* TrainingGameLayerScene::createPiece() {
                                        record.firstTeamId, field.get());
 }
 
-BallSprite* TrainingGameLayerScene::createBall() {
-    return BallSprite::spriteWithImage(Resources::BALL, field.get());
+BallSprite* TrainingGameLayerScene::addBallWithBody() {
+    BallSprite* created = BallSprite::spriteWithImage(Resources::BALL, field.get());
+    if (!created) return nullptr;
+    addChild(created);
+    created->initPhysics(this);
+    return created;
 }
 
 GoalKeeper* TrainingGameLayerScene::createGoalKeeper() {

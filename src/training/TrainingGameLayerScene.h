@@ -129,8 +129,8 @@ class TrainingGameLayerScene : public BaseLayer {
   protected:
     /// A training piece in the player's uniform and coat; null when its picture cannot be loaded.
     FieldPiece* createPiece();
-    /// The ball; null when its picture cannot be loaded.
-    BallSprite* createBall();
+    /// The ball, added to this layer with its body; null when its picture cannot be loaded.
+    BallSprite* addBallWithBody();
     /// A goalkeeper in the player's uniform; null when its picture cannot be loaded.
     GoalKeeper* createGoalKeeper();
     /// A grey overlay over `rect` (screen points), the drill's target.
