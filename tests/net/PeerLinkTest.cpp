@@ -38,31 +38,30 @@ struct Recorder {
 
     FrameTransport::Events events() {
         FrameTransport::Events e;
-        e.connected = [this](bool first) {
-            std::lock_guard<std::mutex> lock(mutex);
-            connections.push_back(first);
-            changed.notify_all();
-        };
-        e.received = [this](wire::Frame& frame) {
-            std::lock_guard<std::mutex> lock(mutex);
-            frames.push_back(frame);
-            changed.notify_all();
-        };
+        e.connected = [this](bool first) { note([&] { connections.push_back(first); }); };
+        e.received = [this](wire::Frame& frame) { note([&] { frames.push_back(frame); }); };
         e.disconnected = [this](CloseReason r, const std::string& m) {
-            std::lock_guard<std::mutex> lock(mutex);
-            ++disconnects;
-            reason = r;
-            message = m;
-            changed.notify_all();
+            note([&] {
+                ++disconnects;
+                reason = r;
+                message = m;
+            });
         };
         e.failed = [this](CloseReason r, const std::string& m) {
-            std::lock_guard<std::mutex> lock(mutex);
-            ++failures;
-            reason = r;
-            message = m;
-            changed.notify_all();
+            note([&] {
+                ++failures;
+                reason = r;
+                message = m;
+            });
         };
         return e;
+    }
+    /// Makes `change` under the lock and wakes the waiters.
+    template <class Change>
+    void note(Change change) {
+        std::lock_guard<std::mutex> lock(mutex);
+        change();
+        changed.notify_all();
     }
     bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds within = WAIT) {
         std::unique_lock<std::mutex> lock(mutex);
@@ -142,6 +141,11 @@ TEST(PeerLink, NumberedFramesArriveInOrderWithTheirNumbersAndOversizedOnesAreRef
     }
     EXPECT_EQ(atJoiner.frames[0].text, picture);
     EXPECT_EQ(atJoiner.frames[1].text, "7.350000;");
+    // The count moves on when the sending thread's write returns, which can be after the joiner has read
+    // the bytes.
+    const auto deadline = std::chrono::steady_clock::now() + WAIT;
+    while (server->bytesSent() <= picture.size() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
     EXPECT_GT(server->bytesSent(), picture.size());
 
     std::string why;
