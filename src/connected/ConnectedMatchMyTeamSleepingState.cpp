@@ -9,16 +9,11 @@
 
 using namespace ConnectedRules;
 
-namespace {
-constexpr int SLEEPING_OPACITY = 150;
-constexpr int OPAQUE = 255;
-}  // namespace
-
 void ConnectedMatchMyTeamSleepingState::Enter(SoccerTeam* team) {
     MatchLayer* layer = team->layer;
     RulesSupport::setVisible(layer->kickButton, false);
     if (layer->hud) layer->hud->setMoves(0);
-    team->setOpacity(SLEEPING_OPACITY);
+    team->setOpacity(RulesSupport::WAITING_TEAM_OPACITY);
     opponent = (layer->team1 && layer->team1->player == team->player) ? layer->team2 : layer->team1;
     if (opponent) {
         opponent->resetTimer();
@@ -36,7 +31,7 @@ void ConnectedMatchMyTeamSleepingState::Execute(SoccerTeam*) {
 }
 
 void ConnectedMatchMyTeamSleepingState::Exit(SoccerTeam* team) {
-    team->setOpacity(OPAQUE);
+    team->setOpacity(RulesSupport::PLAYING_TEAM_OPACITY);
 }
 
 bool ConnectedMatchMyTeamSleepingState::OnMessage(SoccerTeam* team, const Telegram& telegram) {

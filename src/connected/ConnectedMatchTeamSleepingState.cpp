@@ -7,21 +7,16 @@
 
 using namespace ConnectedRules;
 
-namespace {
-constexpr int SLEEPING_OPACITY = 150;
-constexpr int OPAQUE = 255;
-}  // namespace
-
 void ConnectedMatchTeamSleepingState::Enter(SoccerTeam* team) {
     RulesSupport::setVisible(team->layer->kickButton, false);
     team->moves = 0;
-    team->setOpacity(SLEEPING_OPACITY);
+    team->setOpacity(RulesSupport::WAITING_TEAM_OPACITY);
 }
 
 void ConnectedMatchTeamSleepingState::Execute(SoccerTeam*) {}
 
 void ConnectedMatchTeamSleepingState::Exit(SoccerTeam* team) {
-    team->setOpacity(OPAQUE);
+    team->setOpacity(RulesSupport::PLAYING_TEAM_OPACITY);
 }
 
 bool ConnectedMatchTeamSleepingState::OnMessage(SoccerTeam* team, const Telegram& telegram) {

@@ -2,24 +2,20 @@
 
 #include "connected/ConnectedRules.h"
 #include "rules/BreakTimeState.h"
+#include "rules/RulesSupport.h"
 #include "scenes/MatchLayer.h"
 
 using namespace ConnectedRules;
 
-namespace {
-constexpr int WAITING_OPACITY = 150;
-constexpr int OPAQUE = 255;
-}  // namespace
-
 void ConnectedMatchTeamWaitingState::Enter(SoccerTeam* team) {
     team->moves = 0;
-    team->setOpacity(WAITING_OPACITY);
+    team->setOpacity(RulesSupport::WAITING_TEAM_OPACITY);
 }
 
 void ConnectedMatchTeamWaitingState::Execute(SoccerTeam*) {}
 
 void ConnectedMatchTeamWaitingState::Exit(SoccerTeam* team) {
-    team->setOpacity(OPAQUE);
+    team->setOpacity(RulesSupport::PLAYING_TEAM_OPACITY);
     if (!team->layer->getFSM()->IsInState<BreakTimeState>()) resetGoalKeeper(team);
 }
 

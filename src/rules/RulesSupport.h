@@ -18,6 +18,11 @@ class Node;
 
 namespace RulesSupport {
 
+/// Opacity (0 to 255) of the pieces and goalkeeper of a team that waits while the other has the move, and
+/// of a team that has it.
+constexpr int WAITING_TEAM_OPACITY = 150;
+constexpr int PLAYING_TEAM_OPACITY = 255;
+
 /// Game mode of the settings record the layer plays (the application's when the layer has none yet);
 /// -1 when there is no record.
 int gameMode(const BaseLayer* layer);

@@ -6,27 +6,22 @@
 #include "pieces/SoccerTeam.h"
 #include "rules/BreakTimeState.h"
 #include "rules/FaultKickState.h"
+#include "rules/RulesSupport.h"
 #include "rules/SelectKickPlayerState.h"
 #include "rules/TeamGKPreparingState.h"
 #include "rules/TeamKickState.h"
 #include "rules/TeamPlayingState.h"
 #include "scenes/MatchLayer.h"
 
-namespace {
-/// Opacity of the waiting team's pieces and goalkeeper, 0 to 255.
-constexpr int WAITING_OPACITY = 150;
-constexpr int OPAQUE = 255;
-}  // namespace
-
 void TeamWaitingState::Enter(SoccerTeam* team) {
     team->moves = 0;
-    team->setOpacity(WAITING_OPACITY);
+    team->setOpacity(RulesSupport::WAITING_TEAM_OPACITY);
 }
 
 void TeamWaitingState::Execute(SoccerTeam*) {}
 
 void TeamWaitingState::Exit(SoccerTeam* team) {
-    team->setOpacity(OPAQUE);
+    team->setOpacity(RulesSupport::PLAYING_TEAM_OPACITY);
     MatchLayer* layer = team->layer;
     if (!layer->getFSM()->IsInState<BreakTimeState>()) team->resetGoalKeeper(layer->isFirstPeriod());
 }
