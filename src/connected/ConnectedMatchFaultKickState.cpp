@@ -47,26 +47,13 @@ void ConnectedMatchFaultKickState::Exit(SoccerTeam* team) {
 }
 
 bool ConnectedMatchFaultKickState::OnMessage(SoccerTeam* team, const Telegram& telegram) {
+    if (goalDuringShot(team, field, telegram)) return true;
     switch (telegram.type) {
         case Telegram::TURN_ENDED:
             team->moves = 0;
             team->forceSleep();
             teamTo<ConnectedMatchMyTeamSleepingState>(team, field,
                                                       ConnectedMatchMyTeamSleepingState::TURN_PASSED);
-            return true;
-        case Telegram::GOAL:
-            team->moves = 0;
-            score(team);
-            team->forceSleep();
-            resetFormation(team);
-            teamTo<ConnectedMatchMyTeamSleepingState>(team, field,
-                                                      ConnectedMatchMyTeamSleepingState::TURN_PASSED);
-            return true;
-        case Telegram::OWN_GOAL:
-            team->moves = 0;
-            team->forceSleep();
-            resetFormation(team);
-            teamTo<ConnectedMatchMyTeamPlayingState>(team, field);
             return true;
         case Telegram::GOAL_KICK:
             team->moves = 0;

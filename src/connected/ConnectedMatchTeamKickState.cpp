@@ -55,25 +55,12 @@ void ConnectedMatchTeamKickState::Exit(SoccerTeam* team) {
 }
 
 bool ConnectedMatchTeamKickState::OnMessage(SoccerTeam* team, const Telegram& telegram) {
+    if (goalDuringShot(team, field, telegram)) return true;
     switch (telegram.type) {
         case Telegram::FAULT:
             teamTo<ConnectedMatchGKPreparingState>(team, field);
             return true;
         case Telegram::GOAL_KICK:
-            return true;
-        case Telegram::GOAL:
-            team->moves = 0;
-            score(team);
-            team->forceSleep();
-            resetFormation(team);
-            teamTo<ConnectedMatchMyTeamSleepingState>(team, field,
-                                                      ConnectedMatchMyTeamSleepingState::TURN_PASSED);
-            return true;
-        case Telegram::OWN_GOAL:
-            team->moves = 0;
-            team->forceSleep();
-            resetFormation(team);
-            teamTo<ConnectedMatchMyTeamPlayingState>(team, field);
             return true;
         default:
             return false;

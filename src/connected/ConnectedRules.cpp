@@ -1,6 +1,7 @@
 #include "connected/ConnectedRules.h"
 
 #include "connected/ConnectedMatchLayer.h"
+#include "connected/ConnectedTeamStates.h"
 #include "host/MessageHandler.h"
 #include "host/PeerProtocol.h"
 #include "pieces/FieldPiece.h"
@@ -46,6 +47,27 @@ void resetGoalKeeper(SoccerTeam* team) {
 
 void score(SoccerTeam* team) {
     team->goalScore(team->layer->isFirstPeriod());
+}
+
+bool goalDuringShot(SoccerTeam* team, Field* field, const Telegram& telegram) {
+    switch (telegram.type) {
+        case Telegram::GOAL:
+            team->moves = 0;
+            score(team);
+            team->forceSleep();
+            resetFormation(team);
+            teamTo<ConnectedMatchMyTeamSleepingState>(team, field,
+                                                      ConnectedMatchMyTeamSleepingState::TURN_PASSED);
+            return true;
+        case Telegram::OWN_GOAL:
+            team->moves = 0;
+            team->forceSleep();
+            resetFormation(team);
+            teamTo<ConnectedMatchMyTeamPlayingState>(team, field);
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace ConnectedRules

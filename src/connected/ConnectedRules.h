@@ -54,4 +54,9 @@ void resetFormation(SoccerTeam* team);
 void resetGoalKeeper(SoccerTeam* team);
 void score(SoccerTeam* team);
 
+/// GOAL and OWN_GOAL while this device's team shoots (an announced shot or a foul kick): moves 0, the
+/// team asleep and its formation reset; after a goal it scores first and then sleeps with the turn passed,
+/// after an own goal it plays. True when the telegram was one of the two.
+bool goalDuringShot(SoccerTeam* team, Field* field, const Telegram& telegram);
+
 }  // namespace ConnectedRules
