@@ -407,6 +407,39 @@ TEST_F(ActiveDevice, AContactWhileNeitherSideMovesHereIsNotCharged) {
     EXPECT_EQ(layer->collisions.size(), 1u) << "the pair stays at the head";
 }
 
+TEST_F(ActiveDevice, AGoalOrAnOwnGoalDuringAShotOrAFoulKickHereEndsItForThisTeam) {
+    using MakeState = std::function<std::unique_ptr<TeamState>(Field*)>;
+    const MakeState shot = [](Field* f) { return std::make_unique<ConnectedMatchTeamKickState>(f); };
+    const MakeState foulKick = [](Field* f) { return std::make_unique<ConnectedMatchFaultKickState>(f); };
+    struct Case {
+        const char* name;
+        MakeState shooting;
+        Telegram::MESSAGE_TYPE telegram;
+        int goals;         ///< team 1's goals after it
+        const char* then;  ///< team 1's state after it
+    };
+    const std::vector<Case> cases = {
+        {"goal from a shot", shot, Telegram::GOAL, 1, "ConnectedMatchMyTeamSleepingState"},
+        {"own goal during a shot", shot, Telegram::OWN_GOAL, 0, "ConnectedMatchMyTeamPlayingState"},
+        {"goal from a foul kick", foulKick, Telegram::GOAL, 1, "ConnectedMatchMyTeamSleepingState"},
+        {"own goal during a foul kick", foulKick, Telegram::OWN_GOAL, 0, "ConnectedMatchMyTeamPlayingState"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        team1()->goals = 0;
+        team1()->getFSM()->ChangeState(c.shooting(layer->getField()));
+        team1()->moves = 1;
+        EXPECT_TRUE(team1()->getFSM()->HandleMessage(Telegram(0, 0, c.telegram)));
+        EXPECT_EQ(team1()->goals, c.goals);
+        EXPECT_EQ(team1()->moves, 0);
+        ASSERT_EQ(stateOf(team1()), c.then);
+        if (auto* sleeping =
+                dynamic_cast<ConnectedMatchMyTeamSleepingState*>(team1()->getFSM()->getCurrentState())) {
+            EXPECT_EQ(sleeping->reason, ConnectedMatchMyTeamSleepingState::TURN_PASSED);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
