@@ -51,6 +51,8 @@ import sys
 import threading
 import time
 
+# The shared support is imported from the source tree, which stays as it is (no bytecode cache).
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from programs import Program, wait_for  # noqa: E402
 from traces import events  # noqa: E402  (check_online.py takes it from here too)
