@@ -1,14 +1,22 @@
 // How the computer opponent does in whole matches: seeded headless matches of the desktop program
 // without drawing, each level against the autoplay player and against the levels below it, and the
 // win/draw/loss table. The computer's team alternates with the seed (odd seeds team 1, even team 2), so
-// neither end of the pitch is favoured; the matches run side by side. Options before the benchmark's
-// own: --matches=N (50 a pairing), --period=SECONDS (30), --jobs=J (half the cores).
+// neither end of the pitch is favoured; the matches run side by side. Between two levels it also prints
+// the share of the decided matches the higher level won. A match that gives no result is named with
+// its seed and why (could not start, exit status, signal, no statistics, or killed after the time
+// limit). The matches run a private copy of the program, so that a rebuild meanwhile cannot break them.
+// Options before the benchmark's own: --matches=N (50 a pairing), --period=SECONDS (30), --jobs=J (half
+// the cores), --timeout=SECONDS (a match's wall-clock limit, 600).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -25,22 +33,26 @@ namespace {
 int matches = 50;
 int period = 30;
 int jobs = 0;
+int timeoutSeconds = 600;
+std::string program = FLICK_PROGRAM;  ///< the copy the matches run
 
 struct Pairing {
     const char* name;
     std::vector<std::string> args;  ///< the computer's options; the other side is the rest
+    bool levels;                    ///< both sides are levels of the computer
 };
 const Pairing PAIRINGS[] = {
-    {"level 1 vs autoplay", {"--cpu", "1", "--autoplay"}},
-    {"level 2 vs autoplay", {"--cpu", "2", "--autoplay"}},
-    {"level 3 vs autoplay", {"--cpu", "3", "--autoplay"}},
-    {"level 2 vs level 1", {"--cpu", "2", "--cpu2", "1"}},
-    {"level 3 vs level 2", {"--cpu", "3", "--cpu2", "2"}},
-    {"level 3 vs level 1", {"--cpu", "3", "--cpu2", "1"}},
+    {"level 1 vs autoplay", {"--cpu", "1", "--autoplay"}, false},
+    {"level 2 vs autoplay", {"--cpu", "2", "--autoplay"}, false},
+    {"level 3 vs autoplay", {"--cpu", "3", "--autoplay"}, false},
+    {"level 2 vs level 1", {"--cpu", "2", "--cpu2", "1"}, true},
+    {"level 3 vs level 2", {"--cpu", "3", "--cpu2", "2"}, true},
+    {"level 3 vs level 1", {"--cpu", "3", "--cpu2", "1"}, true},
 };
 
 struct Table {
     int wins = 0, draws = 0, losses = 0, goalsFor = 0, goalsAgainst = 0, failed = 0;
+    std::vector<std::string> failures;  ///< "seed N: why", one per match without a result
 };
 std::map<std::string, Table> tables;
 
@@ -50,9 +62,9 @@ std::string tracePath(int seed) {
 
 pid_t start(const Pairing& pairing, int seed) {
     const int team = seed % 2 == 1 ? 1 : 2;
-    std::vector<std::string> args = {FLICK_PROGRAM, "--headless",         "--no-draw", "--mute",
-                                     "--seed",      std::to_string(seed), "--period",  std::to_string(period),
-                                     "--cpu-team",  std::to_string(team), "--trace",   tracePath(seed)};
+    std::vector<std::string> args = {program,      "--headless",         "--no-draw", "--mute",
+                                     "--seed",     std::to_string(seed), "--period",  std::to_string(period),
+                                     "--cpu-team", std::to_string(team), "--trace",   tracePath(seed)};
     args.insert(args.end(), pairing.args.begin(), pairing.args.end());
     return spawnQuiet(args);
 }
@@ -78,14 +90,32 @@ void BM_Matches(benchmark::State& state, const Pairing& pairing) {
     Table table;
     for (auto _ : state) {
         table = Table();
-        std::map<pid_t, int> running;  // pid -> seed
+        struct Running {
+            int seed;
+            std::chrono::steady_clock::time_point started;
+            bool killed = false;
+        };
+        std::map<pid_t, Running> running;
         int next = 1;
+        auto fail = [&](int seed, const std::string& why) {
+            ++table.failed;
+            table.failures.push_back("seed " + std::to_string(seed) + ": " + why);
+            std::fprintf(stderr, "%s: seed %d gave no result: %s\n", pairing.name, seed, why.c_str());
+        };
         auto finish = [&](pid_t pid, int status) {
-            const int seed = running[pid];
+            const Running match = running[pid];
             running.erase(pid);
+            const int seed = match.seed;
             int g1 = 0, g2 = 0;
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !finalScore(tracePath(seed), g1, g2)) {
-                ++table.failed;
+            if (match.killed) {
+                fail(seed, "still running after " + std::to_string(timeoutSeconds) + " s, killed");
+            } else if (WIFSIGNALED(status)) {
+                fail(seed, std::string("ended by signal ") + std::to_string(WTERMSIG(status)) + " (" +
+                               strsignal(WTERMSIG(status)) + ")");
+            } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                fail(seed, "exit status " + std::to_string(WEXITSTATUS(status)));
+            } else if (!finalScore(tracePath(seed), g1, g2)) {
+                fail(seed, "no final statistics in its trace");
             } else {
                 const int mine = seed % 2 == 1 ? g1 : g2, theirs = seed % 2 == 1 ? g2 : g1;
                 table.goalsFor += mine;
@@ -98,16 +128,28 @@ void BM_Matches(benchmark::State& state, const Pairing& pairing) {
             while (next <= matches && int(running.size()) < jobs) {
                 const pid_t pid = start(pairing, next);
                 if (pid < 0) {
-                    ++table.failed;
+                    fail(next, "could not start " + program);
                 } else {
-                    running[pid] = next;
+                    running[pid] = {next, std::chrono::steady_clock::now()};
                 }
                 ++next;
             }
+            if (running.empty()) continue;
             int status = 0;
-            const pid_t done = waitpid(-1, &status, 0);
+            const pid_t done = waitpid(-1, &status, WNOHANG);
             if (done < 0) break;
-            if (running.count(done)) finish(done, status);
+            if (done > 0) {
+                if (running.count(done)) finish(done, status);
+                continue;
+            }
+            // None has ended: a match past the time limit is stopped (and reaped above once gone).
+            const auto now = std::chrono::steady_clock::now();
+            for (auto& [pid, match] : running)
+                if (!match.killed && now - match.started > std::chrono::seconds(timeoutSeconds)) {
+                    kill(pid, SIGKILL);
+                    match.killed = true;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
     tables[pairing.name] = table;
@@ -125,11 +167,19 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::sscanf(argv[i], "--matches=%d", &matches) == 1 ||
             std::sscanf(argv[i], "--period=%d", &period) == 1 ||
-            std::sscanf(argv[i], "--jobs=%d", &jobs) == 1)
+            std::sscanf(argv[i], "--jobs=%d", &jobs) == 1 ||
+            std::sscanf(argv[i], "--timeout=%d", &timeoutSeconds) == 1)
             continue;
         rest.push_back(argv[i]);
     }
     if (jobs <= 0) jobs = std::max(1, int(std::thread::hardware_concurrency() + 1) / 2);
+    if (timeoutSeconds <= 0) timeoutSeconds = 600;
+    // A private copy of the program: a rebuild while the matches run replaces the build's file.
+    const std::string copy = "/tmp/flick-bench-cpu-" + std::to_string(getpid()) + ".program";
+    std::error_code copied;
+    std::filesystem::copy_file(FLICK_PROGRAM, copy, std::filesystem::copy_options::overwrite_existing,
+                               copied);
+    if (!copied) program = copy;
     for (const Pairing& p : PAIRINGS)
         benchmark::RegisterBenchmark(("BM_Matches/" + std::string(p.name)).c_str(), BM_Matches, p)
             ->Unit(benchmark::kSecond)
@@ -137,16 +187,24 @@ int main(int argc, char** argv) {
             ->Repetitions(1);
     FigureReporter reporter;
     for (const Pairing& p : PAIRINGS) {
-        reporter.addFigure([name = std::string(p.name)](const FigureReporter::Medians&) {
+        reporter.addFigure([name = std::string(p.name), levels = p.levels](const FigureReporter::Medians&) {
             const Table& t = tables[name];
-            const std::string detail = std::to_string(t.wins) + " won, " + std::to_string(t.draws) +
-                                       " drawn, " + std::to_string(t.losses) + " lost of " +
-                                       std::to_string(matches) + " seeded matches of 2 x " +
-                                       std::to_string(period) + " s; goals " + std::to_string(t.goalsFor) +
-                                       ":" + std::to_string(t.goalsAgainst);
+            std::string detail = std::to_string(t.wins) + " won, " + std::to_string(t.draws) + " drawn, " +
+                                 std::to_string(t.losses) + " lost of " + std::to_string(matches) +
+                                 " seeded matches of 2 x " + std::to_string(period) + " s; goals " +
+                                 std::to_string(t.goalsFor) + ":" + std::to_string(t.goalsAgainst);
+            if (t.failed) detail += "; " + std::to_string(t.failed) + " without a result";
             printFigure("computer " + name + " wins", 100.0 * t.wins / std::max(1, matches), "%", detail);
+            if (levels)
+                printFigure("computer " + name + " wins of the decided",
+                            100.0 * t.wins / std::max(1, t.wins + t.losses), "%",
+                            std::to_string(t.wins) + " of " + std::to_string(t.wins + t.losses) + " decided");
+            for (const std::string& f : t.failures)
+                std::printf("  %s without a result: %s\n", name.c_str(), f.c_str());
         });
     }
     int count = int(rest.size());
-    return runBenchmarks(count, rest.data(), reporter, 1);
+    const int status = runBenchmarks(count, rest.data(), reporter, 1);
+    if (program != FLICK_PROGRAM) std::remove(program.c_str());
+    return status;
 }
