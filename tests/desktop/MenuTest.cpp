@@ -319,6 +319,11 @@ class ShellScreensTest : public HeadlessFixture {
         tap(buttons[id]["x"].get<float>(), buttons[id]["y"].get<float>());
         step(2);
     }
+    /// A key pressed and released, delivered at the next frame; what it presses acts in the one after.
+    void press(engine::KeyCode code) {
+        key(code);
+        step(2);
+    }
     std::vector<std::string> buttonIds() {
         std::vector<std::string> ids;
         const nlohmann::ordered_json shown = screens_.describe();
@@ -368,6 +373,98 @@ TEST_F(ShellScreensTest, QuittingARunningMatchAsksFirst) {
     EXPECT_EQ(codes_, std::vector<int>{120});
     EXPECT_EQ(menus_, 1);
     EXPECT_EQ(ended_, 0);
+}
+
+// A notice (the other player left, the connection was lost) says its title once; with a menu its menu
+// button and the back key go to the menu and its quit button ends the program, as each says.
+TEST_F(ShellScreensTest, ANoticesButtonsDoWhatTheySay) {
+    screens_.notice("THE OTHER PLAYER LEFT", "The match ended before full time.");
+    EXPECT_EQ(buttonIds(), (std::vector<std::string>{"menu", "quit"}));
+    EXPECT_EQ(screens_.describe()["buttons"]["quit"]["label"], "QUIT");
+    EXPECT_EQ(screens_.describe()["lines"], (std::vector<std::string>{"The match ended before full time."}));
+    pressButton("quit");
+    EXPECT_EQ(ended_, 1);
+    EXPECT_EQ(menus_, 0);
+
+    screens_.notice("CONNECTION LOST", "");
+    EXPECT_FALSE(screens_.describe().contains("lines"));  // no empty line under the title
+    pressButton("menu");
+    EXPECT_EQ(menus_, 1);
+    screens_.notice("CONNECTION LOST", "");
+    screens_.backKey();
+    step();
+    EXPECT_EQ(menus_, 2);
+    EXPECT_EQ(ended_, 1);
+
+    // Without a menu the notice's only way out ends the program.
+    screens_.toMenu = nullptr;
+    screens_.notice("CONNECTION LOST", "Reset by peer");
+    EXPECT_EQ(buttonIds(), std::vector<std::string>{"quit"});
+}
+
+// Keyboard players: the default button has the focus, Tab and the arrows move it (round the row), Enter
+// presses it; leaving a running match defaults to keeping on playing.
+TEST_F(ShellScreensTest, EnterPressesTheFocusedButtonAndTabMovesTheFocus) {
+    screens_.statistics(values_, true);
+    EXPECT_EQ(screens_.describe()["focus"], "resume");
+    press(engine::KeyCode::TAB);
+    EXPECT_EQ(screens_.describe()["focus"], "restart");
+    press(engine::KeyCode::RIGHT_ARROW);
+    press(engine::KeyCode::DOWN_ARROW);
+    EXPECT_EQ(screens_.describe()["focus"], "quit");
+    press(engine::KeyCode::TAB);  // past the last: the first again
+    EXPECT_EQ(screens_.describe()["focus"], "resume");
+    press(engine::KeyCode::LEFT_ARROW);  // before the first: the last
+    EXPECT_EQ(screens_.describe()["focus"], "quit");
+    press(engine::KeyCode::ENTER);
+    ASSERT_EQ(screens_.shown(), HostScreens::Screen::CONFIRM_QUIT);
+    EXPECT_EQ(screens_.describe()["focus"], "no");
+    press(engine::KeyCode::ENTER);
+    EXPECT_EQ(screens_.shown(), HostScreens::Screen::PAUSE);
+    press(engine::KeyCode::ENTER);  // resume, the default
+    step(2);
+    EXPECT_EQ(screens_.shown(), HostScreens::Screen::NONE);
+    EXPECT_EQ(codes_, std::vector<int>{101});
+
+    screens_.statistics(values_, false);
+    EXPECT_EQ(screens_.describe()["focus"], "again");
+    press(engine::KeyCode::ENTER);
+    EXPECT_EQ(again_, 1);
+}
+
+// Closing the window mid-match asks first, over the paused match; keeping on playing goes back to the
+// pause screen, leaving ends the program; with no match running, or a second close while asking, the
+// window closes at once.
+TEST_F(ShellScreensTest, ClosingTheWindowMidMatchAsksFirst) {
+    EXPECT_FALSE(screens_.askBeforeClosing());  // nobody said a match runs
+    bool running = false;
+    screens_.matchRunning = [&running] { return running; };
+    EXPECT_FALSE(screens_.askBeforeClosing());
+    running = true;
+    ASSERT_TRUE(screens_.askBeforeClosing());
+    EXPECT_EQ(codes_, std::vector<int>{100});  // the match paused under the question
+    EXPECT_EQ(screens_.shown(), HostScreens::Screen::CONFIRM_CLOSE);
+    EXPECT_EQ(screens_.describe()["title"], "LEAVE THE MATCH?");
+    EXPECT_EQ(screens_.describe()["focus"], "stay");
+    EXPECT_FALSE(screens_.askBeforeClosing());  // closed again while asking: it closes
+    pressButton("stay");
+    EXPECT_EQ(screens_.shown(), HostScreens::Screen::PAUSE);
+    EXPECT_EQ(ended_, 0);
+    ASSERT_TRUE(screens_.askBeforeClosing());  // from the pause screen: no second pause
+    EXPECT_EQ(codes_, std::vector<int>{100});
+    screens_.backKey();  // Escape keeps playing too
+    step();
+    EXPECT_EQ(screens_.shown(), HostScreens::Screen::PAUSE);
+    ASSERT_TRUE(screens_.askBeforeClosing());
+    pressButton("leave");
+    EXPECT_EQ(ended_, 1);
+    EXPECT_EQ(menus_, 0);
+
+    HostScreens portuguese{engine::LanguageType::PORTUGUESE, {"Ana", "Rui"}};
+    portuguese.matchRunning = [] { return true; };
+    ASSERT_TRUE(portuguese.askBeforeClosing());
+    EXPECT_EQ(portuguese.describe()["title"], "SAIR DO JOGO?");
+    portuguese.dismiss();
 }
 
 TEST_F(ShellScreensTest, ADrillIsLeftForTheMenuFromItsDescription) {

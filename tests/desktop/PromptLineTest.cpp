@@ -12,6 +12,12 @@
 #include "rules/TeamPlayingState.h"
 #include "rules/TeamWaitingState.h"
 #include "support/MatchHarness.h"
+#include "training/LevelFive.h"
+#include "training/LevelFour.h"
+#include "training/LevelOne.h"
+#include "training/LevelThree.h"
+#include "training/LevelTwo.h"
+#include "training/TrainingFixture.h"
 
 namespace {
 
@@ -97,6 +103,68 @@ TEST_F(PromptLineTest, APressOnTheOtherSidesDiscSaysWhoseMoveItIs) {
     setStates<TeamWaitingState, TeamGKPreparingState>();
     EXPECT_EQ(PromptLine::refusalFor(*layer, mine, names, LanguageType::ENGLISH),
               "Wait: Bruno is placing the keeper");
+}
+
+}  // namespace
+
+namespace {
+
+using engine::LanguageType;
+
+class DrillPromptTest : public TrainingFixture {};
+
+// Every drill says what it asks now, in both languages, and which of five shots it is; a finished
+// drill says nothing.
+TEST_F(DrillPromptTest, EachDrillSaysWhatToDoNow) {
+    struct Case {
+        const char* drill;
+        std::function<TrainingGameLayerScene*()> start;
+        const char* english;
+        const char* portuguese;
+    };
+    const Case cases[] = {
+        {"box to box", [this] { return start<LevelOne>(0); }, "Flick your disc into the dark box",
+         "Lance o disco para a área escura"},
+        {"small box", [this] { return start<LevelTwo>(1); }, "Push the ball into the dark small box",
+         "Empurre a bola para a pequena área escura"},
+        {"beat the keeper", [this] { return start<LevelThree>(2); }, "Shot 1 of 5: beat the keeper",
+         "Remate 1 de 5: bata o guarda-redes"},
+        {"in goal", [this] { return start<LevelFour>(3); }, "Shot 1 of 5: steer your keeper, then confirm",
+         "Remate 1 de 5: mova o guarda-redes e confirme"},
+        {"dribble", [this] { return start<LevelFive>(4); },
+         "Shot 1 of 5: dribble the ball into the dark circle",
+         "Remate 1 de 5: conduza a bola ao círculo escuro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drill);
+        restart();
+        TrainingGameLayerScene* drill = c.start();
+        ASSERT_NE(drill, nullptr);
+        const std::string english = PromptLine::drillPromptFor(*drill, LanguageType::ENGLISH);
+        const std::string portuguese = PromptLine::drillPromptFor(*drill, LanguageType::PORTUGUESE);
+        EXPECT_EQ(english.rfind(c.english, 0), 0u) << english;
+        EXPECT_EQ(portuguese.rfind(c.portuguese, 0), 0u) << portuguese;
+        drill->finished = true;
+        EXPECT_EQ(PromptLine::drillPromptFor(*drill, LanguageType::ENGLISH), "");
+    }
+}
+
+// The round counts up with the attempts and the keys are named after a key was used.
+TEST_F(DrillPromptTest, TheShotCountsUpAndTheKeysAreNamed) {
+    LevelThree* drill = start<LevelThree>(2);
+    ASSERT_NE(drill, nullptr);
+    drill->attempts = 3;
+    EXPECT_EQ(PromptLine::drillPromptFor(*drill, LanguageType::ENGLISH).rfind("Shot 4 of 5:", 0), 0u);
+    const std::string keys = PromptLine::drillPromptFor(*drill, LanguageType::ENGLISH, true);
+    EXPECT_NE(keys.find("hold Space"), std::string::npos) << keys;
+
+    restart();
+    LevelFour* goal = start<LevelFour>(3);
+    ASSERT_NE(goal, nullptr);
+    EXPECT_NE(PromptLine::drillPromptFor(*goal, LanguageType::ENGLISH, true).find("arrows, then Enter"),
+              std::string::npos);
+    goal->waitingForConfirm = false;
+    EXPECT_EQ(PromptLine::drillPromptFor(*goal, LanguageType::ENGLISH), "Shot 1 of 5: the shot comes");
 }
 
 }  // namespace

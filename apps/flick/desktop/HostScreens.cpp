@@ -51,6 +51,8 @@ const char* HostScreens::screenName(Screen screen) {
             return "confirm-quit";
         case Screen::RECONNECTING:
             return "reconnecting";
+        case Screen::CONFIRM_CLOSE:
+            return "confirm-close";
         case Screen::NONE:
             break;
     }
@@ -68,6 +70,9 @@ HostScreens::Screen HostScreens::shown() {
 void HostScreens::backKey() {
     switch (shown()) {
         case Screen::NOTICE:
+            // With a menu the back key never ends the program from here.
+            onGameThread([this] { press(toMenu ? "menu" : "quit"); });
+            return;
         case Screen::RESULT:
             onGameThread([this] { press("quit"); });
             return;
@@ -77,6 +82,9 @@ void HostScreens::backKey() {
             return;
         case Screen::CONFIRM_QUIT:
             onGameThread([this] { press("no"); });
+            return;
+        case Screen::CONFIRM_CLOSE:
+            onGameThread([this] { press("stay"); });
             return;
         case Screen::RECONNECTING:
             return;  // only the give-up button leaves the wait
@@ -109,7 +117,7 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
         if (values) lastValues_ = *values;
     }
     StatisticsPanel::Content content;
-    if (values && screen != Screen::CONFIRM_QUIT) {
+    if (values && screen != Screen::CONFIRM_QUIT && screen != Screen::CONFIRM_CLOSE) {
         const std::array<int, 12>& v = *values;
         // The values come as coat, goals, touches, kicks, fouls, uniform for the first side, then the
         // second. The columns stand as the sides do in the match's top band.
@@ -130,8 +138,9 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
     }
     if (screen == Screen::NOTICE) {
         content.title = noticeTitle_;
-        content.lines = {noticeSubtitle_};  // fitted to the panel's width
-        content.buttons = {{"quit", text("QUIT", "SAIR")}};
+        if (!noticeSubtitle_.empty()) content.lines = {noticeSubtitle_};  // fitted to the panel's width
+        if (toMenu) content.buttons = {{"menu", text("MENU", "MENU")}};
+        content.buttons.push_back({"quit", text("QUIT", "SAIR")});
     } else if (screen == Screen::RECONNECTING) {
         content.title = noticeTitle_;
         content.subtitle = noticeSubtitle_;
@@ -148,6 +157,13 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
         content.title = text("QUIT THE MATCH?", "SAIR DO JOGO?");
         content.subtitle = text("The match so far is lost.", "O jogo em curso perde-se.");
         content.buttons = {{"yes", text("QUIT", "SAIR")}, {"no", text("KEEP PLAYING", "CONTINUAR")}};
+        content.defaultButton = 1;
+    } else if (screen == Screen::CONFIRM_CLOSE) {
+        content.title = text("LEAVE THE MATCH?", "SAIR DO JOGO?");
+        content.subtitle = text("Closing the window ends the match and the program.",
+                                "Fechar a janela acaba o jogo e o programa.");
+        content.buttons = {{"leave", text("LEAVE", "SAIR")}, {"stay", text("KEEP PLAYING", "CONTINUAR")}};
+        content.defaultButton = 1;
     } else if (connected) {
         content.title = text("PAUSED", "PAUSA");
         content.buttons = {{"resume", text("RESUME", "CONTINUAR")}, {"quit", text("QUIT", "SAIR")}};
@@ -165,12 +181,17 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
     }
 
     if (screen == Screen::PAUSE)
-        content.hints =
-            text("Esc resume    click a button to choose", "Esc continuar    clique num botão para escolher");
-    else if (screen == Screen::CONFIRM_QUIT)
-        content.hints = text("Esc keep playing", "Esc continuar a jogar");
+        content.hints = text("Esc resume    Enter choose    Tab or arrows move    or click a button",
+                             "Esc continuar    Enter escolher    Tab ou setas mudar    ou clique num botão");
+    else if (screen == Screen::CONFIRM_QUIT || screen == Screen::CONFIRM_CLOSE)
+        content.hints = text("Esc keep playing    Enter choose    Tab or arrows move",
+                             "Esc continuar a jogar    Enter escolher    Tab ou setas mudar");
     else if (screen == Screen::FINAL)
-        content.hints = toMenu ? text("Esc menu", "Esc menu") : text("Esc quit", "Esc sair");
+        content.hints = toMenu ? text("Esc menu    Enter choose    Tab or arrows move",
+                                      "Esc menu    Enter escolher    Tab ou setas mudar")
+                               : text("Esc quit    Enter choose", "Esc sair    Enter escolher");
+    else if (screen == Screen::NOTICE || screen == Screen::RECONNECTING)
+        content.hints = text("Enter choose", "Enter escolher");
     showPanel(screen, content);
 }
 
@@ -227,6 +248,19 @@ void HostScreens::reconnecting(const std::string& title, const std::string& subt
     show(Screen::RECONNECTING, nullptr, true);
 }
 
+bool HostScreens::askBeforeClosing() {
+    const Screen now = shown();
+    if (now == Screen::CONFIRM_CLOSE || !matchRunning || !matchRunning()) return false;
+    if (now != Screen::PAUSE && now != Screen::CONFIRM_QUIT) {
+        // The match stops under the question, as the back key stops it; its figures come back.
+        statisticsArrived_ = false;
+        if (raise) raise(HostCodes::Control::PAUSE);
+        if (!statisticsArrived_) hasLastValues_ = false;
+    }
+    show(Screen::CONFIRM_CLOSE, nullptr, true);
+    return true;
+}
+
 void HostScreens::resumed() {
     if (shown() == Screen::PAUSE) close();
 }
@@ -252,7 +286,8 @@ void HostScreens::press(const std::string& id) {
         show(Screen::CONFIRM_QUIT, nullptr, true);
         return;
     }
-    if (id == "no" && previous == Screen::CONFIRM_QUIT) {
+    if ((id == "no" && previous == Screen::CONFIRM_QUIT) ||
+        (id == "stay" && previous == Screen::CONFIRM_CLOSE)) {
         close();
         show(Screen::PAUSE, hasLastValues_ ? &lastValues_ : nullptr, true);
         return;
@@ -265,8 +300,12 @@ void HostScreens::press(const std::string& id) {
         if (raise) raise(HostCodes::Control::RESTART);
     } else if (id == "next") {
         if (raise) raise(HostCodes::Control::NEXT_TRAINING);
-    } else if (id == "quit" && toMenu && previous != Screen::FINAL) {
-        // With a menu, only the full-time screen's quit ends the program.
+    } else if (id == "leave") {
+        // The window closes as it would have: the game's replay and the settings are kept on the way out.
+        if (endProgram) endProgram();
+    } else if (id == "quit" && toMenu && previous != Screen::FINAL && previous != Screen::NOTICE) {
+        // With a menu, a quit from a game goes back to it; the full-time screen's and a notice's quit
+        // end the program.
         if (raise) raise(HostCodes::Control::POP_SCENE);
         toMenu();
     } else if (id == "quit") {
@@ -314,15 +353,22 @@ void HostScreens::description(int trainingId) {
     drillOpening_ = false;
     // With a menu the drill can be left from here.
     if (toMenu) content.buttons.push_back({"menu", text("MENU", "MENU")});
-    content.hints = text("Esc start    drag back from the disc and let go",
-                         "Esc começar    puxe o disco para trás e largue");
+    content.hints = text("Esc or Enter start    drag back from the disc and let go",
+                         "Esc ou Enter começar    puxe o disco para trás e largue");
     showPanel(Screen::DESCRIPTION, content);
 }
 
 void HostScreens::result(int, bool won) {
     const auto* drill = dynamic_cast<const TrainingGameLayerScene*>(Dump::runningGameLayer());
     StatisticsPanel::Content content = TrainingScreens::result(drill, won, won ? lastMedal_ : 0, language_);
-    content.hints = toMenu ? text("Esc menu", "Esc menu") : text("Esc quit", "Esc sair");
+    // With a menu the quit button goes back to it, and says so.
+    if (toMenu)
+        for (auto& [id, label] : content.buttons)
+            if (id == "quit") label = text("MENU", "MENU");
+    content.hints = toMenu ? text("Esc menu    Enter choose    Tab or arrows move",
+                                  "Esc menu    Enter escolher    Tab ou setas mudar")
+                           : text("Esc quit    Enter choose    Tab or arrows move",
+                                  "Esc sair    Enter escolher    Tab ou setas mudar");
     showPanel(Screen::RESULT, content);
     lastMedal_ = 0;
 }

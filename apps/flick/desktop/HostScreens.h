@@ -25,7 +25,17 @@ class Achievements;
 class HostScreens {
   public:
     /// What the host shows over the game.
-    enum class Screen { NONE, PAUSE, FINAL, NOTICE, DESCRIPTION, RESULT, CONFIRM_QUIT, RECONNECTING };
+    enum class Screen {
+        NONE,
+        PAUSE,
+        FINAL,
+        NOTICE,
+        DESCRIPTION,
+        RESULT,
+        CONFIRM_QUIT,
+        RECONNECTING,
+        CONFIRM_CLOSE
+    };
 
     /// `names` head the two columns of the statistics (first side, second side).
     HostScreens(engine::LanguageType language, const std::array<std::string, 2>& names);
@@ -57,8 +67,14 @@ class HostScreens {
     /// A connected match: the pause screen offers resume and quit (no restart of one side alone).
     bool connected = false;
 
-    /// A message with a quit button over the game (waiting for the other player, connection lost).
+    /// A message over the game (waiting for the other player, connection lost) with a quit button that
+    /// ends the program; with a menu also a menu button (the back key's choice there).
     void notice(const std::string& title, const std::string& subtitle);
+    /// The window is being closed: while a match runs the player is asked first (the match pauses
+    /// under the question) and true is returned; "leave" then ends the program, "stay" goes back to the
+    /// pause screen. False when nothing needs asking (no match running, it has ended, or the question
+    /// is already up): the window closes at once.
+    bool askBeforeClosing();
     /// The connection to the other player is gone for now: a title, a countdown under it and a give-up
     /// button ("giveup"). Shown again while it is up, only the countdown changes.
     void reconnecting(const std::string& title, const std::string& subtitle);
@@ -95,9 +111,13 @@ class HostScreens {
     /// The game was resumed (code 101 from anywhere): a pause screen still shown closes.
     void resumed();
 
+    /// Is a match running under the screens (not ended)? Unset: never, so closing never asks.
+    std::function<bool()> matchRunning;
+
     /// The screen now shown over the running scene.
     Screen shown();
-    /// "none", "pause", "final", "notice", "description" or "result".
+    /// "none", "pause", "final", "notice", "description", "result", "confirm-quit", "reconnecting" or
+    /// "confirm-close".
     static const char* screenName(Screen screen);
     /// Where the shown screen's button `id` lies, in screen points; an empty rect when none is shown or
     /// it has no such button.

@@ -15,6 +15,10 @@
 #include "pieces/FieldPiece.h"
 #include "pieces/SoccerTeam.h"
 #include "scenes/MatchLayer.h"
+#include "training/LevelFive.h"
+#include "training/LevelFour.h"
+#include "training/LevelThree.h"
+#include "training/TrainingGameLayerScene.h"
 
 namespace {
 
@@ -40,6 +44,11 @@ std::string pick(engine::LanguageType language, const std::string& english, cons
 }
 
 // The disc's bounding box in screen points.
+// A button that shows: itself and its menu visible.
+bool shown(const engine::Node* node) {
+    return node && node->isVisible() && (!node->getParent() || node->getParent()->isVisible());
+}
+
 bool onPiece(const FieldPiece* piece, const engine::Vec2& at) {
     if (!piece || !piece->isVisible()) return false;
     const engine::Rect box = piece->getBoundingBox();
@@ -150,6 +159,67 @@ std::string PromptLine::refusalFor(const MatchLayer& layer, const engine::Vec2& 
     return "";
 }
 
+std::string PromptLine::drillPromptFor(const TrainingGameLayerScene& drill, engine::LanguageType l,
+                                       bool keyboard) {
+    if (drill.finished || drill.phase() != TrainingGameLayerScene::Phase::RUNNING) return "";
+    const std::string flick =
+        keyboard ? pick(l, " - Left/Right aim, hold Space and let go",
+                        " - Esq./Dir. apontar, Espaço premido e largar")
+                 : pick(l, " - drag back from the disc and let go", " - puxe o disco para trás e largue");
+    // "Shot 2 of 5: " for the drills of five rounds.
+    auto round = [&l](int attempts) {
+        char text[48];
+        std::snprintf(text, sizeof text, pick(l, "Shot %d of %d: ", "Remate %d de %d: ").c_str(),
+                      std::min(attempts + 1, TrainingGameLayerScene::MAX_ATTEMPTS),
+                      TrainingGameLayerScene::MAX_ATTEMPTS);
+        return std::string(text);
+    };
+    if (const auto* three = dynamic_cast<const LevelThree*>(&drill))
+        return round(three->attempts) + pick(l, "beat the keeper", "bata o guarda-redes") + flick;
+    if (const auto* four = dynamic_cast<const LevelFour*>(&drill)) {
+        if (!four->waitingForConfirm)
+            return round(four->attempts) + pick(l, "the shot comes", "aí vem o remate");
+        return round(four->attempts) +
+               (keyboard ? pick(l, "steer your keeper with the arrows, then Enter",
+                                "mova o guarda-redes com as setas e Enter")
+                         : pick(l, "steer your keeper, then confirm", "mova o guarda-redes e confirme"));
+    }
+    if (const auto* five = dynamic_cast<const LevelFive*>(&drill)) {
+        if (five->shotArmed)
+            return round(five->attempts) + pick(l, "shoot at goal", "remate à baliza") + flick;
+        return round(five->attempts) +
+               (shown(five->kickButton)
+                    ? (keyboard ? pick(l, "press K to shoot", "carregue em K para rematar")
+                                : pick(l, "press kick to shoot", "carregue em rematar"))
+                    : pick(l, "dribble the ball into the dark circle", "conduza a bola ao círculo escuro") +
+                          flick);
+    }
+    switch (drill.trainingId()) {
+        case 0:
+            return pick(l, "Flick your disc into the dark box", "Lance o disco para a área escura") + flick;
+        case 1:
+            return pick(l, "Push the ball into the dark small box",
+                        "Empurre a bola para a pequena área escura") +
+                   flick;
+        default:
+            return "";
+    }
+}
+
+bool PromptLine::updateDrill(const TrainingGameLayerScene* drill, bool screenShown,
+                             engine::LanguageType language, bool keyboard) {
+    // No refusals in a drill: the player's is the only side.
+    layer_ = nullptr;
+    language_ = language;
+    screenShown_ = screenShown;
+    refusalFrames_ = 0;
+    const std::string text = drill && !screenShown ? drillPromptFor(*drill, language, keyboard) : "";
+    if (text == shown_ && (!drill || !label_ || label_->getParent() == drill)) return false;
+    const bool changed = text != shown_;
+    show(drill, text);
+    return changed;
+}
+
 bool PromptLine::update(const MatchLayer* layer, const std::array<std::string, 2>& names,
                         const std::array<bool, 2>& computer, bool screenShown, engine::LanguageType language,
                         bool keyboard) {
@@ -167,7 +237,7 @@ bool PromptLine::update(const MatchLayer* layer, const std::array<std::string, 2
     return changed;
 }
 
-void PromptLine::show(const MatchLayer* layer, const std::string& text) {
+void PromptLine::show(const engine::Node* layer, const std::string& text) {
     shown_ = text;
     if (!label_) {
         const engine::Size size = engine::Director::getInstance()->getVisibleSize();
@@ -177,7 +247,7 @@ void PromptLine::show(const MatchLayer* layer, const std::string& text) {
         label_->enableOutline(engine::Color4B(0, 0, 0, 255), 3);
         label_->setPosition(0.5f * size.width, 0.8f * size.height);
     }
-    auto* parent = const_cast<MatchLayer*>(layer);
+    auto* parent = const_cast<engine::Node*>(layer);
     if (label_->getParent() != parent) {
         label_->removeFromParent();
         if (parent) parent->addChild(label_, PROMPT_Z);

@@ -2,7 +2,8 @@
 // One line over the top of the pitch that tells the players what to do now: whose move it is and how
 // many flicks are left, that the playing side may announce a shot, that the shooter is chosen by a tap,
 // that the defender steers the keeper and confirms, that a free kick is on, and the last seconds of a
-// turn. A press on a disc of the side that is not to play says why nothing happens. Only the text
+// turn. In a drill it says what the drill asks now (and which shot of five it is). A press on a disc of
+// the side that is not to play says why nothing happens. Only the text
 // changes from frame to frame; it is set again only when it differs.
 #include <array>
 #include <functional>
@@ -12,8 +13,10 @@
 
 class MatchLayer;
 class SoccerTeam;
+class TrainingGameLayerScene;
 
 namespace engine {
+class Node;
 class EventDispatcher;
 class EventListenerTouchOneByOne;
 class Label;
@@ -33,6 +36,10 @@ class PromptLine {
     static std::string promptFor(const MatchLayer& layer, const std::array<std::string, 2>& names,
                                  const std::array<bool, 2>& computer, engine::LanguageType language,
                                  bool keyboard = false);
+    /// What the prompt says in `drill` in `language`: what to do now; empty once it has finished or while
+    /// a goal is celebrated. With `keyboard` the line names the keys that act.
+    static std::string drillPromptFor(const TrainingGameLayerScene& drill, engine::LanguageType language,
+                                      bool keyboard = false);
     /// Why a press at `at` on `layer` does nothing now; empty when it may act.
     static std::string refusalFor(const MatchLayer& layer, const engine::Vec2& at,
                                   const std::array<std::string, 2>& names, engine::LanguageType language);
@@ -42,13 +49,16 @@ class PromptLine {
     bool update(const MatchLayer* layer, const std::array<std::string, 2>& names,
                 const std::array<bool, 2>& computer, bool screenShown, engine::LanguageType language,
                 bool keyboard = false);
+    /// After every frame of a drill (null: none), as update() does for a match.
+    bool updateDrill(const TrainingGameLayerScene* drill, bool screenShown, engine::LanguageType language,
+                     bool keyboard = false);
     /// Listens for presses that cannot act (before every other listener; the press goes on to them).
     void install(engine::EventDispatcher& dispatcher);
     /// The text shown now; empty when hidden.
     const std::string& text() const { return shown_; }
 
   private:
-    void show(const MatchLayer* layer, const std::string& text);
+    void show(const engine::Node* parent, const std::string& text);
 
     engine::Label* label_ = nullptr;  ///< retained; a child of the running match while shown
     engine::EventDispatcher* dispatcher_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "desktop/MedalPicture.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/node/Director.h"
@@ -197,6 +198,15 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
             x += width + gap;
         }
         fitTogether(captions, 0.9f * width);
+        // The focus is drawn as a ring outside the button, so that it shows without colour as well.
+        const float inset = -0.12f * size.height;
+        DrawNode* ring = DrawNode::create();
+        ring->drawPolygon(
+            roundedRect(Size(size.width - 2 * inset, size.height - 2 * inset), 0.36f * size.height),
+            Color4F(0, 0, 0, 0), 3.0f, Color4F(1, 1, 1, 1));
+        addChild(ring);
+        ring_ = ring;
+        focus(int(std::min(content.defaultButton, count - 1)));
     }
 
     if (!content.hints.empty() &&
@@ -209,7 +219,49 @@ bool StatisticsPanel::build(const Content& content, const Size& screen, const st
     listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](KeyCode code, Event* event) {
+        // The keys the panel uses reach nothing beneath it (a menu page, the keyboard player).
+        if (isVisible() && key(code)) event->stopPropagation();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     return true;
+}
+
+bool StatisticsPanel::key(KeyCode code) {
+    if (buttons_.empty()) return false;
+    const int n = int(buttons_.size());
+    switch (code) {
+        case KeyCode::ENTER:
+        case KeyCode::SPACE:
+            if (focused_ >= 0 && onButton) {
+                // The press may remove the panel: the id is copied first.
+                const std::string id = buttons_[size_t(focused_)].id;
+                onButton(id);
+            }
+            return true;
+        case KeyCode::TAB:
+        case KeyCode::RIGHT_ARROW:
+        case KeyCode::DOWN_ARROW:
+            focus((focused_ + 1) % n);
+            return true;
+        case KeyCode::LEFT_ARROW:
+        case KeyCode::UP_ARROW:
+            focus((focused_ + n - 1) % n);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void StatisticsPanel::focus(int index) {
+    if (index < 0 || index >= int(buttons_.size())) return;
+    focused_ = index;
+    if (ring_) ring_->setPosition(buttons_[size_t(index)].node->getPosition());
+}
+
+std::string StatisticsPanel::focusedButton() const {
+    return focused_ >= 0 ? buttons_[size_t(focused_)].id : std::string();
 }
 
 void StatisticsPanel::onExit() {
@@ -250,6 +302,7 @@ nlohmann::ordered_json StatisticsPanel::describe() const {
         if (i < content_.buttons.size()) buttons[b.id]["label"] = content_.buttons[i].second;
     }
     out["buttons"] = buttons;
+    if (focused_ >= 0) out["focus"] = buttons_[size_t(focused_)].id;
     return out;
 }
 

@@ -2,7 +2,8 @@
 // One of the desktop host's modal screens, drawn with the engine above the game: a dimmed screen, a
 // translucent panel with a title, an optional table of both sides' figures and a row of buttons. While
 // it is shown it claims every touch, so nothing reaches the game beneath; a touch that starts and ends
-// on the same button presses it.
+// on the same button presses it. The keyboard works it too: one button has the focus (a ring around
+// it, the default one at first), Enter or Space presses it, Tab and the arrows move the focus.
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Types.h"
+#include "engine/input/EventKeyboard.h"
 #include "engine/node/Node.h"
 
 namespace engine {
@@ -37,6 +39,7 @@ class StatisticsPanel : public engine::Node {
         std::vector<std::string> lines;  ///< lines of text under the subtitle (a drill's description)
         int medal = 0;                   ///< 1 bronze, 2 silver, 3 gold: drawn under the text; 0 none
         std::string hints;               ///< the keys that work here, along the bottom of the screen
+        size_t defaultButton = 0;        ///< the button Enter presses before the focus is moved
     };
 
     /// A panel filling `screen` (points, the visible size). Null when a font cannot be opened.
@@ -52,7 +55,11 @@ class StatisticsPanel : public engine::Node {
     /// Where a button lies, in screen points (the panel sits at the origin); an empty rect when there is
     /// no such button.
     engine::Rect buttonRect(const std::string& id) const;
-    /// The panel for the dump: title and every button with its rect.
+    /// A key pressed while the panel is shown: true when it acted on it (Enter, Space, Tab, arrows).
+    bool key(engine::KeyCode code);
+    /// The button Enter presses now ("" without buttons).
+    std::string focusedButton() const;
+    /// The panel for the dump: title and every button with its rect (the focused one marked).
     nlohmann::ordered_json describe() const;
 
     const Content& content() const { return content_; }
@@ -66,6 +73,8 @@ class StatisticsPanel : public engine::Node {
     /// The index of the button containing `p` (screen points), or -1.
     int buttonAt(const engine::Vec2& p) const;
     void press(int index, bool pressed);
+    /// Gives the focus to button `index` and puts the ring around it.
+    void focus(int index);
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
@@ -79,5 +88,7 @@ class StatisticsPanel : public engine::Node {
     Content content_;
     std::vector<ButtonNode> buttons_;
     int held_ = -1;                      ///< the button the current touch began on
+    int focused_ = -1;                   ///< the button Enter presses
+    engine::Node* ring_ = nullptr;       ///< child: the outline around the focused button
     engine::Label* subtitle_ = nullptr;  ///< child; null without a subtitle
 };

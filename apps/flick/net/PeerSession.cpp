@@ -20,6 +20,7 @@
 #include "host/MessageHandler.h"
 #include "host/PeerProtocol.h"
 #include "host/SyncQueue.h"
+#include "net/LocalAddresses.h"
 #include "net/PeerPicture.h"
 #include "run/Runner.h"
 #include "scenes/BaseLayer.h"
@@ -65,6 +66,9 @@ int64_t nowMillis() {
         .count();
 }
 
+// Addresses named in "listening on ...", at most.
+constexpr size_t MAX_ADDRESSES_SHOWN = 3;
+
 std::string hostName() {
     char name[256] = {0};
     if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
@@ -104,9 +108,18 @@ void PeerSession::useTransport(std::unique_ptr<FrameTransport> transport, const 
 
 std::string PeerSession::where() const {
     if (!givenWhere_.empty()) return givenWhere_;
-    if (options_.listenPort)
-        return (options_.listenHost ? *options_.listenHost : hostName()) + ":" +
-               std::to_string(localPort_ ? localPort_ : *options_.listenPort);
+    if (options_.listenPort) {
+        const std::string port = ":" + std::to_string(localPort_ ? localPort_ : *options_.listenPort);
+        if (options_.listenHost && !options_.listenHost->empty() && *options_.listenHost != "0.0.0.0")
+            return *options_.listenHost + port;
+        // Listening on every interface: the addresses the other player can type, the likeliest first.
+        std::vector<std::string> addresses = net::localAddresses();
+        if (addresses.empty()) return hostName() + port;
+        if (addresses.size() > MAX_ADDRESSES_SHOWN) addresses.resize(MAX_ADDRESSES_SHOWN);
+        std::string out;
+        for (const std::string& a : addresses) out += (out.empty() ? "" : ", ") + a + port;
+        return out;
+    }
     return *options_.connectHost + ":" + std::to_string(*options_.connectPort);
 }
 
@@ -570,8 +583,9 @@ void PeerSession::judgeClose() {
         if (raise) raise(HostCodes::Control::POP_SCENE);
         // The notice goes over the start scene, which shows once the pop has taken effect.
         noticeNextFrame_ = true;
+        // The title says who left; the line under it what became of the match.
         lose(pt ? "O OUTRO JOGADOR SAIU" : "THE OTHER PLAYER LEFT", "connection lost: the other player left",
-             EXIT_CONNECTION_LOST);
+             EXIT_CONNECTION_LOST, pt ? "O jogo acabou antes do fim." : "The match ended before full time.");
         return;
     }
     if (raise && screens_.shown() == HostScreens::Screen::NONE) {
@@ -583,7 +597,8 @@ void PeerSession::judgeClose() {
          EXIT_CONNECTION_LOST);
 }
 
-void PeerSession::lose(const std::string& title, const std::string& message, int status) {
+void PeerSession::lose(const std::string& title, const std::string& message, int status,
+                       const std::string& subtitle) {
     std::fprintf(stderr, "flick: %s\n", message.c_str());
     if (trace) trace(Json{{"link", "lost"}, {"message", message}});
     runner_.setExitStatus(status);
@@ -592,6 +607,7 @@ void PeerSession::lose(const std::string& title, const std::string& message, int
     const size_t colon = message.find(": ");
     noticeText_ = colon == std::string::npos ? message : message.substr(colon + 2);
     if (!noticeText_.empty()) noticeText_[0] = char(std::toupper(static_cast<unsigned char>(noticeText_[0])));
+    if (!subtitle.empty()) noticeText_ = subtitle;
     if (!noticeNextFrame_) screens_.notice(noticeTitle_, noticeText_);
     // A headless run ends once the notice has been drawn (its last frame shows what a window would).
     if (options_.headless) quitAfterFrames_ = noticeNextFrame_ ? 2 : 1;

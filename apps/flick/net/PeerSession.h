@@ -95,7 +95,10 @@ class PeerSession {
     void sayGoodbye();
     /// Decides, once the peer's last commands have run, whether the close ended a running match.
     void judgeClose();
-    void lose(const std::string& title, const std::string& message, int status);
+    /// Ends the match as lost: `message` goes to the terminal and the trace, the notice shows `title`
+    /// and under it the message's reason (after "...: "), or `subtitle` when given.
+    void lose(const std::string& title, const std::string& message, int status,
+              const std::string& subtitle = "");
     bool matchOver() const;
     /// Prints one warning for each kind of unexpected frame (a peer cannot flood the terminal).
     void warnOnce(const std::string& key, const std::string& message);

@@ -21,6 +21,7 @@
 #include "engine/cache/AssetLoadCheck.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/node/Director.h"
+#include "engine/render/WindowBackend.h"
 #include "hud/MatchHudLayer.h"
 #include "net/PeerSession.h"
 #include "replay/ReplayFile.h"
@@ -144,6 +145,9 @@ void registerHostEvents() {
 DesktopGame::DesktopGame(const Options& options) : options_(options) {}
 
 DesktopGame::~DesktopGame() {
+    if (engine::Director* director = engine::Director::getInstanceIfExists())
+        if (auto* window = dynamic_cast<engine::WindowBackend*>(director->getBackend()))
+            window->onCloseRequest = nullptr;
     recorder.reset();
     // The host threads end first, then the bridge goes back to the silent one.
     ConnectedMatchLayer::snapObserver = nullptr;
@@ -199,6 +203,13 @@ bool DesktopGame::launch(std::string& error) {
         auto* match = dynamic_cast<MatchLayer*>(Dump::runningGameLayer());
         return match && match->hud && match->hud->sidesSwapped();
     };
+    // Closing the window while a match runs asks first (a watched replay is no match of the player's).
+    screens_->matchRunning = [this] {
+        auto* match = dynamic_cast<MatchLayer*>(Dump::runningGameLayer());
+        return !watching_ && match && !match->matchEnded;
+    };
+    if (auto* window = dynamic_cast<engine::WindowBackend*>(engine::Director::getInstance()->getBackend()))
+        window->onCloseRequest = [this] { return screens_ && screens_->askBeforeClosing(); };
     host_ = std::make_unique<DesktopHost>(settings, trace_, *screens_);
     host_->frame = [this] { return frame(); };
     peers_ = std::make_unique<PeerDelivery>();
@@ -468,9 +479,13 @@ void DesktopGame::afterOwnFrame(int frameNumber) {
         keyboard_->afterFrame();
         const auto* match = dynamic_cast<const MatchLayer*>(Dump::runningGameLayer());
         const bool covered = screens_ && screens_->shown() != HostScreens::Screen::NONE;
-        if (prompt_->update(match, host_->settings.names, computerSides(), covered,
-                            director->getCurrentLanguage(), keyboard_->active()))
-            trace_.write(uint64_t(frameNumber), Json{{"prompt", prompt_->text()}});
+        const auto* drill =
+            match ? nullptr : dynamic_cast<const TrainingGameLayerScene*>(Dump::runningGameLayer());
+        const bool changed =
+            drill ? prompt_->updateDrill(drill, covered, director->getCurrentLanguage(), keyboard_->active())
+                  : prompt_->update(match, host_->settings.names, computerSides(), covered,
+                                    director->getCurrentLanguage(), keyboard_->active());
+        if (changed) trace_.write(uint64_t(frameNumber), Json{{"prompt", prompt_->text()}});
     }
     const std::string scene = Dump::runningSceneClass();
     if (scene != lastScene_) {

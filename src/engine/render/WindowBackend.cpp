@@ -168,15 +168,22 @@ bool WindowBackend::setIcon(const std::string& path) {
 
 void WindowBackend::processInput(EventDispatcher& dispatcher) {
     SDL_Event e;
+    // The window's close and the quit that follows it are one request.
+    bool closeAnswered = false;
+    auto close = [&] {
+        if (closeAnswered) return;
+        closeAnswered = true;
+        if (!(onCloseRequest && onCloseRequest())) quit_ = true;
+    };
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                quit_ = true;
+                close();
                 break;
             case SDL_WINDOWEVENT:
                 // Shown, uncovered, resized or restored: the window needs its picture drawn again.
                 markContentChanged();
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) close();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESIZED)
                     updateView();

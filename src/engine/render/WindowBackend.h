@@ -33,6 +33,10 @@ class WindowBackend : public Backend {
     void processInput(EventDispatcher& dispatcher) override;
     void present() override;
     bool quitRequested() const override { return quit_; }
+    /// Asked when the window is closed (one close may bring both the window's close and the quit
+    /// event): true keeps the window open, the program having asked the user first; unset or false
+    /// lets it close.
+    std::function<bool()> onCloseRequest;
     bool saveScreenshot(const std::string& path, std::string& error) override;
     bool usesFixedFrames() const override { return false; }
 
