@@ -25,6 +25,8 @@ LOGICAL = (1280, 720)
 # The idle menu's share of a core: it draws nothing while nothing changes (redrawing the same screen 30
 # times a second costs a third of a core); the limit leaves room for the slower sanitizer builds.
 IDLE_MENU_LIMIT = 0.15
+# Grey levels (of 255) the prompt's letters and their outline must each lie from the pitch around them.
+MIN_PROMPT_CONTRAST = 60
 
 
 class Failure(Exception):
@@ -75,6 +77,17 @@ class Screen:
                 rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
             rows.append(bytes(rgb))
         write_png(path, w, h, rows)
+
+    def lumas(self, box, rect):
+        """The luminance (0-255, as the grayscale copies have it) of every pixel of `rect` (left, top,
+        right, bottom, relative to the window's rectangle `box`)."""
+        width, height, bpl, px = self.grab()
+        x0, y0 = box[0], box[1]
+        out = []
+        for y in range(y0 + rect[1], y0 + rect[3]):
+            line = px[y * bpl + (x0 + rect[0]) * 4:y * bpl + (x0 + rect[2]) * 4]
+            out.extend((r * 77 + g * 150 + b * 29) >> 8 for b, g, r in zip(line[0::4], line[1::4], line[2::4]))
+        return out
 
     def picture_box(self, box):
         """The part of the window that is not black bar: (left, top, right, bottom) relative to it."""
@@ -199,6 +212,28 @@ class Session:
             if text and kind not in seen:
                 seen[kind] = text
                 self.snap("prompt-" + kind, gray=kind == "your-move")
+                if kind.startswith("your-move"):
+                    self.check_prompt_contrast(text)
+
+    def check_prompt_contrast(self, text):
+        """In grayscale the prompt still stands out from the pitch: its letters far lighter and their
+        outline far darker than the grass around them (the prompt's band lies at a fifth of the picture's
+        height from its top, the grass just below it)."""
+        box = self.geometry()
+        picture = self.screen.picture_box(box)
+        if not picture:
+            raise Failure("no picture to measure the prompt's contrast on")
+        left, top, right, bottom = picture
+        w, h = right - left, bottom - top
+        band = self.lumas(box, (left + int(0.3 * w), top + int(0.175 * h), left + int(0.7 * w), top + int(0.225 * h)))
+        grass = sorted(self.lumas(box, (left + int(0.3 * w), top + int(0.30 * h), left + int(0.7 * w),
+                                        top + int(0.33 * h))))
+        pitch = grass[len(grass) // 2]
+        lightest, darkest = max(band), min(band)
+        print(f"prompt contrast in grayscale: letters {lightest}, outline {darkest}, pitch {pitch} ({text})")
+        if lightest - pitch < MIN_PROMPT_CONTRAST or pitch - darkest < MIN_PROMPT_CONTRAST:
+            raise Failure(f"the prompt '{text}' hardly stands out from the pitch in grayscale: letters "
+                          f"{lightest}, outline {darkest}, pitch {pitch} (at least {MIN_PROMPT_CONTRAST} apart)")
 
     def select_row(self, row):
         """Moves the menu's selection to `row` with the arrow keys."""
@@ -466,8 +501,14 @@ def run(session):
     if stopped["training"]["clockSeconds"] != 0:
         raise Failure(f"the drill's clock ran behind its description: {stopped['training']}")
     session.snap("drill-one-description")
-    session.key("Escape")  # Play
+    if dump["hostScreen"].get("focus") != "resume":
+        raise Failure(f"Enter would not press Play on the description: {dump['hostScreen']}")
+    session.key("Return")  # Play, the default button
     session.wait("drill one running", lambda d: d["hostScreen"]["screen"] == "none")
+    drill_prompt = session.wait("the drill's prompt", lambda d: d.get("prompt", "").startswith("Flick your disc"),
+                                timeout=10)["prompt"]
+    session.snap("drill-one-prompt")
+    print(f"  drill prompt: {drill_prompt}")
     for flick in range(5):
         dump = session.wait("the disc at rest", lambda d: d["hostScreen"]["screen"] != "none"
                             or not d["training"].get("piece", {}).get("moving", False), timeout=30)
