@@ -225,8 +225,8 @@ class Session:
             raise Failure("no picture to measure the prompt's contrast on")
         left, top, right, bottom = picture
         w, h = right - left, bottom - top
-        band = self.lumas(box, (left + int(0.3 * w), top + int(0.175 * h), left + int(0.7 * w), top + int(0.225 * h)))
-        grass = sorted(self.lumas(box, (left + int(0.3 * w), top + int(0.30 * h), left + int(0.7 * w),
+        band = self.screen.lumas(box, (left + int(0.3 * w), top + int(0.175 * h), left + int(0.7 * w), top + int(0.225 * h)))
+        grass = sorted(self.screen.lumas(box, (left + int(0.3 * w), top + int(0.30 * h), left + int(0.7 * w),
                                         top + int(0.33 * h))))
         pitch = grass[len(grass) // 2]
         lightest, darkest = max(band), min(band)
