@@ -212,22 +212,22 @@ class Session:
             if text and kind not in seen:
                 seen[kind] = text
                 self.snap("prompt-" + kind, gray=kind == "your-move")
-                if kind.startswith("your-move"):
-                    self.check_prompt_contrast(text)
 
     def check_prompt_contrast(self, text):
-        """In grayscale the prompt still stands out from the pitch: its letters far lighter and their
-        outline far darker than the grass around them (the prompt's band lies at a fifth of the picture's
-        height from its top, the grass just below it)."""
+        """In grayscale the prompt shown now still stands out from the pitch: its letters far lighter and
+        their outline far darker than the grass around them. The band measured is the left part of the
+        prompt's line (a fifth of the picture's height from its top: under the pitch's top line, left of
+        its half-way line, so that without the prompt it holds grass alone); the grass lies below it."""
         box = self.geometry()
         picture = self.screen.picture_box(box)
         if not picture:
             raise Failure("no picture to measure the prompt's contrast on")
         left, top, right, bottom = picture
         w, h = right - left, bottom - top
-        band = self.screen.lumas(box, (left + int(0.3 * w), top + int(0.175 * h), left + int(0.7 * w), top + int(0.225 * h)))
-        grass = sorted(self.screen.lumas(box, (left + int(0.3 * w), top + int(0.30 * h), left + int(0.7 * w),
-                                        top + int(0.33 * h))))
+        band = self.screen.lumas(box, (left + int(0.3 * w), top + int(0.19 * h), left + int(0.46 * w),
+                                       top + int(0.215 * h)))
+        grass = sorted(self.screen.lumas(box, (left + int(0.3 * w), top + int(0.30 * h), left + int(0.46 * w),
+                                               top + int(0.33 * h))))
         pitch = grass[len(grass) // 2]
         lightest, darkest = max(band), min(band)
         print(f"prompt contrast in grayscale: letters {lightest}, outline {darkest}, pitch {pitch} ({text})")
@@ -377,6 +377,7 @@ def play_the_computer(session):
         raise Failure(f"the computer's side is not named for its level: {properties}")
     seen = {}
     refused = False
+    contrast_checked = False
     deadline = time.time() + 150
     while time.time() < deadline:
         session.snap_prompts(seen)
@@ -389,6 +390,13 @@ def play_the_computer(session):
         state = dump["team1"]["state"]
         if state == "TeamPlayingState" and not dump["ball"]["awake"] and dump["layerState"] in ("FirstPeriodState",
                                                                                              "SecondPeriodState"):
+            if not contrast_checked and "flicks left" in dump.get("prompt", "") and \
+                    dump.get("hostScreen", {}).get("screen") == "none":
+                time.sleep(0.3)
+                if "flicks left" in session.last_dump().get("prompt", ""):
+                    session.snap("prompt-contrast", gray=True)
+                    session.check_prompt_contrast(dump["prompt"])
+                    contrast_checked = True
             if not refused:
                 # A press on the computer's disc says whose move it is.
                 piece = dump["team2"]["pieces"][1]
@@ -410,6 +418,8 @@ def play_the_computer(session):
     session.snap("computer-full-time")
     if "your-move" not in seen or "computer-playing" not in seen or "not-your-move" not in seen:
         raise Failure(f"prompts missing from the match: {seen}")
+    if not contrast_checked:
+        raise Failure("the player's prompt was never on screen at rest to measure its contrast")
     session.prompts_seen = seen
     session.key("Escape")  # the full-time screen's back key: the menu
     session.wait("the menu after full time", lambda d: menu(d, "main"))
