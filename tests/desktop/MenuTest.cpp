@@ -442,6 +442,8 @@ TEST_F(ShellScreensTest, ClosingTheWindowMidMatchAsksFirst) {
     EXPECT_FALSE(screens_.askBeforeClosing());
     running = true;
     ASSERT_TRUE(screens_.askBeforeClosing());
+    EXPECT_FALSE(screens_.askBeforeClosing());  // a second close before the question is up closes
+    step();
     EXPECT_EQ(codes_, std::vector<int>{100});  // the match paused under the question
     EXPECT_EQ(screens_.shown(), HostScreens::Screen::CONFIRM_CLOSE);
     EXPECT_EQ(screens_.describe()["title"], "LEAVE THE MATCH?");
@@ -451,18 +453,22 @@ TEST_F(ShellScreensTest, ClosingTheWindowMidMatchAsksFirst) {
     EXPECT_EQ(screens_.shown(), HostScreens::Screen::PAUSE);
     EXPECT_EQ(ended_, 0);
     ASSERT_TRUE(screens_.askBeforeClosing());  // from the pause screen: no second pause
+    step();
     EXPECT_EQ(codes_, std::vector<int>{100});
     screens_.backKey();  // Escape keeps playing too
     step();
     EXPECT_EQ(screens_.shown(), HostScreens::Screen::PAUSE);
     ASSERT_TRUE(screens_.askBeforeClosing());
+    step();
     pressButton("leave");
+    EXPECT_EQ(codes_, (std::vector<int>{100, 120}));  // the game left as a quit leaves it
     EXPECT_EQ(ended_, 1);
     EXPECT_EQ(menus_, 0);
 
     HostScreens portuguese{engine::LanguageType::PORTUGUESE, {"Ana", "Rui"}};
     portuguese.matchRunning = [] { return true; };
     ASSERT_TRUE(portuguese.askBeforeClosing());
+    step();
     EXPECT_EQ(portuguese.describe()["title"], "SAIR DO JOGO?");
     portuguese.dismiss();
 }

@@ -153,3 +153,27 @@ TEST(ReplayFile, SavedAtomicallyAndKeptFifty) {
 }
 
 }  // namespace
+
+// The question on closing the window is a host call of its own: written, read back, and a close with
+// words after it refused.
+TEST(ReplayFile, TheQuestionOnClosingReadsBack) {
+    Replay replay = sample();
+    ReplayEvent close;
+    close.kind = ReplayEvent::Kind::SCREEN;
+    close.frame = 12;
+    close.text = "close";
+    replay.events.insert(replay.events.end() - 1, close);
+    Replay read;
+    std::string error;
+    ASSERT_TRUE(Replay::parse(replay.format(), "t", read, error)) << error;
+    EXPECT_EQ(read.format(), replay.format());
+    ASSERT_EQ(read.events.size(), replay.events.size());
+    EXPECT_EQ(read.events[read.events.size() - 2].text, "close");
+
+    std::string text = replay.format();
+    const size_t at = text.find("screen close");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 12, " now");
+    EXPECT_FALSE(Replay::parse(text, "t", read, error));
+    EXPECT_NE(error.find("close"), std::string::npos) << error;
+}

@@ -4,13 +4,15 @@ start -> how to play -> menu -> settings (a name typed, the field changed) -> pl
 the window resized to 800x600 and 1920x1080 (the picture stays whole and centred, and a drag from a disc
 still flicks that disc) -> Escape -> statistics -> quit (asked first) -> menu -> a match against the
 computer at level 2 played with the mouse to full time -> the menu -> training drill one, from its
-description to its result with the keyboard only -> the list of drills -> quit; the games played were
-kept as replays, which verify. Screenshots of the display at every step, and of every prompt the game
+description to its result with the keyboard only -> the list of drills -> a match closed from the
+window's close button (asked first: kept playing once, then left); the games played were kept as
+replays, which verify. Screenshots of the display at every step, and of every prompt the game
 showed, are kept in WORKDIR/screens (the closing note lists the prompts); the saved settings file is
 read back at the end. Progress is read from the program's trace (a dump every few frames), never from
 fixed waits alone.
 
 usage: window_flow.py FLICK WORKDIR"""
+import ctypes
 import json
 import re
 import os
@@ -148,6 +150,38 @@ class Session:
                                      stderr=subprocess.PIPE, text=True)
         self.window = self.xdotool("search", "--sync", "--name", "^Flick$").split()[0]
         self.xdotool("mousemove", "--window", self.window, "640", "360")
+
+    def close_window(self):
+        """What a window manager sends when the window's close button is pressed: WM_DELETE_WINDOW in a
+        WM_PROTOCOLS client message (Xvfb has no window manager to send it)."""
+        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+        class Event(ctypes.Union):
+            _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        display = x11.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not display:
+            raise Failure("cannot open the display to close the window")
+        event = Event()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = int(self.window)
+        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(display, int(self.window), 0, 0, ctypes.byref(event))
+        x11.XFlush(display)
+        x11.XCloseDisplay(display)
 
     def stop(self):
         if self.game and self.game.poll() is None:
@@ -542,14 +576,31 @@ def run(session):
     if idle > IDLE_MENU_LIMIT:
         raise Failure(f"the idle menu used {idle * 100:.1f} % of a core (at most {IDLE_MENU_LIMIT * 100:.0f} %)")
 
-    # Quit: Escape points at it, Enter leaves.
-    session.key("Escape")
-    session.wait("Quit selected", lambda d: d["menu"]["selected"] == "quit")
+    # A match, and the window's close button in the middle of it: the player is asked first. Enter keeps
+    # playing (the default) and leads to the paused match; closed again, a click on Leave ends the program,
+    # the match's replay and the settings kept.
+    session.select_row("play")
     session.key("Return")
+    session.wait("a match to close", lambda d: d.get("scene") == "PassAndPlayLayer" and playing_piece(d)
+                 and d["hostScreen"]["screen"] == "none")
+    session.close_window()
+    dump = session.wait("the question on closing", lambda d: d["hostScreen"]["screen"] == "confirm-close")
+    session.snap("close-question")
+    if dump["hostScreen"].get("focus") != "stay" or dump["hostScreen"]["title"] != "LEAVE THE MATCH?":
+        raise Failure(f"closing does not ask with keep playing as the default: {dump['hostScreen']}")
+    session.key("Return")
+    session.wait("the paused match after keeping on playing", lambda d: d["hostScreen"]["screen"] == "pause")
+    if session.game.poll() is not None:
+        raise Failure("the window closed although the player chose to keep playing")
+    session.key("Escape")
+    session.wait("the match again", lambda d: d["hostScreen"]["screen"] == "none")
+    session.close_window()
+    dump = session.wait("the question on closing again", lambda d: d["hostScreen"]["screen"] == "confirm-close")
+    session.click(session.button(dump, "leave"))
     try:
         status = session.game.wait(timeout=15)
     except subprocess.TimeoutExpired:
-        raise Failure("flick did not end after Quit")
+        raise Failure("flick did not end after Leave")
     if status != 0:
         raise Failure(f"flick ended with {status}: {session.game.stderr.read()}")
 

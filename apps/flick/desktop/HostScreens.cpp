@@ -249,16 +249,29 @@ void HostScreens::reconnecting(const std::string& title, const std::string& subt
 }
 
 bool HostScreens::askBeforeClosing() {
-    const Screen now = shown();
-    if (now == Screen::CONFIRM_CLOSE || !matchRunning || !matchRunning()) return false;
-    if (now != Screen::PAUSE && now != Screen::CONFIRM_QUIT) {
-        // The match stops under the question, as the back key stops it; its figures come back.
-        statisticsArrived_ = false;
-        if (raise) raise(HostCodes::Control::PAUSE);
-        if (!statisticsArrived_) hasLastValues_ = false;
-    }
-    show(Screen::CONFIRM_CLOSE, nullptr, true);
+    if (closeAsked_ || shown() == Screen::CONFIRM_CLOSE || !matchRunning || !matchRunning()) return false;
+    // A replay keeps the question: the close itself is no input it records.
+    if (hostCall) hostCall("close", "", "");
+    askOnClosing();
     return true;
+}
+
+void HostScreens::askOnClosing() {
+    // Asked on the game thread at the next update, as every host call into the game is made (a replay
+    // then pauses the match at the same frame).
+    closeAsked_ = true;
+    onGameThread([this] {
+        closeAsked_ = false;
+        const Screen now = shown();
+        if (now == Screen::CONFIRM_CLOSE) return;
+        if (now != Screen::PAUSE && now != Screen::CONFIRM_QUIT) {
+            // The match stops under the question, as the back key stops it; its figures come back.
+            statisticsArrived_ = false;
+            if (raise) raise(HostCodes::Control::PAUSE);
+            if (!statisticsArrived_) hasLastValues_ = false;
+        }
+        show(Screen::CONFIRM_CLOSE, nullptr, true);
+    });
 }
 
 void HostScreens::resumed() {
@@ -301,7 +314,9 @@ void HostScreens::press(const std::string& id) {
     } else if (id == "next") {
         if (raise) raise(HostCodes::Control::NEXT_TRAINING);
     } else if (id == "leave") {
-        // The window closes as it would have: the game's replay and the settings are kept on the way out.
+        // The game is left as every quit leaves it, then the program ends: the game's replay and the
+        // settings are kept on the way out.
+        if (raise) raise(HostCodes::Control::POP_SCENE);
         if (endProgram) endProgram();
     } else if (id == "quit" && toMenu && previous != Screen::FINAL && previous != Screen::NOTICE) {
         // With a menu, a quit from a game goes back to it; the full-time screen's and a notice's quit

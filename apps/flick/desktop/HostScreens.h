@@ -70,11 +70,14 @@ class HostScreens {
     /// A message over the game (waiting for the other player, connection lost) with a quit button that
     /// ends the program; with a menu also a menu button (the back key's choice there).
     void notice(const std::string& title, const std::string& subtitle);
-    /// The window is being closed: while a match runs the player is asked first (the match pauses
-    /// under the question) and true is returned; "leave" then ends the program, "stay" goes back to the
-    /// pause screen. False when nothing needs asking (no match running, it has ended, or the question
-    /// is already up): the window closes at once.
+    /// The window is being closed: while a match runs the player is asked first (at the next update the
+    /// match pauses under the question) and true is returned; "leave" then leaves the game (control code
+    /// 120) and ends the program, "stay" goes back to the pause screen. False when nothing needs asking
+    /// (no match running, it has ended, or the question is already up or on its way): the window closes
+    /// at once.
     bool askBeforeClosing();
+    /// The question on closing as a replay plays it back (asked whatever the running scene).
+    void askOnClosing();
     /// The connection to the other player is gone for now: a title, a countdown under it and a give-up
     /// button ("giveup"). Shown again while it is up, only the countdown changes.
     void reconnecting(const std::string& title, const std::string& subtitle);
@@ -83,7 +86,8 @@ class HostScreens {
     /// Presses a button of the shown screen as a person would (nothing when it has no such button).
     void pressButton(const std::string& id);
     /// Told of the three calls above ("notice" with title and subtitle, "dismiss", "press" with the
-    /// button), which the host makes on its own rather than in answer to input: a replay keeps them.
+    /// button) and of the question on closing ("close"), which the host makes on its own rather than in
+    /// answer to input: a replay keeps them.
     std::function<void(const std::string& call, const std::string& first, const std::string& second)>
         hostCall;
     /// True while the match shows the second side on the left (second period): the statistics then put
@@ -149,5 +153,6 @@ class HostScreens {
     std::array<int, 12> lastValues_{};
     int lastMedal_ = 0;          ///< the medal reported since the last result screen, 0 for none
     bool drillOpening_ = false;  ///< the next description is the one a drill opens with
+    bool closeAsked_ = false;    ///< the question on closing waits for the game thread
     std::unique_ptr<Achievements> achievements_;
 };

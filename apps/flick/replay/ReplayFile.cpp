@@ -307,8 +307,9 @@ bool parseEvent(const std::string& line, const Replay& replay, ReplayEvent& e, b
     if (name == "screen") {
         e.kind = ReplayEvent::Kind::SCREEN;
         e.early = true;
-        if (args.empty() || (args[0] != "notice" && args[0] != "dismiss" && args[0] != "press")) {
-            error = "'screen' needs notice TITLE SUBTITLE, dismiss or press BUTTON";
+        if (args.empty() ||
+            (args[0] != "notice" && args[0] != "dismiss" && args[0] != "press" && args[0] != "close")) {
+            error = "'screen' needs notice TITLE SUBTITLE, dismiss, press BUTTON or close";
             return false;
         }
         e.text = args[0];

@@ -23,7 +23,8 @@ struct ReplayEvent {
         HOST,    ///< the host calls the message entry (code, text)
         RELOAD,  ///< the host reloads the empty start scene
         PEER,    ///< a peer command, run by the connected match in this frame (code, text)
-        SCREEN,  ///< the host acts on its screens itself (text: notice, dismiss or press; first, second)
+        SCREEN,  ///< the host acts on its screens itself (text: notice, dismiss, press or close; first,
+                 ///< second)
         SUM,     ///< the checksum of the bodies after this frame (sum)
     };
     Kind kind = Kind::DOWN;

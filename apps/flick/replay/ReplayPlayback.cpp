@@ -154,6 +154,8 @@ void ReplayPlayback::deliver(const ReplayEvent& e) {
                     screens->notice(e.first, e.second);
                 } else if (e.text == "dismiss") {
                     screens->dismiss();
+                } else if (e.text == "close") {
+                    screens->askOnClosing();
                 } else {
                     screens->pressButton(e.first);
                 }
