@@ -160,8 +160,7 @@ void HostScreens::show(Screen screen, const std::array<int, 12>* values, bool ru
         content.defaultButton = 1;
     } else if (screen == Screen::CONFIRM_CLOSE) {
         content.title = text("LEAVE THE MATCH?", "SAIR DO JOGO?");
-        content.subtitle = text("Closing the window ends the match and the program.",
-                                "Fechar a janela acaba o jogo e o programa.");
+        content.subtitle = text("The match so far is lost.", "O jogo em curso perde-se.");
         content.buttons = {{"leave", text("LEAVE", "SAIR")}, {"stay", text("KEEP PLAYING", "CONTINUAR")}};
         content.defaultButton = 1;
     } else if (connected) {

@@ -25,7 +25,7 @@ const Color4B SOFT_TEXT(200, 210, 230, 255);
 
 /// The fill of a button, by what it does.
 Color4F buttonColour(const std::string& id) {
-    if (id == "resume" || id == "next" || id == "again" || id == "no")
+    if (id == "resume" || id == "next" || id == "again" || id == "no" || id == "stay")
         return Color4F(0.13f, 0.58f, 0.26f, 1.0f);
     if (id == "restart" || id == "menu" || id == "howto") return Color4F(0.16f, 0.42f, 0.80f, 1.0f);
     return Color4F(0.78f, 0.18f, 0.16f, 1.0f);
