@@ -5,8 +5,8 @@ the window resized to 800x600 and 1920x1080 (the picture stays whole and centred
 still flicks that disc) -> Escape -> statistics -> quit (asked first) -> menu -> a match against the
 computer at level 2 played with the mouse to full time -> the menu -> training drill one, from its
 description to its result with the keyboard only -> the list of drills -> a match closed from the
-window's close button (asked first: kept playing once, then left); the games played were kept as
-replays, which verify. Screenshots of the display at every step, and of every prompt the game
+window's close button (asked first: kept playing once, then left) -> a second run's menu -> quit; the
+games played were kept as replays, which verify. Screenshots of the display at every step, and of every prompt the game
 showed, are kept in WORKDIR/screens (the closing note lists the prompts); the saved settings file is
 read back at the end. Progress is read from the program's trace (a dump every few frames), never from
 fixed waits alone.
@@ -143,6 +143,10 @@ class Session:
             raise Failure("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number.decode().strip()
         self.screen = Screen(os.path.join(fbdir, "Xvfb_screen0"))
+        self.launch()
+
+    def launch(self):
+        """Starts flick on the display (again, after a run has ended), its trace at `trace_path`."""
         # Short periods, so that the match against the computer reaches full time soon.
         self.game = subprocess.Popen([self.flick, "--size", "1280x720", "--seed", "5", "--trace", self.trace_path,
                                       "--dump-every", "5", "--period", "20", "--frame-times"], env=self.env,
@@ -603,9 +607,24 @@ def run(session):
         raise Failure("flick did not end after Leave")
     if status != 0:
         raise Failure(f"flick ended with {status}: {session.game.stderr.read()}")
+    first_run = session.lines()
 
-    # Frame pacing over the whole run (measured, not judged: a shared machine's load shows in it).
-    turns = [entry["frameTime"] for entry in session.lines() if "frameTime" in entry][1:]
+    # A second run on the same display and settings, for the menu's Quit: Escape points at it, Enter leaves.
+    session.trace_path = os.path.join(session.work, "trace-2.jsonl")
+    session.launch()
+    session.wait("the menu of the second run", lambda d: menu(d, "main"))
+    session.key("Escape")
+    session.wait("Quit selected", lambda d: d["menu"]["selected"] == "quit")
+    session.key("Return")
+    try:
+        status = session.game.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise Failure("flick did not end after Quit")
+    if status != 0:
+        raise Failure(f"flick ended with {status} after Quit: {session.game.stderr.read()}")
+
+    # Frame pacing over the first run (measured, not judged: a shared machine's load shows in it).
+    turns = [entry["frameTime"] for entry in first_run if "frameTime" in entry][1:]
     if not turns:
         raise Failure("the trace has no frame times")
     gaps = sorted(turn["sincePreviousMs"] for turn in turns)
