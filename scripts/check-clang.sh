@@ -11,5 +11,7 @@ if ! command -v clang++ > /dev/null; then
   "${sudo[@]}" apt-get update -qq && DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends clang > /dev/null
 fi
 dir=${BUILD_DIR:-build-clang}
-CC=clang CXX=clang++ cmake -S . -B "$dir" -DFLICK_WARNINGS_AS_ERRORS=ON "$@" > /dev/null
+# Nothing from this build runs, so it is built unoptimised and without debug information: it only has to
+# compile, and that way it costs the least.
+CC=clang CXX=clang++ cmake -S . -B "$dir" -DFLICK_WARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=None "$@" > /dev/null
 cmake --build "$dir" -j "$(nproc)"

@@ -11,15 +11,20 @@ bash scripts/build.sh
 if [ "${CI:-}" = "true" ]; then
   # Everything compiles with clang too, every warning an error (nothing is run from this build).
   bash scripts/check-clang.sh || status=1
-  BUILD_DIR=build-asan bash scripts/build.sh -DFLICK_SANITIZE_ADDRESS=ON -DFLICK_BUILD_BENCH=OFF
-  (cd build-asan && ctest --output-on-failure -j "$(nproc)") || status=1
+  # The sanitizer builds keep line tables only (-g1): reports still name file and line, and the builds
+  # cost much less on a small machine.
+  sanitized=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1")
+  BUILD_DIR=build-asan bash scripts/build.sh -DFLICK_SANITIZE_ADDRESS=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
+  # The network-namespace runs (label net-link) wait out real cuts and delays of the same code the plain
+  # pass ran; under the sanitizer they would only add minutes of waiting.
+  (cd build-asan && ctest --output-on-failure -j "$(nproc)" -LE '^net-link$') || status=1
   # The thread sanitizer watches the one piece of the core that runs on several threads, the command queue
   # (also drained by a connected match while another thread fills it), the computer opponent's thinking
   # thread and the peer link's network thread.
-  BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_app bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF
-  BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_cpu bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF
-  BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_net bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF
-  BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_connected bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF
+  BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_app bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
+  BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_cpu bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
+  BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_net bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
+  BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_connected bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
   (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -R 'SyncQueue|MessageHandler|NativeMessage|ComputerPlayerTest|PlannerTest|PeerLink|CommandBurst') || status=1
 fi
 exit $status
