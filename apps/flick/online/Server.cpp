@@ -139,6 +139,16 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
     natsOptions_SetReconnectBufSize(options, 8 * 1024 * 1024);
     natsOptions_SetPingInterval(options, 2000);
     natsOptions_SetMaxPingsOut(options, 2);
+    // A tls:// server is spoken to over TLS only, its certificate checked (against `caFile` when set).
+    const bool secure = std::any_of(settings.servers.begin(), settings.servers.end(),
+                                    [](const std::string& url) { return url.rfind("tls://", 0) == 0; });
+    if (secure) natsOptions_SetSecure(options, true);
+    if (!settings.caFile.empty() &&
+        natsOptions_LoadCATrustedCertificates(options, settings.caFile.c_str()) != NATS_OK) {
+        natsOptions_Destroy(options);
+        error = "the certificate authority file '" + settings.caFile + "' cannot be read";
+        return nullptr;
+    }
     if (!settings.credentialsFile.empty()) {
         natsOptions_SetUserCredentialsFromFiles(options, settings.credentialsFile.c_str(), nullptr);
     } else if (!settings.user.empty()) {
