@@ -184,6 +184,15 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
             detail.find("authentication") != std::string::npos) {
             failure = Failure::AUTH;
             error = "the online server refused the user name or password";
+        } else if (status == NATS_SECURE_CONNECTION_REQUIRED ||
+                   detail.find("secure connection required") != std::string::npos) {
+            error = "the online server speaks only TLS: give its address as tls://HOST:PORT";
+        } else if (status == NATS_SSL_ERROR || detail.find("ssl") != std::string::npos ||
+                   detail.find("certificate") != std::string::npos) {
+            error = "the online server's TLS certificate could not be checked" +
+                    std::string(settings.caFile.empty()
+                                    ? " (set online.ca to the certificate of the authority that signs it)"
+                                    : " against online.ca '" + settings.caFile + "'");
         } else if (detail.find("maximum connections") != std::string::npos) {
             failure = Failure::FULL;
             error = "the online server is full; try again later";
