@@ -129,6 +129,8 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
         std::max<int64_t>(500, settings.connectWithin.count() / int64_t(settings.servers.size()));
     natsOptions_SetTimeout(options, perServer);
     natsOptions_SetName(options, "flick");
+    // A match sends a few small messages a second, each wanted at once: none waits to be batched.
+    natsOptions_SetSendAsap(options, true);
     // A lost server: try the others (and it) every 250 ms for the grace period, holding up to 8 MiB of
     // what is published meanwhile; a silent server is noticed within about 4 s.
     const int64_t wait = 250;
