@@ -22,6 +22,6 @@ if [ "${CI:-}" = "true" ]; then
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_net bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_connected bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_online bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF
-  (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -R 'SyncQueue|MessageHandler|NativeMessage|ComputerPlayerTest|PlannerTest|PeerLink|CommandBurst|LobbyTest|OnlineLinkTest|OnlineClusterTest|OnlineSearchTest|^Seal\.|ServerList|ServerConnection|GuardedServerTest') || status=1
+  (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -R 'SyncQueue|MessageHandler|NativeMessage|ComputerPlayerTest|PlannerTest|PeerLink|CommandBurst|LobbyTest|OnlineLinkTest|OnlineClusterTest|OnlineSearchTest|^Seal\.|ServerList|ServerConnection|GuardedServerTest|CredentialsTest') || status=1
 fi
 exit $status
