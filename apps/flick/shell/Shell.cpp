@@ -688,8 +688,9 @@ void showHowToPlayOverlay(const GameSettings& settings, std::function<void()> cl
     static const StoredSettings none;
     Options options;
     const PageContext context{
-        options, settings, none, false, director->getCurrentLanguage() == LanguageType::PORTUGUESE,
-        {},      nullptr,  0};
+        options, settings, none, false,   director->getCurrentLanguage() == LanguageType::PORTUGUESE,
+        {},      nullptr,  0,    nullptr, "",
+        ""};
     MenuContent c;
     static const HowToPlayPage howToPlay;
     howToPlay.fill(c, context);

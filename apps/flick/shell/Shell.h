@@ -163,6 +163,6 @@ class Shell {
         replayPaths_;          ///< the kept replays the Replays page lists (set with its content)
     size_t replaysFirst_ = 0;  ///< the first of them on the page shown
     std::string watched_;      ///< the Replays page's row last watched (selected again after it)
-    OnlineView online_;       ///< the online search under way (search NONE when there is none)
-    std::string friendCode_;  ///< the friend's code typed on the online page
+    OnlineView online_;        ///< the online search under way (search NONE when there is none)
+    std::string friendCode_;   ///< the friend's code typed on the online page
 };
