@@ -98,6 +98,9 @@ void OnlineWaitPage::fill(MenuContent& c, const PageContext& context) const {
                           view.code + "… " + time);
     } else {
         c.lines.push_back(context.text("Searching… ", "À procura… ") + time);
+        c.lines.push_back(context.text("For the next player waiting for a game with periods of ",
+                                       "Pelo próximo jogador à espera de um jogo com partes de ") +
+                          clock(context.settings.periodSeconds) + ".");
     }
     if (view.search == OnlineView::Search::NEW_CODE && view.phase == OnlineView::Phase::CODE) {
         c.rows.push_back(
