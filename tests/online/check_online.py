@@ -38,6 +38,8 @@ import subprocess
 import sys
 import time
 
+# The scripts imported from the source tree leave it as it is (no bytecode cache).
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from check_link import events  # noqa: E402  the match as one side saw it
 

@@ -21,6 +21,8 @@ import subprocess
 import sys
 import time
 
+# The scripts imported from the source tree leave it as it is (no bytecode cache).
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, HERE)
