@@ -178,14 +178,31 @@ void run(benchmark::State& state, bool cluster) {
         urls.push_back(single->url());
         pids.push_back(single->pid());
     }
-    // Clients as many programs would be, but sharing connections: 16 for each side.
+    // Clients as many programs would be, but sharing connections: 16 for each side. A program has one
+    // subscription and the client library's thread for it; this one process holds a subscription for
+    // every side of every match, so their messages are handed out by a small pool of threads (with one
+    // thread a subscription, 10 000 threads would measure the scheduler). Each message leaves at once,
+    // as the game's client sends it (ONLINE_LOAD_CLIENT=library keeps the library's defaults: a thread
+    // a subscription and batched sends).
+    const bool libraryDefaults =
+        std::getenv("ONLINE_LOAD_CLIENT") && std::string(std::getenv("ONLINE_LOAD_CLIENT")) == "library";
+    if (!libraryDefaults) nats_SetMessageDeliveryPoolSize(4);
     constexpr int PER_SIDE = 16;
     std::vector<natsConnection*> connections;
     for (int i = 0; i < 2 * PER_SIDE; ++i) {
         natsConnection* nc = nullptr;
         // The two sides of a match sit on different nodes of a cluster.
         const std::string& url = urls[size_t((i / PER_SIDE + i) % int(urls.size()))];
-        if (natsConnection_ConnectTo(&nc, url.c_str()) != NATS_OK) {
+        natsOptions* options = nullptr;
+        natsOptions_Create(&options);
+        natsOptions_SetURL(options, url.c_str());
+        if (!libraryDefaults) {
+            natsOptions_UseGlobalMessageDelivery(options, true);
+            natsOptions_SetSendAsap(options, true);
+        }
+        const natsStatus status = natsConnection_Connect(&nc, options);
+        natsOptions_Destroy(options);
+        if (status != NATS_OK) {
             state.SkipWithError("a client cannot connect");
             return;
         }

@@ -20,11 +20,13 @@ if [ "${CI:-}" = "true" ]; then
   (cd build-asan && ctest --output-on-failure -j "$(nproc)" -LE '^net-link$') || status=1
   # The thread sanitizer watches the one piece of the core that runs on several threads, the command queue
   # (also drained by a connected match while another thread fills it), the computer opponent's thinking
-  # thread and the peer link's network thread.
+  # thread, the peer link's network thread, and online play (the search off the frame loop, the lobby, the
+  # sealed link on the client library's threads) against a nats-server each test starts.
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_app bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_cpu bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_net bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_connected bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
-  (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -R 'SyncQueue|MessageHandler|NativeMessage|ComputerPlayerTest|PlannerTest|PeerLink|CommandBurst') || status=1
+  BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_online bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
+  (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -R 'SyncQueue|MessageHandler|NativeMessage|ComputerPlayerTest|PlannerTest|PeerLink|CommandBurst|LobbyTest|OnlineLinkTest|OnlineClusterTest|OnlineSearchTest|^Seal\.|ServerList|ServerConnection|GuardedServerTest|CredentialsTest') || status=1
 fi
 exit $status

@@ -58,6 +58,21 @@ int main(int argc, char** argv) {
     std::string keptAs;
     const StoredSettings stored = store.load(warning, &keptAs);
     if (!warning.empty()) std::cerr << "flick: warning: " << warning << "\n";
+    // A window does not wait for the online service before it opens: its menu searches, showing how
+    // the search goes, and the match starts from there once paired.
+    OnlineView::Search searchInWindow = OnlineView::Search::NONE;
+    std::string searchCode, searchServers;
+    if (options.online && !options.headless && !options.autoplay && !options.cpuLevel) {
+        searchInWindow = !options.friendCode            ? OnlineView::Search::QUICK
+                         : *options.friendCode == "new" ? OnlineView::Search::NEW_CODE
+                                                        : OnlineView::Search::JOIN_CODE;
+        if (searchInWindow == OnlineView::Search::JOIN_CODE) searchCode = *options.friendCode;
+        searchServers = *options.online;
+        options.online.reset();
+        options.friendCode.reset();
+        options.mode = "pass-and-play";
+        options.gameMode = GAME_MODE_PASS_AND_PLAY;
+    }
     const Options given = options;
     applyStoredSettings(options, stored);
     // An autoplayed headless run lasts until the match is over (with a limit in case it never is).
@@ -86,6 +101,8 @@ int main(int argc, char** argv) {
     Runner runner(options);
     DesktopGame game(options);
     if (online.link) game.useLink(std::move(online.link), online.where);
+    if (searchInWindow != OnlineView::Search::NONE)
+        game.searchAtStart(searchInWindow, searchCode, searchServers);
     if (startsAtMenu(given)) {
         game.shell = std::make_unique<Shell>(given, store, stored);
         // The player at the window hears of a damaged settings file too, not only the terminal.

@@ -41,10 +41,10 @@ def main():
     flick, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
     port = free_port()
-    # Main menu rows: play, computer, training, host, join, ...; the first row of the Host and Join pages
-    # starts.
-    host_script = "2 key down\n3 key down\n4 key down\n5 key enter\n7 key enter\n"
-    join_script = "2 key down\n3 key down\n4 key down\n5 key down\n6 key enter\n8 key enter\n"
+    # Main menu rows: play, computer, training, online, host, join, ...; the first row of the Host and
+    # Join pages starts.
+    host_script = "2 key down\n3 key down\n4 key down\n5 key down\n6 key enter\n8 key enter\n"
+    join_script = "2 key down\n3 key down\n4 key down\n5 key down\n6 key down\n7 key enter\n9 key enter\n"
     # The host pauses, quits and confirms (the pause screen's quit, then the question's yes).
     host_script += "200 key back\n210 down 381 79\n211 up 381 79\n220 down 273 144\n221 up 273 144\n240 dump\n"
     host_base, host_env = prepare(work, "host", {"hostPort": port}, host_script)

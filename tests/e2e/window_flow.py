@@ -501,7 +501,7 @@ def run(session):
     session.snap("settings")
     session.key("Escape")
     session.wait("the main menu again", lambda d: menu(d, "main") and d["menu"]["selected"] == "settings")
-    session.key(*["Up"] * 5, "Return")
+    session.key(*["Up"] * 6, "Return")
 
     # A match with the new settings: a few flicks.
     session.wait("the match", lambda d: d.get("scene") == "PassAndPlayLayer")

@@ -138,6 +138,22 @@ TEST_F(LobbyTest, AFriendCodePairsTwoWhileAQuickWaiterIsNotTaken) {
     for (char c : code) EXPECT_NE(std::string(Lobby::CODE_ALPHABET).find(c), std::string::npos) << code;
 
     auto connection = connect();
+    {
+        // Another client of the lobby sees the game waiting, but not under its code.
+        kvStore* kv = nullptr;
+        ASSERT_EQ(js_KeyValue(&kv, connection->jetStream(), Lobby::BUCKET), NATS_OK);
+        kvKeysList keys{};
+        ASSERT_EQ(kvStore_Keys(&keys, kv, nullptr), NATS_OK);
+        int friendKeys = 0;
+        for (int i = 0; i < keys.Count; ++i) {
+            const std::string key = keys.Keys[i];
+            EXPECT_EQ(key.find(code), std::string::npos) << key;
+            if (key.rfind("f.", 0) == 0) ++friendKeys;
+        }
+        EXPECT_EQ(friendKeys, 1);
+        kvKeysList_Destroy(&keys);
+        kvStore_Destroy(kv);
+    }
     Lobby lobby(*connection, fast());
     Outcome friendOut;
     // Typed as a person would: lower case, with a space.
@@ -152,6 +168,9 @@ TEST_F(LobbyTest, AFriendCodePairsTwoWhileAQuickWaiterIsNotTaken) {
     EXPECT_EQ(host.pairing.peerName, "Guest");
     EXPECT_EQ(friendOut.pairing.peerName, "Host");
     EXPECT_EQ(friendOut.pairing.friendCode, code);
+    // Both friends hold the code's secret for their keys; a quick match has none.
+    EXPECT_EQ(friendOut.pairing.friendSecret.size(), 32u);
+    EXPECT_EQ(host.pairing.friendSecret, friendOut.pairing.friendSecret);
 
     // The quick waiter was never taken: it is still waiting, and withdraws when asked.
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);

@@ -98,6 +98,7 @@ bool NatsServer::start(std::string& error) {
     conf << "jetstream { store_dir: \"" << directory_ << "/js\" }\n";
     conf << "max_payload: 1100000\n";
     if (config_.maxConnections > 0) conf << "max_connections: " << config_.maxConnections << "\n";
+    conf << config_.extra;
     if (!config_.user.empty())
         conf << "authorization { users: [ { user: \"" << config_.user << "\", password: \""
              << config_.password << "\" } ] }\n";

@@ -14,6 +14,8 @@ struct NatsServerConfig {
     std::vector<int> routePorts;
     int routePort = 0;
     std::string name = "test";
+    /// More configuration, as it stands (an operator and its accounts, ...).
+    std::string extra;
 };
 
 class NatsServer {

@@ -380,3 +380,47 @@ TEST_F(OnlineClusterTest, ASessionWhoseNodeIsKilledResumesOnAnotherNodeAndLosesA
     const std::string now = waiter.link->connection().connectedUrl();
     EXPECT_EQ(now.find(std::to_string(cluster_.node(0).port())), std::string::npos) << now;
 }
+
+// A game user who can write the lobby swaps the public key the waiter reads for one of its own and sits
+// in the middle as the joiner. In a friend match the code's secret is part of the keys: without the code
+// nothing it sends opens, and the waiter refuses the match saying why. With the code it would connect,
+// which shows that the secret is what stops it.
+TEST_F(OnlineLinkTest, AKeySwappedInTheLobbyOfAFriendMatchIsRefusedWithoutTheCode) {
+    online::FriendSecret code;
+    ASSERT_TRUE(online::FriendSecret::derive("K7M3QP", code));
+    const std::string secret(reinterpret_cast<const char*>(code.secret.data()), code.secret.size());
+    OnlineLink::Timing timing;
+    timing.helloWithin = std::chrono::seconds(3);
+    for (const bool attackerKnowsCode : {false, true}) {
+        SCOPED_TRACE(attackerKnowsCode ? "the one in the middle knows the code" : "it does not");
+        online::KeyPair waiterKeys = online::KeyPair::generate(), attackerKeys = online::KeyPair::generate();
+        online::Pairing atWaiter, atAttacker;
+        atWaiter.matchId = atAttacker.matchId = online::Lobby::newMatchId();
+        atWaiter.waited = true;
+        atWaiter.peerKey = attackerKeys.publicHex();  // swapped in the claim
+        atWaiter.friendCode = "K7M3QP";
+        atWaiter.friendSecret = secret;
+        atAttacker.peerKey = waiterKeys.publicHex();  // read from the ticket
+        if (attackerKnowsCode) atAttacker.friendSecret = secret;
+        wire::Hello hello;
+        hello.periodSeconds = 20;
+        std::string error;
+        Side waiter, attacker;
+        waiter.link = OnlineLink::create(connect(), atWaiter, waiterKeys, hello, timing, error);
+        attacker.link = OnlineLink::create(connect(), atAttacker, attackerKeys, hello, timing, error);
+        ASSERT_TRUE(waiter.link && attacker.link) << error;
+        waiter.start(Session::Role::LISTENER);
+        attacker.start(Session::Role::JOINER);
+        if (attackerKnowsCode) {
+            EXPECT_TRUE(waiter.waitFor([&] { return waiter.up; }));
+            continue;
+        }
+        ASSERT_TRUE(waiter.waitFor([&] { return waiter.lost; }));
+        EXPECT_FALSE(waiter.up);
+        EXPECT_EQ(waiter.reason, wire::CloseReason::CONNECT_FAILED);
+        EXPECT_NE(waiter.message.find("do not open with this friend code"), std::string::npos)
+            << waiter.message;
+        EXPECT_NE(waiter.message.find("tampered"), std::string::npos) << waiter.message;
+        EXPECT_GT(waiter.link->refusedCount(), 0u);
+    }
+}

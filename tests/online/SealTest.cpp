@@ -97,3 +97,41 @@ TEST(Seal, PublicKeysTravelAsHexAndOnlyAsHex) {
         EXPECT_FALSE(online::parsePublicKey(bad, read)) << bad;
     EXPECT_NE(KeyPair::generate().publicHex(), pair.publicHex());
 }
+
+TEST(Seal, AFriendCodesSecretMustBeKnownToBothSidesForAnythingToOpen) {
+    online::FriendSecret one, same, other;
+    ASSERT_TRUE(online::FriendSecret::derive("K7M3QP", one));
+    ASSERT_TRUE(online::FriendSecret::derive("K7M3QP", same));
+    ASSERT_TRUE(online::FriendSecret::derive("K7M3QR", other));
+    // The same code gives the same name and secret on both sides; the name does not show the code.
+    EXPECT_EQ(one.lookup, same.lookup);
+    EXPECT_EQ(one.secret, same.secret);
+    EXPECT_NE(one.lookup, other.lookup);
+    EXPECT_NE(one.secret, other.secret);
+    EXPECT_EQ(one.lookup.size(), 64u);
+    EXPECT_EQ(one.lookup.find("K7M3QP"), std::string::npos);
+
+    auto bytes = [](const online::FriendSecret& s) {
+        return std::string(reinterpret_cast<const char*>(s.secret.data()), s.secret.size());
+    };
+    struct Case {
+        const char* what;
+        std::string waiterSecret, joinerSecret;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"both with the code's secret", bytes(one), bytes(same), true},
+        {"the joiner without it (whoever swapped a key in the lobby)", bytes(one), "", false},
+        {"the joiner with another code's", bytes(one), bytes(other), false},
+    };
+    for (const Case& c : cases) {
+        KeyPair waiter = KeyPair::generate(), joiner = KeyPair::generate();
+        Sealer atWaiter, atJoiner;
+        std::string error;
+        ASSERT_TRUE(atWaiter.init(waiter, joiner.publicKey, true, "flick.m.x", 0, error, c.waiterSecret));
+        ASSERT_TRUE(atJoiner.init(joiner, waiter.publicKey, false, "flick.m.x", 0, error, c.joinerSecret));
+        std::string plain;
+        EXPECT_EQ(atWaiter.open(atJoiner.seal("200;1"), plain) == Sealer::Opened::OK, c.opens) << c.what;
+        EXPECT_EQ(atJoiner.open(atWaiter.seal("200;1"), plain) == Sealer::Opened::OK, c.opens) << c.what;
+    }
+}

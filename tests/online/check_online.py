@@ -14,6 +14,15 @@ starts with JetStream on a free loopback port, and stops.
   check_online.py FLICK WORKDIR deploy        the project's server configuration (deploy/nats/flick.conf):
                                               two programs pair by a friend code as its game user, who may
                                               not publish or subscribe anywhere else
+  check_online.py FLICK WORKDIR menu          the start menu's Play online page (headless, driven by a
+                                              script): no server set, a wrong password (never shown), a
+                                              full server and no server answering (in Portuguese) each
+                                              say so on the page; a quick search cancelled there leaves
+                                              no ticket that a later player could be paired with
+  check_online.py FLICK WORKDIR tls           a server that speaks only TLS, its certificate made now
+                                              by openssl: two programs pair through tls:// with the
+                                              authority in online.ca; without it, or over nats://, each
+                                              fails with its own message
   check_online.py FLICK WORKDIR cluster       three nodes; the node one player is connected to is killed
                                               mid-match; the match ends normally on both sides and the
                                               trace shows the gap
@@ -29,6 +38,8 @@ import subprocess
 import sys
 import time
 
+# The scripts imported from the source tree leave it as it is (no bytecode cache).
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from check_link import events  # noqa: E402  the match as one side saw it
 
@@ -306,7 +317,146 @@ def check_failures(flick):
     holder.wait()
     if status != 3 or "server is full" not in err or password in err:
         fail("full server: exit %s, '%s'" % (status, err))
-    print("no server (%.1f s), a wrong password and a full server: each its own message, exit 3" % took)
+    # The credentials file the settings name: one that is not there, or is no credentials file, is named.
+    for name, contents in (("nocreds", None), ("badcreds", "-----BEGIN NATS USER JWT-----\nnone\n")):
+        path = os.path.join(WORKDIR, name + ".creds")
+        if contents is not None:
+            with open(path, "w") as f:
+                f.write(contents)
+        p, _ = start(flick, name, ["--online", guarded.url()], settings={"online": {"credentials": path}})
+        status = wait(p, 10, name)
+        if status != 3 or "the credentials file '%s' cannot be used" % path not in stderr_of(name):
+            fail("%s: exit %s, '%s'" % (name, status, stderr_of(name)))
+    print("no server (%.1f s), a wrong password, a full server and an unusable credentials file: each its own "
+          "message, exit 3" % took)
+
+
+# The main menu's rows: play, computer, training, online, ...; Quick match is the online page's first.
+TO_QUICK = "2 key down\n3 key down\n4 key down\n5 key enter\n7 key enter\n"
+
+
+def start_menu(flick, name, script, settings, frames, extra=()):
+    path = os.path.join(WORKDIR, name + ".script")
+    with open(path, "w") as f:
+        f.write(script)
+    return start(flick, name, ["--menu", "--frames", str(frames), "--script", path, "--dump-every", "5"] +
+                 list(extra), settings=dict(howToPlaySeen=True, **settings))
+
+
+def menu_lines(trace):
+    """The lines shown on the online page in the program's last dump of it."""
+    shown = [l["dump"]["menu"] for l in lines(trace) if isinstance(l.get("dump"), dict) and
+             l["dump"].get("menu", {}).get("page") == "online"]
+    return shown[-1]["lines"] if shown else []
+
+
+def check_menu(flick):
+    password = "menu-secret-" + str(os.getpid())
+    guarded = Server("guarded", 'authorization { users: [ { user: "flick", password: "%s" } ] }\n' % password)
+    full = Server("full", "max_connections: 1\n")
+    open_server = Server("open")
+    holder, _ = start(flick, "holder", ["--online", full.url(), "--period", PERIOD])
+    wait_for_output("holder", "searching", holder, 10)
+    dead = free_port()
+    runs = {
+        "unset": (start_menu(flick, "unset", TO_QUICK, {}, 60), "No server is set for online play"),
+        "wrong": (start_menu(flick, "wrong", TO_QUICK, {"online": {"servers": guarded.url(), "user": "flick",
+                                                                   "password": "not-" + password}}, 150),
+                  "refused the user name or password"),
+        "fullmenu": (start_menu(flick, "fullmenu", TO_QUICK, {"online": {"servers": full.url()}}, 150),
+                     "The online server is full"),
+        "pt": (start_menu(flick, "pt", TO_QUICK, {"online": {"servers": "nats://127.0.0.1:%d" % dead}}, 200,
+                          ["--lang", "pt"]), "Nenhum servidor online responde em nats://127.0.0.1:%d" % dead),
+    }
+    # Searching two seconds, then Escape: the search ends and its ticket leaves the lobby.
+    cancel = start_menu(flick, "cancel", TO_QUICK + "70 dump\n75 key back\n90 dump\n",
+                        {"online": {"servers": open_server.url()}}, 100, ["--period", PERIOD])
+    for name, ((process, trace), expected) in runs.items():
+        wait(process, 30, name)
+        shown = menu_lines(trace)
+        if not any(expected in line for line in shown):
+            fail("%s: the online page does not say '%s': %s" % (name, expected, shown))
+        everything = open(trace).read() + output(name) + stderr_of(name)
+        if password in everything:
+            fail("%s: the password was shown or written" % name)
+        print("%s: %s" % (name, [line for line in shown if expected in line][0]))
+    holder.terminate()
+    holder.wait()
+    process, trace = cancel
+    wait(process, 30, "cancel")
+    dumps = [l["dump"]["menu"] for l in lines(trace) if isinstance(l.get("dump"), dict)]
+    if not any(d.get("page") == "online-wait" and d.get("online", {}).get("phase") == "searching" for d in dumps):
+        fail("cancel: never searching: %s" % dumps)
+    if dumps[-1].get("page") != "online" or not any(l.get("search") == "cancelled" for l in lines(trace)):
+        fail("cancel: not back on the online page after Escape: %s" % dumps[-1])
+    late, _ = start(flick, "late", ["--online", open_server.url(), "--period", PERIOD, "--wait", "4"])
+    status = wait(late, 30, "late")
+    if status != 3 or "nobody came" not in stderr_of("late"):
+        fail("a player after the cancelled search: exit %s, %s%s" % (status, output("late"), stderr_of("late")))
+    print("a search cancelled on the page left no ticket: the next player found nobody")
+
+
+def make_certificates(directory):
+    """A certificate authority and a server certificate for 127.0.0.1 that it signs, made now."""
+    def run(*args):
+        done = subprocess.run(["openssl", *args], cwd=directory, capture_output=True, text=True, timeout=60)
+        if done.returncode != 0:
+            fail("openssl %s: %s" % (" ".join(args), done.stderr))
+    os.makedirs(directory, exist_ok=True)
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    run("req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.pem", "-days", "1", "-subj", "/CN=flick test authority")
+    run("req", *ec, "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1")
+    with open(os.path.join(directory, "san.ext"), "w") as f:
+        f.write("subjectAltName=IP:127.0.0.1\n")
+    run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+        "server.pem", "-days", "1", "-extfile", "san.ext")
+    return [os.path.join(directory, name) for name in ("ca.pem", "server.pem", "server.key")]
+
+
+def check_tls(flick):
+    if not shutil.which("openssl"):
+        print("SKIP: openssl is not installed")
+        sys.exit(0)
+    ca, cert, key = make_certificates(os.path.join(WORKDIR, "certs"))
+    password = "tls-secret-" + str(os.getpid())
+    server = Server("tls", 'tls { cert_file: "%s", key_file: "%s" }\n'
+                    'authorization { users: [ { user: "flick", password: "%s" } ] }\n' % (cert, key, password))
+    url = "tls://127.0.0.1:%d" % server.port
+    trusted = {"online": {"ca": ca, "user": "flick", "password": password}}
+    a, at = start(flick, "tls-a", ["--online", url, "--period", PERIOD, "--frames", "900", "--wait", "20"],
+                  settings=trusted)
+    wait_for_output("tls-a", "searching", a, 10)
+    b, bt = start(flick, "tls-b", ["--online", url, "--period", PERIOD, "--frames", "900", "--wait", "20"],
+                  settings=trusted)
+    for name, process, trace in (("tls-a", a, at), ("tls-b", b, bt)):
+        wait_for_output(name, "paired with", process, 15)
+        deadline = time.time() + 15
+        while not os.path.exists(trace) or not any(l.get("link") == "up" for l in lines(trace)):
+            if time.time() > deadline:
+                fail("%s: paired over TLS, but the link never came up" % name)
+            time.sleep(0.1)
+    for process in (a, b):
+        process.terminate()
+        process.wait()
+    untrusted, _ = start(flick, "untrusted", ["--online", url],
+                         settings={"online": {"user": "flick", "password": password}})
+    status = wait(untrusted, 10, "untrusted")
+    err = stderr_of("untrusted")
+    if status != 3 or "certificate" not in err:
+        fail("a tls:// server whose authority is not trusted: exit %s, '%s'" % (status, err))
+    # Without an authority to check the certificate against, a nats:// address to it is refused too.
+    plain, _ = start(flick, "plain", ["--online", "nats://127.0.0.1:%d" % server.port],
+                     settings={"online": {"user": "flick", "password": password}})
+    status = wait(plain, 10, "plain")
+    plain_err = stderr_of("plain")
+    if status != 3 or ("speaks only TLS" not in plain_err and "certificate" not in plain_err):
+        fail("nats:// to a server that speaks only TLS: exit %s, '%s'" % (status, plain_err))
+    for name in ("tls-a", "tls-b", "untrusted", "plain"):
+        if password in output(name) + stderr_of(name) + (open(os.path.join(WORKDIR, name + ".trace")).read()
+                                                         if os.path.exists(os.path.join(WORKDIR, name + ".trace"))
+                                                         else ""):
+            fail("%s: the password was shown or written" % name)
+    print("TLS: paired and linked through %s; untrusted: '%s'; plain: '%s'" % (url, err.strip(), plain_err.strip()))
 
 
 def raw_client(port, user, password, commands):
@@ -406,7 +556,8 @@ def main():
     flick, workdir, what = sys.argv[1], sys.argv[2], sys.argv[3]
     prepare(workdir)
     checks = {"quick": check_quick, "friend": check_friend, "ten": check_ten, "killed": check_killed,
-              "failures": check_failures, "cluster": check_cluster, "deploy": check_deploy}
+              "failures": check_failures, "cluster": check_cluster, "deploy": check_deploy, "menu": check_menu,
+              "tls": check_tls}
     if what not in checks:
         print(__doc__)
         sys.exit(2)

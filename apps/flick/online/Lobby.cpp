@@ -401,7 +401,13 @@ Lobby::Result Lobby::offerFriendCode(const Seeker& me, const std::function<void(
     pairing = Pairing();
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string code = newCode();
-        const std::string key = "f." + code;
+        // Kept under a name made from the code, which does not give the code away to other clients.
+        FriendSecret secret;
+        if (!FriendSecret::derive(code, secret)) {
+            error = "the friend code's secret cannot be made";
+            return Result::FAILED;
+        }
+        const std::string key = "f." + secret.lookup;
         kvEntry* entry = nullptr;
         const natsStatus status = kvStore_Get(&entry, kv_, key.c_str());
         kvEntry_Destroy(entry);
@@ -410,6 +416,8 @@ Lobby::Result Lobby::offerFriendCode(const Seeker& me, const std::function<void(
         pairing.friendCode = code;
         const Result result = wait(key, me, newMatchId(), false, pairing, cancel, error);
         pairing.friendCode = code;
+        pairing.friendSecret.assign(reinterpret_cast<const char*>(secret.secret.data()),
+                                    secret.secret.size());
         return result;
     }
     error = "no free friend code was found";
@@ -418,14 +426,24 @@ Lobby::Result Lobby::offerFriendCode(const Seeker& me, const std::function<void(
 
 Lobby::Result Lobby::joinFriendCode(const Seeker& me, const std::string& code, Pairing& pairing,
                                     const std::atomic<bool>& cancel, std::string& error) {
+    refusal_ = Refusal::NONE;
     std::string normalized;
-    if (!normalizeCode(code, normalized, error)) return Result::FAILED;
+    if (!normalizeCode(code, normalized, error)) {
+        refusal_ = Refusal::BAD_CODE;
+        return Result::FAILED;
+    }
     if (!open(error)) return Result::FAILED;
     pairing = Pairing();
-    const std::string key = "f." + normalized;
+    FriendSecret secret;
+    if (!FriendSecret::derive(normalized, secret)) {
+        error = "the friend code's secret cannot be made";
+        return Result::FAILED;
+    }
+    const std::string key = "f." + secret.lookup;
     kvEntry* entry = nullptr;
     const natsStatus status = kvStore_Get(&entry, kv_, key.c_str());
     if (status == NATS_NOT_FOUND) {
+        refusal_ = Refusal::NO_SUCH_CODE;
         error = "no game is waiting for the code " + normalized;
         return Result::FAILED;
     }
@@ -440,19 +458,23 @@ Lobby::Result Lobby::joinFriendCode(const Seeker& me, const std::string& code, P
     const uint64_t revision = kvEntry_Revision(entry);
     kvEntry_Destroy(entry);
     if (!valid || ticket.state == "gone") {
+        refusal_ = Refusal::NO_SUCH_CODE;
         error = "no game is waiting for the code " + normalized;
         return Result::FAILED;
     }
     if (ticket.state != "waiting") {
+        refusal_ = Refusal::CODE_TAKEN;
         error = "the code " + normalized + " is already taken";
         return Result::FAILED;
     }
     if (ticket.version != me.version) {
+        refusal_ = Refusal::OTHER_GAME;
         error = "the game waiting for the code " + normalized + " is another version (" +
                 std::to_string(ticket.version) + ", here " + std::to_string(me.version) + ")";
         return Result::FAILED;
     }
     if (ticket.periodSeconds != me.periodSeconds) {
+        refusal_ = Refusal::OTHER_GAME;
         error = "the game waiting for the code " + normalized + " has a period of " +
                 std::to_string(ticket.periodSeconds) + " s, this one " + std::to_string(me.periodSeconds) +
                 " s";
@@ -460,9 +482,12 @@ Lobby::Result Lobby::joinFriendCode(const Seeker& me, const std::string& code, P
     }
     bool lost = false;
     const Result result = claim(key, revision, ticket, me, pairing, cancel, error, lost);
-    if (result == Result::FAILED && lost && error.empty())
+    if (result == Result::FAILED && lost && error.empty()) {
+        refusal_ = Refusal::CODE_TAKEN;
         error = "the code " + normalized + " was taken by someone else, or its game has gone";
+    }
     pairing.friendCode = normalized;
+    pairing.friendSecret.assign(reinterpret_cast<const char*>(secret.secret.data()), secret.secret.size());
     return result;
 }
 

@@ -40,6 +40,9 @@ struct Pairing {
     std::string peerName;
     std::string peerKey;
     std::string friendCode;  ///< empty for a quick match
+    /// For a friend match: the secret both friends derive from the code (32 bytes), mixed into the
+    /// match's keys; empty for a quick match.
+    std::string friendSecret;
 };
 
 class Lobby {
@@ -57,6 +60,8 @@ class Lobby {
     };
 
     enum class Result { PAIRED, CANCELLED, FAILED };
+    /// Why joining a friend's code failed, besides the message.
+    enum class Refusal { NONE, BAD_CODE, NO_SUCH_CODE, CODE_TAKEN, OTHER_GAME };
 
     explicit Lobby(Connection& connection, Timing timing);
     Lobby(Connection& connection) : Lobby(connection, Timing()) {}
@@ -77,6 +82,9 @@ class Lobby {
     /// or it is a different game (period or version).
     Result joinFriendCode(const Seeker& me, const std::string& code, Pairing& pairing,
                           const std::atomic<bool>& cancel, std::string& error);
+
+    /// Why the last joinFriendCode failed (NONE when it did not, or failed for another reason).
+    Refusal refusal() const { return refusal_; }
 
     /// `code` in upper case without spaces or dashes; false with `error` when it is not a friend code.
     static bool normalizeCode(const std::string& code, std::string& normalized, std::string& error);
@@ -100,6 +108,7 @@ class Lobby {
     Connection& connection_;
     Timing timing_;
     __kvStore* kv_ = nullptr;
+    Refusal refusal_ = Refusal::NONE;
 };
 
 }  // namespace online

@@ -42,7 +42,9 @@ std::unique_ptr<OnlineLink> OnlineLink::create(std::unique_ptr<Connection> conne
     }
     std::unique_ptr<OnlineLink> link(new OnlineLink());
     const std::string context = "flick.m." + pairing.matchId;
-    if (!link->sealer_.init(own, peerKey, pairing.waited, context, 0, error)) return nullptr;
+    if (!link->sealer_.init(own, peerKey, pairing.waited, context, 0, error, pairing.friendSecret))
+        return nullptr;
+    link->friendMatch_ = !pairing.friendSecret.empty();
     link->connection_ = std::move(connection);
     link->timing_ = timing;
     link->hello_ = hello;
@@ -200,8 +202,16 @@ void OnlineLink::run() {
         if (finished_ || stopped_) return;
         const auto now = Clock::now();
         if (!everConnected_ && now - started > timing_.helloWithin) {
-            fail(wire::CloseReason::CONNECT_FAILED, peerEpoch_ ? "the other player did not answer online"
-                                                               : "the other player never came online");
+            // Messages came on the peer's subject but none opened: the two sides' keys differ.
+            if (!anyOpened_ && refused_ > 0)
+                fail(wire::CloseReason::CONNECT_FAILED,
+                     friendMatch_ ? "the other player's messages do not open with this friend code's keys: "
+                                    "someone may have tampered with the lobby; the match is not played"
+                                  : "the other player's messages do not open: the keys exchanged in the "
+                                    "lobby do not match; the match is not played");
+            else
+                fail(wire::CloseReason::CONNECT_FAILED, peerEpoch_ ? "the other player did not answer online"
+                                                                   : "the other player never came online");
             return;
         }
         if (now >= nextBeacon) {
@@ -240,6 +250,7 @@ void OnlineLink::take(Incoming& incoming) {
             ++refused_;
             return;
     }
+    anyOpened_ = true;
     if (plain.empty()) return;
     if (plain[0] == BEACON) takeBeacon(plain);
     if (plain[0] == FRAME) takeFrame(plain);

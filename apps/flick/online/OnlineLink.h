@@ -107,6 +107,8 @@ class OnlineLink : public FrameTransport {
     bool everConnected_ = false;
     bool serverUp_ = true;
     bool finished_ = false;
+    bool anyOpened_ = false;    ///< a message from the peer has opened
+    bool friendMatch_ = false;  ///< the keys carry a friend code's secret
 
     std::atomic<uint64_t> epoch_{1};      ///< this side's connection number
     std::atomic<uint64_t> peerEpoch_{0};  ///< the peer's, as last heard (0: not yet)

@@ -59,8 +59,34 @@ bool parsePublicKey(std::string_view hex, std::array<unsigned char, KeyPair::PUB
     return true;
 }
 
+bool FriendSecret::derive(const std::string& code, FriendSecret& out) {
+    if (!initSodium()) return false;
+    // The salt only keeps these hashes apart from any other use of the same codes.
+    static const unsigned char salt[crypto_pwhash_SALTBYTES] = {'f', 'l', 'i', 'c', 'k', ' ', 'f', 'r',
+                                                                'i', 'e', 'n', 'd', ' ', 'v', '1', '.'};
+    unsigned char both[64];
+    // About a tenth of a second here; every code of the alphabet tried this way takes years of a core.
+    if (crypto_pwhash(both, sizeof both, code.data(), code.size(), salt, 3, 32u * 1024 * 1024,
+                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+        return false;
+    static const char* digits = "0123456789abcdef";
+    out.lookup.clear();
+    for (size_t i = 0; i < 32; ++i) {
+        out.lookup += digits[both[i] >> 4];
+        out.lookup += digits[both[i] & 15];
+    }
+    for (size_t i = 0; i < 32; ++i) out.secret[i] = both[32 + i];
+    sodium_memzero(both, sizeof both);
+    return true;
+}
+
+FriendSecret::~FriendSecret() {
+    sodium_memzero(secret.data(), secret.size());
+}
+
 bool Sealer::init(const KeyPair& own, const std::array<unsigned char, KeyPair::PUBLIC_BYTES>& peerKey,
-                  bool waitingSide, const std::string& context, uint8_t space, std::string& error) {
+                  bool waitingSide, const std::string& context, uint8_t space, std::string& error,
+                  const std::string& preShared) {
     if (!initSodium()) {
         error = "the cryptography library cannot start";
         return false;
@@ -72,6 +98,17 @@ bool Sealer::init(const KeyPair& own, const std::array<unsigned char, KeyPair::P
     if (rc != 0) {
         error = "the other player's key is not usable";
         return false;
+    }
+    if (!preShared.empty()) {
+        // Each key becomes a keyed hash of itself under the shared secret: the two sides' keys still
+        // match each other, and only someone who knows the secret can make them.
+        for (auto* key : {&rx_, &tx_}) {
+            std::array<unsigned char, 32> mixed{};
+            crypto_generichash(mixed.data(), mixed.size(), key->data(), key->size(),
+                               reinterpret_cast<const unsigned char*>(preShared.data()), preShared.size());
+            *key = mixed;
+            sodium_memzero(mixed.data(), mixed.size());
+        }
     }
     // The direction is part of what each frame authenticates, besides its own key.
     sendContext_ = context + (waitingSide ? ".1" : ".2");

@@ -32,6 +32,19 @@ bool parsePublicKey(std::string_view hex, std::array<unsigned char, KeyPair::PUB
 /// Starts libsodium once; false when it cannot (no secure random source).
 bool initSodium();
 
+/// What a friend code gives both friends and nobody else: the name its game is kept under in the lobby
+/// (which tells nothing of the code) and a secret mixed into the match's keys. Both come from the code
+/// through a deliberately slow hash, so that trying every code to find one from its lobby name takes
+/// far longer than a game waits.
+struct FriendSecret {
+    std::string lookup;                      ///< 64 hexadecimal digits
+    std::array<unsigned char, 32> secret{};  ///< mixed into the session keys
+    /// Derives both from a code already in its normal form (upper case, no spaces); false when the
+    /// hash cannot be made (out of memory).
+    static bool derive(const std::string& code, FriendSecret& out);
+    ~FriendSecret();
+};
+
 /// One side's sealing of a match: its own key pair, the peer's public key and which side it is (the
 /// waiting side is the key exchange's server). `context` binds every frame to the match and direction
 /// (the match id): a sealed frame of another match or of the other direction does not open.
@@ -44,9 +57,12 @@ class Sealer {
 
     /// False with `error` when the keys do not make a session (a bad peer key).
     /// `space` keeps two sealers of one session apart (their nonces never meet): 0 for frames, 1 for
-    /// control messages.
+    /// control messages. `preShared` (empty: none) is a secret both players know from elsewhere (the
+    /// friend code's): mixed into both keys, it makes a key swapped in the lobby useless to whoever swapped
+    /// it, since the keys of the two sides then differ and nothing opens.
     bool init(const KeyPair& own, const std::array<unsigned char, KeyPair::PUBLIC_BYTES>& peerKey,
-              bool waitingSide, const std::string& context, uint8_t space, std::string& error);
+              bool waitingSide, const std::string& context, uint8_t space, std::string& error,
+              const std::string& preShared = "");
 
     /// The next frame sent: its sequence number (8 bytes, big-endian), then the sealed bytes.
     std::string seal(std::string_view plain);

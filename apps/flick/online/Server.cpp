@@ -129,6 +129,8 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
         std::max<int64_t>(500, settings.connectWithin.count() / int64_t(settings.servers.size()));
     natsOptions_SetTimeout(options, perServer);
     natsOptions_SetName(options, "flick");
+    // A match sends a few small messages a second, each wanted at once: none waits to be batched.
+    natsOptions_SetSendAsap(options, true);
     // A lost server: try the others (and it) every 250 ms for the grace period, holding up to 8 MiB of
     // what is published meanwhile; a silent server is noticed within about 4 s.
     const int64_t wait = 250;
@@ -139,6 +141,16 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
     natsOptions_SetReconnectBufSize(options, 8 * 1024 * 1024);
     natsOptions_SetPingInterval(options, 2000);
     natsOptions_SetMaxPingsOut(options, 2);
+    // A tls:// server is spoken to over TLS only, its certificate checked (against `caFile` when set).
+    const bool secure = std::any_of(settings.servers.begin(), settings.servers.end(),
+                                    [](const std::string& url) { return url.rfind("tls://", 0) == 0; });
+    if (secure) natsOptions_SetSecure(options, true);
+    if (!settings.caFile.empty() &&
+        natsOptions_LoadCATrustedCertificates(options, settings.caFile.c_str()) != NATS_OK) {
+        natsOptions_Destroy(options);
+        error = "the certificate authority file '" + settings.caFile + "' cannot be read";
+        return nullptr;
+    }
     if (!settings.credentialsFile.empty()) {
         natsOptions_SetUserCredentialsFromFiles(options, settings.credentialsFile.c_str(), nullptr);
     } else if (!settings.user.empty()) {
@@ -174,6 +186,15 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
             detail.find("authentication") != std::string::npos) {
             failure = Failure::AUTH;
             error = "the online server refused the user name or password";
+        } else if (status == NATS_SECURE_CONNECTION_REQUIRED ||
+                   detail.find("secure connection required") != std::string::npos) {
+            error = "the online server speaks only TLS: give its address as tls://HOST:PORT";
+        } else if (status == NATS_SSL_ERROR || detail.find("ssl") != std::string::npos ||
+                   detail.find("certificate") != std::string::npos) {
+            error = "the online server's TLS certificate could not be checked" +
+                    std::string(settings.caFile.empty()
+                                    ? " (set online.ca to the certificate of the authority that signs it)"
+                                    : " against online.ca '" + settings.caFile + "'");
         } else if (detail.find("maximum connections") != std::string::npos) {
             failure = Failure::FULL;
             error = "the online server is full; try again later";

@@ -19,6 +19,9 @@ struct ServerSettings {
     std::string user;
     std::string password;
     std::string credentialsFile;  ///< a NATS credentials file, instead of user and password
+    /// The certificate authority (PEM) a tls:// server's certificate is checked against, when the
+    /// system's own authorities do not sign it.
+    std::string caFile;
     /// The first connection is given up after this long, every server tried.
     std::chrono::milliseconds connectWithin{4500};
     /// How long a lost server may be replaced by another before the connection counts as lost.

@@ -1,6 +1,7 @@
 #include "play/DesktopGame.h"
 #include "host/HostCodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -24,6 +25,8 @@
 #include "engine/render/WindowBackend.h"
 #include "hud/MatchHudLayer.h"
 #include "net/PeerSession.h"
+#include "online/OnlineSearch.h"
+#include "online/OnlineStart.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplayPlayer.h"
@@ -254,8 +257,27 @@ bool DesktopGame::launch(std::string& error) {
             Achievements store(Achievements::defaultPath());
             return store.medal(drill, theme).value_or(0);
         };
+        shell->searchOnline = [this](const Shell::OnlineAsk& ask, std::string& searchError) {
+            return startSearch(ask, searchError);
+        };
+        shell->cancelOnline = [this] {
+            if (!search_) return;
+            search_->cancel();
+            retiring_.push_back(std::move(search_));
+        };
+        shell->copyText = [](const std::string& text, std::string& copyError) {
+            auto* window =
+                dynamic_cast<engine::WindowBackend*>(engine::Director::getInstance()->getBackend());
+            if (!window) {
+                copyError = "no clipboard without a window";
+                return false;
+            }
+            return window->setClipboardText(text, copyError);
+        };
         // The menu is the first scene; the game's start scene comes with the first game.
         if (!shell->start(error)) return false;
+        if (startSearch_ != OnlineView::Search::NONE)
+            shell->startOnline(startSearch_, startCode_, startServers_);
     }
 
     engine::AudioEngine::getInstance()->onPlay = [this](const engine::AudioEngine::PlayRecord& record) {
@@ -308,6 +330,90 @@ bool DesktopGame::openLink(const Options& link, std::string& error) {
     return true;
 }
 
+bool DesktopGame::startSearch(const Shell::OnlineAsk& ask, std::string& error) {
+    online::SearchRequest request;
+    if (!online::searchRequest(ask.options, ask.online, request, error)) return false;
+    // The menu's own choice, whatever the command line said.
+    request.kind = ask.search == OnlineView::Search::NEW_CODE    ? online::SearchRequest::Kind::NEW_CODE
+                   : ask.search == OnlineView::Search::JOIN_CODE ? online::SearchRequest::Kind::JOIN_CODE
+                                                                 : online::SearchRequest::Kind::QUICK;
+    request.code = ask.code;
+    if (search_) {
+        search_->cancel();
+        retiring_.push_back(std::move(search_));
+    }
+    search_ = std::make_unique<online::OnlineSearch>(std::move(request));
+    // The lobby and the other player keep the wall clock's time: so does a headless menu while it searches.
+    if (runner_) runner_->pacedToRealTime = true;
+    return true;
+}
+
+void DesktopGame::followSearch() {
+    // A cancelled search ends its work (withdrawing its ticket) on its own thread; it goes once done.
+    retiring_.erase(
+        std::remove_if(retiring_.begin(), retiring_.end(),
+                       [](const std::unique_ptr<online::OnlineSearch>& s) { return s->finished(); }),
+        retiring_.end());
+    if (!search_ || !shell) return;
+    const online::OnlineSearch::Status status = search_->status();
+    using Phase = online::OnlineSearch::Phase;
+    const int seconds = int(status.elapsed.count() / 1000);
+    switch (status.phase) {
+        case Phase::CONNECTING:
+            return shell->onlineProgress(OnlineView::Phase::CONNECTING, "", seconds);
+        case Phase::SEARCHING:
+            return shell->onlineProgress(OnlineView::Phase::SEARCHING, "", seconds);
+        case Phase::CODE:
+            return shell->onlineProgress(OnlineView::Phase::CODE, status.code, seconds);
+        case Phase::CANCELLED:
+            search_.reset();
+            return;
+        case Phase::FAILED: {
+            using Problem = online::OnlineSearch::Problem;
+            OnlineView::Problem problem = OnlineView::Problem::OTHER;
+            switch (status.problem) {
+                case Problem::UNREACHABLE:
+                    problem = OnlineView::Problem::UNREACHABLE;
+                    break;
+                case Problem::AUTH:
+                    problem = OnlineView::Problem::AUTH;
+                    break;
+                case Problem::FULL:
+                    problem = OnlineView::Problem::FULL;
+                    break;
+                case Problem::NO_SUCH_CODE:
+                    problem = OnlineView::Problem::NO_SUCH_CODE;
+                    break;
+                case Problem::CODE_TAKEN:
+                    problem = OnlineView::Problem::CODE_TAKEN;
+                    break;
+                case Problem::BAD_CODE:
+                    problem = OnlineView::Problem::BAD_CODE;
+                    break;
+                case Problem::OTHER_GAME:
+                    problem = OnlineView::Problem::OTHER_GAME;
+                    break;
+                case Problem::NONE:
+                case Problem::OTHER:
+                    break;
+            }
+            const std::string message = status.message;
+            search_.reset();
+            if (runner_ && !session_) runner_->pacedToRealTime = false;
+            return shell->onlineFailed(problem, message);
+        }
+        case Phase::PAIRED: {
+            const online::Pairing pairing = search_->pairing();
+            givenLink_ = search_->takeLink();
+            givenWhere_ = online::matchPlace(pairing);
+            search_.reset();
+            Options named = shell->effectiveOptions();
+            online::takePairing(named, pairing);
+            return shell->onlinePaired(pairing.waited, *named.names);
+        }
+    }
+}
+
 void DesktopGame::closeLink() {
     if (host_) host_->relay = nullptr;
     session_.reset();
@@ -357,7 +463,10 @@ void DesktopGame::dump() {
 }
 
 bool DesktopGame::finish(std::string& error) {
-    // The link's goodbye and its figures come before the trace closes.
+    // A search still under way withdraws its ticket; the link's goodbye and its figures come before the
+    // trace closes.
+    search_.reset();
+    retiring_.clear();
     closeLink();
     if (!trace_.close(error)) return false;
     if (!recordError_.empty()) {
@@ -465,6 +574,7 @@ void DesktopGame::afterOwnFrame(int frameNumber) {
     // The replay's checksum of this frame comes before what the host does between this frame and the next.
     if (recorder) recorder->afterFrame();
     if (session_) session_->afterFrame(frameNumber);
+    followSearch();
     // Every sound the game asked for this frame (the audio engine reports each request even when silent).
     for (const auto& [path, music] : playedThisFrame_)
         trace_.write(uint64_t(frameNumber), Json{{"sound", path}, {"music", music}});

@@ -27,6 +27,10 @@ class Runner;
 
 struct Replay;
 
+namespace online {
+class OnlineSearch;
+}
+
 class DesktopGame {
   public:
     explicit DesktopGame(const Options& options);
@@ -58,6 +62,13 @@ class DesktopGame {
     void useLink(std::unique_ptr<FrameTransport> link, std::string where) {
         givenLink_ = std::move(link);
         givenWhere_ = std::move(where);
+    }
+    /// A window started with --online: the menu starts that search as its first page, instead of the
+    /// program waiting for it before the window opens. Called before install.
+    void searchAtStart(OnlineView::Search search, std::string code, std::string servers) {
+        startSearch_ = search;
+        startCode_ = std::move(code);
+        startServers_ = std::move(servers);
     }
     /// Writes the running scene's dump to the trace.
     void dump();
@@ -98,6 +109,14 @@ class DesktopGame {
     std::array<bool, 2> computerSides() const;
     std::unique_ptr<FrameTransport> givenLink_;
     std::string givenWhere_;
+    /// The menu's online search under way, and searches cancelled that still end their work.
+    std::unique_ptr<online::OnlineSearch> search_;
+    std::vector<std::unique_ptr<online::OnlineSearch>> retiring_;
+    OnlineView::Search startSearch_ = OnlineView::Search::NONE;
+    std::string startCode_, startServers_;
+    bool startSearch(const Shell::OnlineAsk& ask, std::string& error);
+    /// After each frame: tells the menu how its online search goes.
+    void followSearch();
     bool launch(std::string& error);
     void afterFrame(int frame);
     /// What every frame does, apart from a replay being watched.

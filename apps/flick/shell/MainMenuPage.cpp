@@ -18,6 +18,7 @@ void MainMenuPage::fill(MenuContent& c, const PageContext& context) const {
          true,
          {}},
         {"training", context.text("Training", "Treino"), "", Kind::ACTION, true, {}},
+        {"online", context.text("Play online", "Jogar online"), "", Kind::ACTION, true, {}},
         {"host", context.text("Host a match", "Criar um jogo"), "", Kind::ACTION, true, {}},
         {"join", context.text("Join a match", "Entrar num jogo"), "", Kind::ACTION, true, {}},
         {"settings", context.text("Settings", "Definições"), "", Kind::ACTION, true, {}},

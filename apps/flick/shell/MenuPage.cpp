@@ -506,6 +506,7 @@ Rect MenuPage::rowRect(const std::string& id) const {
 nlohmann::ordered_json MenuPage::describe() const {
     nlohmann::ordered_json out;
     out["title"] = content_.title;
+    out["lines"] = content_.lines;
     out["selected"] =
         selected_ >= 0 && size_t(selected_) < content_.rows.size() ? content_.rows[size_t(selected_)].id : "";
     out["editing"] = editing_;

@@ -9,6 +9,7 @@
 
 #include "run/Options.h"
 #include "shell/MenuPage.h"
+#include "shell/OnlineView.h"
 #include "store/GameSettings.h"
 #include "store/SettingsStore.h"
 
@@ -26,6 +27,11 @@ struct PageContext {
     std::vector<std::string>* replayPaths = nullptr;
     /// The first kept replay the replays page shows (a multiple of its page length).
     size_t replaysFirst = 0;
+    /// The online search that runs, and the friend's code typed on the online page; may be null.
+    const OnlineView* online = nullptr;
+    std::string friendCode;
+    /// Where the settings are kept, for the page that names a setting to change; may be empty.
+    std::string settingsPath;
 
     std::string text(const char* english, const char* portugueseText) const {
         return portuguese ? portugueseText : english;
@@ -92,5 +98,19 @@ class ReplaysPage : public ShellPage {
     /// The first replay of the page that shows the `first`-th of `count` (the last page when past the end).
     static size_t pageStart(size_t first, size_t count);
     const char* name() const override { return "replays"; }
+    void fill(MenuContent& content, const PageContext& context) const override;
+};
+
+/// Online play: a quick match, a friend code made or typed, and the server played on.
+class OnlinePage : public ShellPage {
+  public:
+    const char* name() const override { return "online"; }
+    void fill(MenuContent& content, const PageContext& context) const override;
+};
+
+/// An online search under way: "Searching… 0:12", or the friend code offered, shown large; and Cancel.
+class OnlineWaitPage : public ShellPage {
+  public:
+    const char* name() const override { return "online-wait"; }
     void fill(MenuContent& content, const PageContext& context) const override;
 };

@@ -2,6 +2,7 @@
 #include "config/GameValues.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -323,6 +324,135 @@ void Shell::playLinked(Options link) {
     if (reload) reload();
 }
 
+void Shell::searchOnlineNow(OnlineView::Search search) {
+    if (online_.search != OnlineView::Search::NONE) return;
+    if (stored_.online.servers.empty()) {
+        message_ = text("Set a server first: type it as Server (nats://HOST:PORT).",
+                        "Defina primeiro um servidor: escreva-o em Servidor (nats://MÁQUINA:PORTA).");
+        return showPageAt(Page::ONLINE, "servers");
+    }
+    OnlineAsk ask;
+    ask.search = search;
+    if (search == OnlineView::Search::JOIN_CODE) {
+        // Spaces and dashes may be typed between the characters; the case does not matter.
+        for (char c : friendCode_)
+            if (c != ' ' && c != '-') ask.code += char(std::toupper(static_cast<unsigned char>(c)));
+        if (ask.code.empty()) {
+            message_ = text("Type your friend's code first, as Friend's code.",
+                            "Escreva primeiro o código do seu amigo, em Código do amigo.");
+            return showPageAt(Page::ONLINE, "code");
+        }
+    }
+    ask.options = effectiveOptions();
+    ask.options.gameMode = GAME_MODE_QUICK_GAME;
+    ask.options.mode = "quick";
+    ask.online = stored_.online;
+    std::string error;
+    if (!searchOnline || !searchOnline(ask, error)) {
+        message_ =
+            (error.empty() ? text("Online play is not available here.", "Não é possível jogar online aqui.")
+                           : error);
+        return showPageAt(Page::ONLINE, "quick");
+    }
+    online_ = OnlineView();
+    online_.search = search;
+    online_.code = ask.code;
+    if (note)
+        note({{"host", "online"},
+              {"search", search == OnlineView::Search::QUICK      ? "quick"
+                         : search == OnlineView::Search::NEW_CODE ? "new-code"
+                                                                  : "join-code"}});
+    showPage(Page::ONLINE_WAIT);
+}
+
+void Shell::cancelSearch() {
+    if (online_.search == OnlineView::Search::NONE) return showPage(Page::ONLINE);
+    const OnlineView::Search was = online_.search;
+    online_ = OnlineView();
+    if (cancelOnline) cancelOnline();
+    if (note) note({{"host", "online"}, {"search", "cancelled"}});
+    showPageAt(Page::ONLINE, was == OnlineView::Search::QUICK      ? "quick"
+                             : was == OnlineView::Search::NEW_CODE ? "newcode"
+                                                                   : "joincode");
+}
+
+void Shell::startOnline(OnlineView::Search search, const std::string& code, const std::string& servers) {
+    if (!servers.empty() && servers != stored_.online.servers) {
+        // Kept for the next time, as one typed on the online page is.
+        stored_.online.servers = servers;
+        save();
+    }
+    friendCode_ = code;
+    showPage(Page::ONLINE);
+    searchOnlineNow(search);
+}
+
+void Shell::onlineProgress(OnlineView::Phase phase, const std::string& code, int seconds) {
+    if (online_.search == OnlineView::Search::NONE) return;
+    if (phase == online_.phase && seconds == online_.seconds && (code.empty() || code == online_.code))
+        return;
+    online_.phase = phase;
+    online_.seconds = seconds;
+    if (!code.empty()) online_.code = code;
+    if (current_ == Page::ONLINE_WAIT && scene_) rebuild();
+}
+
+void Shell::onlineFailed(OnlineView::Problem problem, const std::string& detail) {
+    const std::string code = online_.code;
+    online_ = OnlineView();
+    switch (problem) {
+        case OnlineView::Problem::UNREACHABLE:
+            message_ = text("No online server answers at ", "Nenhum servidor online responde em ") +
+                       stored_.online.servers + ".";
+            break;
+        case OnlineView::Problem::AUTH:
+            message_ = text(
+                "The online server refused the user name or password (online.user and "
+                "online.password, or online.credentials, in the settings file).",
+                "O servidor online recusou o utilizador ou a palavra-passe (online.user e "
+                "online.password, ou online.credentials, no ficheiro de definições).");
+            break;
+        case OnlineView::Problem::FULL:
+            message_ = text("The online server is full; try again later.",
+                            "O servidor online está cheio; tente mais tarde.");
+            break;
+        case OnlineView::Problem::NO_SUCH_CODE:
+            message_ =
+                text("No game is waiting for the code ", "Nenhum jogo espera pelo código ") + code + ".";
+            break;
+        case OnlineView::Problem::CODE_TAKEN:
+            message_ =
+                text("Someone else took the game of the code ", "Outra pessoa ficou com o jogo do código ") +
+                code + ".";
+            break;
+        case OnlineView::Problem::BAD_CODE:
+            message_ = text("That is not a friend code: a code has 6 letters and digits.",
+                            "Isso não é um código de amigo: um código tem 6 letras e algarismos.");
+            break;
+        case OnlineView::Problem::OTHER_GAME:
+            message_ = text("Your friend's game has another period length or version: ",
+                            "O jogo do seu amigo tem outra duração de cada parte ou versão: ") +
+                       detail + ".";
+            break;
+        case OnlineView::Problem::OTHER:
+            message_ = text("Online play failed: ", "O jogo online falhou: ") + detail + ".";
+            break;
+    }
+    if (note) note({{"host", "online"}, {"failed", message_}});
+    if (!scene_) return;
+    showPageAt(Page::ONLINE, "quick");
+}
+
+void Shell::onlinePaired(bool waited, const std::pair<std::string, std::string>& names) {
+    online_ = OnlineView();
+    if (note) note({{"host", "online"}, {"paired", waited ? "waited" : "joined"}});
+    Options link = effectiveOptions();
+    link.online = stored_.online.servers;
+    link.onlineWaited = waited;
+    link.names = names;
+    playLinked(link);
+}
+
 void Shell::activate(const std::string& id) {
     if (id == "play") return play(GAME_MODE_PASS_AND_PLAY);
     if (id == "computer") return play(GAME_MODE_PASS_AND_PLAY, 0, stored_.computerLevel);
@@ -338,6 +468,20 @@ void Shell::activate(const std::string& id) {
         return showPage(Page::REPLAYS);
     }
     if (id == "newer" || id == "older") return turnReplays(id == "newer" ? -1 : +1);
+    if (id == "online") return showPage(Page::ONLINE);
+    if (id == "quick") return searchOnlineNow(OnlineView::Search::QUICK);
+    if (id == "newcode") return searchOnlineNow(OnlineView::Search::NEW_CODE);
+    if (id == "joincode") return searchOnlineNow(OnlineView::Search::JOIN_CODE);
+    if (id == "cancel") return cancelSearch();
+    if (id == "copy") {
+        std::string error;
+        if (copyText && copyText(online_.code, error)) {
+            online_.copied = text("copied", "copiado");
+        } else {
+            online_.copied = text("no clipboard here", "sem área de transferência");
+        }
+        return rebuild();
+    }
     if (id.rfind("replay-", 0) == 0) {
         int row = 0;
         if (!parseInt(id.substr(7), row) || row < 0 || size_t(row) >= replayPaths_.size() || !watchReplay)
@@ -398,6 +542,10 @@ void Shell::back() {
             return showPageAt(Page::MAIN, "join");
         case Page::REPLAYS:
             return showPageAt(Page::MAIN, "replays");
+        case Page::ONLINE:
+            return showPageAt(Page::MAIN, "online");
+        case Page::ONLINE_WAIT:
+            return cancelSearch();
     }
 }
 
@@ -469,6 +617,13 @@ void Shell::typed(const std::string& id, const std::string& value) {
         cli_.pictures.reset();
     } else if (id == "address") {
         stored_.joinAddress = value;
+    } else if (id == "code") {
+        friendCode_ = value;
+        return rebuild();
+    } else if (id == "servers") {
+        const size_t first = value.find_first_not_of(' ');
+        stored_.online.servers =
+            first == std::string::npos ? "" : value.substr(first, value.find_last_not_of(' ') - first + 1);
     } else if (id == "port") {
         int port = 0;
         if (!parseInt(value, port) || port < 1 || port > 65535) {
@@ -492,7 +647,10 @@ const ShellPage& Shell::page(Page page) {
     static const HostPage host;
     static const JoinPage join;
     static const ReplaysPage replays;
-    static const ShellPage* const pages[] = {&main, &training, &settings, &howToPlay, &host, &join, &replays};
+    static const OnlinePage online;
+    static const OnlineWaitPage onlineWait;
+    static const ShellPage* const pages[] = {&main, &training, &settings, &howToPlay, &host,
+                                             &join, &replays,  &online,   &onlineWait};
     return *pages[int(page)];
 }
 
@@ -505,7 +663,10 @@ MenuContent Shell::content(Page shown) const {
                               portuguese(),
                               bestMedal,
                               shown == Page::REPLAYS ? &replayPaths_ : nullptr,
-                              replaysFirst_};
+                              replaysFirst_,
+                              &online_,
+                              friendCode_,
+                              store_.path()};
     MenuContent c;
     c.hints = text("Up/Down choose    Left/Right change    Enter select    Esc back",
                    "Cima/Baixo escolher    Esq./Dir. mudar    Enter confirmar    Esc voltar");
@@ -527,8 +688,9 @@ void showHowToPlayOverlay(const GameSettings& settings, std::function<void()> cl
     static const StoredSettings none;
     Options options;
     const PageContext context{
-        options, settings, none, false, director->getCurrentLanguage() == LanguageType::PORTUGUESE,
-        {},      nullptr,  0};
+        options, settings, none, false,   director->getCurrentLanguage() == LanguageType::PORTUGUESE,
+        {},      nullptr,  0,    nullptr, "",
+        ""};
     MenuContent c;
     static const HowToPlayPage howToPlay;
     howToPlay.fill(c, context);
@@ -560,6 +722,14 @@ void showHowToPlayOverlay(const GameSettings& settings, std::function<void()> cl
 nlohmann::ordered_json Shell::describe() const {
     Json out;
     out["page"] = page_ ? page(current_).name() : "none";
+    if (online_.search != OnlineView::Search::NONE) {
+        static const char* const searches[] = {"none", "quick", "new-code", "join-code"};
+        static const char* const phases[] = {"connecting", "searching", "code"};
+        out["online"] = {{"search", searches[int(online_.search)]},
+                         {"phase", phases[int(online_.phase)]},
+                         {"code", online_.code},
+                         {"seconds", online_.seconds}};
+    }
     if (page_) {
         const Json page = page_->describe();
         for (auto it = page.begin(); it != page.end(); ++it) out[it.key()] = it.value();

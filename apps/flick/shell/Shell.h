@@ -15,6 +15,7 @@
 #include "engine/base/LanguageType.h"
 #include "run/Options.h"
 #include "shell/MenuPage.h"
+#include "shell/OnlineView.h"
 #include "store/GameSettings.h"
 #include "store/SettingsStore.h"
 
@@ -43,7 +44,16 @@ void showHowToPlayOverlay(const GameSettings& settings, std::function<void()> cl
 
 class Shell {
   public:
-    enum class Page { MAIN, TRAINING, SETTINGS, HOW_TO_PLAY, HOST, JOIN, REPLAYS };
+    enum class Page { MAIN, TRAINING, SETTINGS, HOW_TO_PLAY, HOST, JOIN, REPLAYS, ONLINE, ONLINE_WAIT };
+
+    /// An online search the menu asks for: its kind, the friend's code (JOIN_CODE), the options of the
+    /// game it is for and the stored online settings (servers, credentials).
+    struct OnlineAsk {
+        OnlineView::Search search = OnlineView::Search::QUICK;
+        std::string code;
+        Options options;
+        StoredSettings::Online online;
+    };
 
     /// `cli`: the options as given (before the stored settings were applied).
     Shell(const Options& cli, SettingsStore store, const StoredSettings& stored);
@@ -66,6 +76,24 @@ class Shell {
     std::function<int(int drill, int theme)> bestMedal;
     /// Chooses the computer opponent of the next game: its level (1 to 3), or 0 for none.
     std::function<void(int level)> computer;
+    /// Starts an online search, which then reports through onlineProgress, onlineFailed and onlinePaired;
+    /// false with `error` when it cannot start.
+    std::function<bool(const OnlineAsk& ask, std::string& error)> searchOnline;
+    /// Cancels the online search under way (its ticket leaves the lobby).
+    std::function<void()> cancelOnline;
+    /// Puts a text on the clipboard; false with `error` when there is none.
+    std::function<bool(const std::string& text, std::string& error)> copyText;
+
+    /// Starts the online search the command line asked for (the servers it gave are kept in the
+    /// settings), with the search page shown.
+    void startOnline(OnlineView::Search search, const std::string& code, const std::string& servers);
+    /// How the online search goes: the search page follows it (the clock once a second).
+    void onlineProgress(OnlineView::Phase phase, const std::string& code, int seconds);
+    /// The online search failed: the online page again, saying why (`detail` for OTHER).
+    void onlineFailed(OnlineView::Problem problem, const std::string& detail);
+    /// The online search paired this program (`waited`: it serves the match; the names of both
+    /// sides, the server's first): the match starts over the link the search made.
+    void onlinePaired(bool waited, const std::pair<std::string, std::string>& names);
 
     /// The stored settings were damaged and reset: the first page says so, naming where the old file is
     /// kept.
@@ -107,8 +135,11 @@ class Shell {
     void applyLanguage();
     void applyVolumes();
     void applyFullscreen();
-    /// Starts a match with the other program over `link` (Host or Join).
+    /// Starts a match with the other program over `link` (Host or Join, or online).
     void playLinked(Options link);
+    /// Asks for an online search of `search` kind and shows its page.
+    void searchOnlineNow(OnlineView::Search search);
+    void cancelSearch();
     void deferred(std::function<void()> action);
     void sceneGone(engine::Scene* scene);
     std::string text(const char* english, const char* portuguese) const;
@@ -132,4 +163,6 @@ class Shell {
         replayPaths_;          ///< the kept replays the Replays page lists (set with its content)
     size_t replaysFirst_ = 0;  ///< the first of them on the page shown
     std::string watched_;      ///< the Replays page's row last watched (selected again after it)
+    OnlineView online_;        ///< the online search under way (search NONE when there is none)
+    std::string friendCode_;   ///< the friend's code typed on the online page
 };

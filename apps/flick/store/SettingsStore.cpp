@@ -26,7 +26,8 @@ nlohmann::ordered_json StoredSettings::toJson() const {
     out["online"] = {{"servers", online.servers},
                      {"user", online.user},
                      {"password", online.password},
-                     {"credentials", online.credentials}};
+                     {"credentials", online.credentials},
+                     {"ca", online.ca}};
     out["reconnectGraceSeconds"] = reconnectGraceSeconds;
     out["computerLevel"] = computerLevel;
     return out;
@@ -135,7 +136,7 @@ StoredSettings StoredSettings::fromJson(const Json& json, std::string& warnings)
             for (auto [key, field] :
                  {std::make_pair("servers", &s.online.servers), std::make_pair("user", &s.online.user),
                   std::make_pair("password", &s.online.password),
-                  std::make_pair("credentials", &s.online.credentials)}) {
+                  std::make_pair("credentials", &s.online.credentials), std::make_pair("ca", &s.online.ca)}) {
                 auto value = it->find(key);
                 if (value == it->end()) continue;
                 if (goodText(*value, 1000))

@@ -32,13 +32,15 @@ struct StoredSettings {
     static constexpr int MAX_RECONNECT_GRACE = 3600;
     int computerLevel = 1;  ///< the level last chosen for a match against the computer (1 to 3)
     /// Online play ("online" in the file): the servers "URL[,URL...]", and a user with a password or a
-    /// NATS credentials file for them. The file is private to the user (mode 600); the password is
-    /// never printed.
+    /// NATS credentials file for them, and the certificate authority that signs a tls:// server's
+    /// certificate when it is not one the system trusts. The file is private to the user (mode 600); the
+    /// password is never printed.
     struct Online {
         std::string servers;
         std::string user;
         std::string password;
         std::string credentials;
+        std::string ca;
     } online;
 
     nlohmann::ordered_json toJson() const;

@@ -275,6 +275,12 @@ void WindowBackend::present() {
     if (sdlRenderer_) SDL_RenderPresent(sdlRenderer_);
 }
 
+bool WindowBackend::setClipboardText(const std::string& text, std::string& error) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    error = SDL_GetError();
+    return false;
+}
+
 void WindowBackend::showError(const std::string& title, const std::string& text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
 }

@@ -50,6 +50,8 @@ class WindowBackend : public Backend {
     bool isFullscreen() const { return fullscreen_; }
     /// Called after the user toggles fullscreen with F11 or Alt+Enter (with the new state).
     std::function<void(bool fullscreen)> onFullscreenToggled;
+    /// Puts `text` on the desktop's clipboard; false with `error` when the window system refuses it.
+    bool setClipboardText(const std::string& text, std::string& error);
     /// The window's icon, from a picture file; false when it cannot be loaded.
     bool setIcon(const std::string& path);
     /// The view the game is drawn through, for the window's current size.
