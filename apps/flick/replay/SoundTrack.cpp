@@ -3,44 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
-
 #include "engine/cache/FileUtils.h"
+#include "replay/FfmpegLibrary.h"
 
 namespace {
 
 std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ffmpeg().av_strerror(code, text, sizeof text);
     return text;
 }
 
 /// Decodes the audio file at `path` into interleaved stereo floats at `rate`. False with `error`.
 bool decode(const std::string& path, int rate, std::vector<float>& out, std::string& error) {
+    if (!FfmpegLibrary::load(error)) return false;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwrContext* resampler = nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = ffmpeg().av_packet_alloc();
+    AVFrame* frame = ffmpeg().av_frame_alloc();
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     bool ok = false;
     int stream = -1;
     // Converts what the decoder gave (null: what the resampler still holds) and appends it.
     auto convert = [&](const AVFrame* in) {
         const int inCount = in ? in->nb_samples : 0;
-        const int room = swr_get_out_samples(resampler, inCount);
+        const int room = ffmpeg().swr_get_out_samples(resampler, inCount);
         if (room <= 0) return true;
         const size_t at = out.size();
         out.resize(at + size_t(room) * 2);
         uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out.data() + at)};
-        const int made = swr_convert(resampler, planes, room,
-                                     in ? const_cast<const uint8_t**>(in->extended_data) : nullptr, inCount);
+        const int made = ffmpeg().swr_convert(
+            resampler, planes, room, in ? const_cast<const uint8_t**>(in->extended_data) : nullptr, inCount);
         if (made < 0) {
             error = avError(made);
             return false;
@@ -48,52 +42,53 @@ bool decode(const std::string& path, int rate, std::vector<float>& out, std::str
         out.resize(at + size_t(made) * 2);
         return true;
     };
-    int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+    int rc = ffmpeg().avformat_open_input(&format, path.c_str(), nullptr, nullptr);
     if (rc < 0) {
         error = avError(rc);
-    } else if ((rc = avformat_find_stream_info(format, nullptr)) < 0) {
+    } else if ((rc = ffmpeg().avformat_find_stream_info(format, nullptr)) < 0) {
         error = avError(rc);
-    } else if ((stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0)) < 0) {
+    } else if ((stream = ffmpeg().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0)) < 0) {
         error = "no sound in it";
     } else {
         const AVCodecParameters* parameters = format->streams[stream]->codecpar;
-        const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-        codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+        const AVCodec* decoder = ffmpeg().avcodec_find_decoder(parameters->codec_id);
+        codec = decoder ? ffmpeg().avcodec_alloc_context3(decoder) : nullptr;
         if (!codec) {
             error = "no decoder for it";
-        } else if ((rc = avcodec_parameters_to_context(codec, parameters)) < 0 ||
-                   (rc = avcodec_open2(codec, decoder, nullptr)) < 0) {
+        } else if ((rc = ffmpeg().avcodec_parameters_to_context(codec, parameters)) < 0 ||
+                   (rc = ffmpeg().avcodec_open2(codec, decoder, nullptr)) < 0) {
             error = avError(rc);
-        } else if ((rc = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, rate, &codec->ch_layout,
-                                             codec->sample_fmt, codec->sample_rate, 0, nullptr)) < 0 ||
-                   (rc = swr_init(resampler)) < 0) {
+        } else if ((rc = ffmpeg().swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, rate,
+                                                      &codec->ch_layout, codec->sample_fmt,
+                                                      codec->sample_rate, 0, nullptr)) < 0 ||
+                   (rc = ffmpeg().swr_init(resampler)) < 0) {
             error = avError(rc);
         } else {
             ok = true;
             // Every packet of the stream, then the decoder's and the resampler's last samples.
             bool reading = true;
             while (ok && reading) {
-                rc = av_read_frame(format, packet);
+                rc = ffmpeg().av_read_frame(format, packet);
                 if (rc < 0) {
                     reading = false;
-                    avcodec_send_packet(codec, nullptr);
+                    ffmpeg().avcodec_send_packet(codec, nullptr);
                 } else if (packet->stream_index == stream) {
-                    avcodec_send_packet(codec, packet);
+                    ffmpeg().avcodec_send_packet(codec, packet);
                 }
-                if (rc >= 0) av_packet_unref(packet);
-                while (ok && avcodec_receive_frame(codec, frame) >= 0) {
+                if (rc >= 0) ffmpeg().av_packet_unref(packet);
+                while (ok && ffmpeg().avcodec_receive_frame(codec, frame) >= 0) {
                     ok = convert(frame);
-                    av_frame_unref(frame);
+                    ffmpeg().av_frame_unref(frame);
                 }
             }
             if (ok) ok = convert(nullptr);
         }
     }
-    swr_free(&resampler);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
+    ffmpeg().swr_free(&resampler);
+    ffmpeg().avcodec_free_context(&codec);
+    ffmpeg().avformat_close_input(&format);
+    ffmpeg().av_frame_free(&frame);
+    ffmpeg().av_packet_free(&packet);
     return ok;
 }
 
@@ -101,7 +96,7 @@ bool decode(const std::string& path, int rate, std::vector<float>& out, std::str
 
 SoundTrack::SoundTrack(int fps) : perFrame_(size_t(RATE / std::max(1, fps))) {
     // The libraries' notes on what they do are not the program's to print; their errors come back here.
-    av_log_set_level(AV_LOG_ERROR);
+    ffmpeg().av_log_set_level(AV_LOG_ERROR);
 }
 
 SoundTrack::~SoundTrack() = default;

@@ -2,19 +2,13 @@
 
 #include <cstdio>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include "replay/FfmpegLibrary.h"
 
 namespace {
 
 std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ffmpeg().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -27,16 +21,16 @@ VideoWriter::~VideoWriter() {
 }
 
 void VideoWriter::release() {
-    if (scaler_) sws_freeContext(scaler_);
+    if (scaler_) ffmpeg().sws_freeContext(scaler_);
     scaler_ = nullptr;
-    if (frame_) av_frame_free(&frame_);
-    if (audioFrame_) av_frame_free(&audioFrame_);
-    if (audio_) avcodec_free_context(&audio_);
-    if (packet_) av_packet_free(&packet_);
-    if (codec_) avcodec_free_context(&codec_);
+    if (frame_) ffmpeg().av_frame_free(&frame_);
+    if (audioFrame_) ffmpeg().av_frame_free(&audioFrame_);
+    if (audio_) ffmpeg().avcodec_free_context(&audio_);
+    if (packet_) ffmpeg().av_packet_free(&packet_);
+    if (codec_) ffmpeg().avcodec_free_context(&codec_);
     if (format_) {
-        if (format_->pb) avio_closep(&format_->pb);
-        avformat_free_context(format_);
+        if (format_->pb) ffmpeg().avio_closep(&format_->pb);
+        ffmpeg().avformat_free_context(format_);
         format_ = nullptr;
     }
 }
@@ -54,21 +48,23 @@ bool VideoWriter::open(const std::string& path, int width, int height, int fps, 
         return false;
     };
     if (width_ < 2 || height_ < 2) return fail("the frames are too small");
+    std::string why;
+    if (!FfmpegLibrary::load(why)) return fail(why);
     // The libraries' notes on what they do are not the program's to print; their errors come back here.
-    av_log_set_level(AV_LOG_ERROR);
-    int rc = avformat_alloc_output_context2(&format_, nullptr, nullptr, path.c_str());
+    ffmpeg().av_log_set_level(AV_LOG_ERROR);
+    int rc = ffmpeg().avformat_alloc_output_context2(&format_, nullptr, nullptr, path.c_str());
     if (rc < 0 || !format_) {
         format_ = nullptr;
-        rc = avformat_alloc_output_context2(&format_, nullptr, "mp4", path.c_str());
+        rc = ffmpeg().avformat_alloc_output_context2(&format_, nullptr, "mp4", path.c_str());
     }
     if (rc < 0 || !format_) return fail("no container for it (" + avError(rc) + ")");
-    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_H264);
-    if (!encoder) encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    const AVCodec* encoder = ffmpeg().avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (!encoder) encoder = ffmpeg().avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!encoder) return fail("no H.264 or MPEG-4 encoder in the FFmpeg libraries");
-    codec_ = avcodec_alloc_context3(encoder);
-    stream_ = avformat_new_stream(format_, nullptr);
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
+    codec_ = ffmpeg().avcodec_alloc_context3(encoder);
+    stream_ = ffmpeg().avformat_new_stream(format_, nullptr);
+    frame_ = ffmpeg().av_frame_alloc();
+    packet_ = ffmpeg().av_packet_alloc();
     if (!codec_ || !stream_ || !frame_ || !packet_) return fail("out of memory");
     codec_->width = width_;
     codec_->height = height_;
@@ -77,14 +73,16 @@ bool VideoWriter::open(const std::string& path, int width, int height, int fps, 
     codec_->gop_size = fps;
     codec_->pix_fmt = AV_PIX_FMT_YUV420P;
     if (encoder->id == AV_CODEC_ID_H264) {
-        av_opt_set(codec_->priv_data, "preset", "veryfast", 0);
-        av_opt_set(codec_->priv_data, "crf", "20", 0);
+        ffmpeg().av_opt_set(codec_->priv_data, "preset", "veryfast", 0);
+        ffmpeg().av_opt_set(codec_->priv_data, "crf", "20", 0);
     } else {
         codec_->bit_rate = 4000000;
     }
     if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((rc = avcodec_open2(codec_, encoder, nullptr)) < 0) return fail("the encoder: " + avError(rc));
-    if ((rc = avcodec_parameters_from_context(stream_->codecpar, codec_)) < 0) return fail(avError(rc));
+    if ((rc = ffmpeg().avcodec_open2(codec_, encoder, nullptr)) < 0)
+        return fail("the encoder: " + avError(rc));
+    if ((rc = ffmpeg().avcodec_parameters_from_context(stream_->codecpar, codec_)) < 0)
+        return fail(avError(rc));
     stream_->time_base = codec_->time_base;
     stream_->avg_frame_rate = codec_->framerate;
     stream_->r_frame_rate = codec_->framerate;
@@ -94,15 +92,15 @@ bool VideoWriter::open(const std::string& path, int width, int height, int fps, 
         return false;
     }
     if (!(format_->oformat->flags & AVFMT_NOFILE) &&
-        (rc = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+        (rc = ffmpeg().avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
         return fail(avError(rc));
-    if ((rc = avformat_write_header(format_, nullptr)) < 0) return fail(avError(rc));
+    if ((rc = ffmpeg().avformat_write_header(format_, nullptr)) < 0) return fail(avError(rc));
     frame_->format = codec_->pix_fmt;
     frame_->width = width_;
     frame_->height = height_;
-    if ((rc = av_frame_get_buffer(frame_, 0)) < 0) return fail(avError(rc));
-    scaler_ = sws_getContext(width_, height_, AV_PIX_FMT_RGBA, width_, height_, AV_PIX_FMT_YUV420P,
-                             SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if ((rc = ffmpeg().av_frame_get_buffer(frame_, 0)) < 0) return fail(avError(rc));
+    scaler_ = ffmpeg().sws_getContext(width_, height_, AV_PIX_FMT_RGBA, width_, height_, AV_PIX_FMT_YUV420P,
+                                      SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!scaler_) return fail("no colour conversion to YUV 4:2:0");
     return true;
 }
@@ -112,16 +110,16 @@ bool VideoWriter::addFrame(const uint8_t* rgba, std::string& error) {
         error = "the video is not open";
         return false;
     }
-    int rc = av_frame_make_writable(frame_);
+    int rc = ffmpeg().av_frame_make_writable(frame_);
     if (rc < 0) {
         error = "cannot write the video '" + path_ + "': " + avError(rc);
         return false;
     }
     const uint8_t* planes[1] = {rgba};
     const int strides[1] = {sourceWidth_ * 4};
-    sws_scale(scaler_, planes, strides, 0, height_, frame_->data, frame_->linesize);
+    ffmpeg().sws_scale(scaler_, planes, strides, 0, height_, frame_->data, frame_->linesize);
     frame_->pts = nextPts_++;
-    if ((rc = avcodec_send_frame(codec_, frame_)) < 0) {
+    if ((rc = ffmpeg().avcodec_send_frame(codec_, frame_)) < 0) {
         error = "cannot write the video '" + path_ + "': " + avError(rc);
         return false;
     }
@@ -136,8 +134,8 @@ bool VideoWriter::openAudio(int rate, std::string& error) {
     // The first of the usual encoders that the container takes and the libraries have.
     const AVCodec* encoder = nullptr;
     for (AVCodecID id : {AV_CODEC_ID_AAC, AV_CODEC_ID_OPUS, AV_CODEC_ID_VORBIS}) {
-        if (avformat_query_codec(format_->oformat, id, FF_COMPLIANCE_NORMAL) != 1) continue;
-        encoder = avcodec_find_encoder(id);
+        if (ffmpeg().avformat_query_codec(format_->oformat, id, FF_COMPLIANCE_NORMAL) != 1) continue;
+        encoder = ffmpeg().avcodec_find_encoder(id);
         if (encoder) break;
     }
     if (!encoder) return true;  // a video without sound
@@ -149,9 +147,9 @@ bool VideoWriter::openAudio(int rate, std::string& error) {
             break;
         }
     if (sampleFormat == AV_SAMPLE_FMT_NONE) return true;
-    audio_ = avcodec_alloc_context3(encoder);
-    audioStream_ = avformat_new_stream(format_, nullptr);
-    audioFrame_ = av_frame_alloc();
+    audio_ = ffmpeg().avcodec_alloc_context3(encoder);
+    audioStream_ = ffmpeg().avformat_new_stream(format_, nullptr);
+    audioFrame_ = ffmpeg().av_frame_alloc();
     if (!audio_ || !audioStream_ || !audioFrame_) {
         error = "out of memory";
         return false;
@@ -160,10 +158,10 @@ bool VideoWriter::openAudio(int rate, std::string& error) {
     audio_->sample_rate = rate;
     audio_->bit_rate = 160000;
     audio_->time_base = AVRational{1, rate};
-    av_channel_layout_default(&audio_->ch_layout, 2);
+    ffmpeg().av_channel_layout_default(&audio_->ch_layout, 2);
     if (format_->oformat->flags & AVFMT_GLOBALHEADER) audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int rc = avcodec_open2(audio_, encoder, nullptr);
-    if (rc < 0 || (rc = avcodec_parameters_from_context(audioStream_->codecpar, audio_)) < 0) {
+    int rc = ffmpeg().avcodec_open2(audio_, encoder, nullptr);
+    if (rc < 0 || (rc = ffmpeg().avcodec_parameters_from_context(audioStream_->codecpar, audio_)) < 0) {
         error = "the sound encoder: " + avError(rc);
         return false;
     }
@@ -193,12 +191,12 @@ bool VideoWriter::encodeAudio(bool last, std::string& error) {
         // The encoder's frames are whole but for its last, which may be shorter or is filled with silence.
         const size_t count = std::min(left, size);
         const size_t samples = count < size && !smallLast && !variable ? size : count;
-        av_frame_unref(audioFrame_);
+        ffmpeg().av_frame_unref(audioFrame_);
         audioFrame_->format = audio_->sample_fmt;
         audioFrame_->sample_rate = audio_->sample_rate;
         audioFrame_->nb_samples = int(samples);
-        int rc = av_channel_layout_copy(&audioFrame_->ch_layout, &audio_->ch_layout);
-        if (rc >= 0) rc = av_frame_get_buffer(audioFrame_, 0);
+        int rc = ffmpeg().av_channel_layout_copy(&audioFrame_->ch_layout, &audio_->ch_layout);
+        if (rc >= 0) rc = ffmpeg().av_frame_get_buffer(audioFrame_, 0);
         if (rc < 0) {
             error = "cannot write the video '" + path_ + "': " + avError(rc);
             return false;
@@ -218,7 +216,7 @@ bool VideoWriter::encodeAudio(bool last, std::string& error) {
         audioFrame_->pts = audioPts_;
         audioPts_ += int64_t(samples);
         done += count;
-        if ((rc = avcodec_send_frame(audio_, audioFrame_)) < 0) {
+        if ((rc = ffmpeg().avcodec_send_frame(audio_, audioFrame_)) < 0) {
             error = "cannot write the video '" + path_ + "': " + avError(rc);
             return false;
         }
@@ -230,16 +228,16 @@ bool VideoWriter::encodeAudio(bool last, std::string& error) {
 
 bool VideoWriter::drain(AVCodecContext* codec, AVStream* stream, bool flushing, std::string& error) {
     for (;;) {
-        int rc = avcodec_receive_packet(codec, packet_);
+        int rc = ffmpeg().avcodec_receive_packet(codec, packet_);
         if (rc == AVERROR(EAGAIN) || (flushing && rc == AVERROR_EOF)) return true;
         if (rc < 0) {
             error = "cannot write the video '" + path_ + "': " + avError(rc);
             return false;
         }
-        av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
+        ffmpeg().av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
         packet_->stream_index = stream->index;
-        rc = av_interleaved_write_frame(format_, packet_);
-        av_packet_unref(packet_);
+        rc = ffmpeg().av_interleaved_write_frame(format_, packet_);
+        ffmpeg().av_packet_unref(packet_);
         if (rc < 0) {
             error = "cannot write the video '" + path_ + "': " + avError(rc);
             return false;
@@ -249,24 +247,24 @@ bool VideoWriter::drain(AVCodecContext* codec, AVStream* stream, bool flushing, 
 
 bool VideoWriter::close(std::string& error) {
     if (!codec_ || finished_) return finished_;
-    int rc = avcodec_send_frame(codec_, nullptr);
+    int rc = ffmpeg().avcodec_send_frame(codec_, nullptr);
     if ((rc < 0 && rc != AVERROR_EOF) || !drain(codec_, stream_, true, error)) {
         if (error.empty()) error = "cannot write the video '" + path_ + "': " + avError(rc);
         return false;
     }
     if (audio_) {
         if (!encodeAudio(true, error)) return false;
-        rc = avcodec_send_frame(audio_, nullptr);
+        rc = ffmpeg().avcodec_send_frame(audio_, nullptr);
         if ((rc < 0 && rc != AVERROR_EOF) || !drain(audio_, audioStream_, true, error)) {
             if (error.empty()) error = "cannot write the video '" + path_ + "': " + avError(rc);
             return false;
         }
     }
-    if ((rc = av_write_trailer(format_)) < 0) {
+    if ((rc = ffmpeg().av_write_trailer(format_)) < 0) {
         error = "cannot write the video '" + path_ + "': " + avError(rc);
         return false;
     }
-    if (format_->pb && (rc = avio_closep(&format_->pb)) < 0) {
+    if (format_->pb && (rc = ffmpeg().avio_closep(&format_->pb)) < 0) {
         error = "cannot write the video '" + path_ + "': " + avError(rc);
         return false;
     }
