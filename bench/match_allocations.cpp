@@ -1,7 +1,8 @@
 // Heap allocations per frame of a pass-and-play match in play, every malloc, calloc, realloc and
 // aligned allocation of the process counted (C libraries' included, operator new's through them). Frames are
 // sorted by what happened in them:
-// - state change: the layer's, a team's or the ball's state changed;
+// - state change: the layer's, a team's or the ball's state changed; told apart again by whether a banner
+//   came with it (a foul's, a goal's), a touch (a flick's release), or neither;
 // - show: the HUD's clock or moves text changed, or a banner or animation came or went on the layer
 //   (a flick's release counts its move on the HUD, so its frame is one of these);
 // - input: a touch phase was delivered, and nothing new was shown;
@@ -47,7 +48,7 @@ struct Tally {
 };
 
 void BM_FrameAllocations(benchmark::State& state) {
-    Tally steady, input, sound, show, change, text;
+    Tally steady, input, sound, show, change, text, changeAlone, changeWithBanner, changeWithTouch;
     for (auto _ : state) {
         state.PauseTiming();
         BenchMatch match(60);
@@ -70,6 +71,14 @@ void BM_FrameAllocations(benchmark::State& state) {
             const long n = allocations;
             if (match.stateKey() != before) {
                 change.add(n);
+                // A foul's or a goal's banner comes with its state change; a flick's release starts the
+                // ball moving and turns its piece's ring.
+                if (match.layer()->getChildren().size() != childrenBefore)
+                    changeWithBanner.add(n);
+                else if (touching)
+                    changeWithTouch.add(n);
+                else
+                    changeAlone.add(n);
             } else if (hud->getTimeText() + "/" + hud->getMovesText() != shownBefore ||
                        match.layer()->getChildren().size() != childrenBefore) {
                 show.add(n);
@@ -98,6 +107,14 @@ void BM_FrameAllocations(benchmark::State& state) {
     state.counters["worst_text_frame"] = double(text.worst);
     state.counters["text_frames"] = double(text.frames);
     state.counters["allocs_per_state_change"] = change.perFrame();
+    state.counters["state_changes"] = double(change.frames);
+    state.counters["allocs_per_state_change_alone"] = changeAlone.perFrame();
+    state.counters["worst_state_change_alone"] = double(changeAlone.worst);
+    state.counters["state_changes_alone"] = double(changeAlone.frames);
+    state.counters["allocs_per_state_change_with_touch"] = changeWithTouch.perFrame();
+    state.counters["state_changes_with_touch"] = double(changeWithTouch.frames);
+    state.counters["allocs_per_state_change_with_banner"] = changeWithBanner.perFrame();
+    state.counters["state_changes_with_banner"] = double(changeWithBanner.frames);
 }
 
 void BM_DrawAllocations(benchmark::State& state) {
@@ -186,8 +203,23 @@ int main(int argc, char** argv) {
                     "mean over " + std::to_string(long(m("BM_FrameAllocations", "text_frames"))) +
                         " frames whose clock or moves text changed and no node came or went; worst " +
                         std::to_string(long(m("BM_FrameAllocations", "worst_text_frame"))));
+        auto over = [&m](const char* frames) {
+            return "mean over " + std::to_string(long(m("BM_FrameAllocations", frames))) + " frames";
+        };
         printFigure("heap allocations per state change", m("BM_FrameAllocations", "allocs_per_state_change"),
-                    "allocations", "mean");
+                    "allocations", over("state_changes") + ", all kinds below");
+        printFigure("heap allocations per state change alone",
+                    m("BM_FrameAllocations", "allocs_per_state_change_alone"), "allocations",
+                    over("state_changes_alone") + " without a touch or banner; worst " +
+                        std::to_string(long(m("BM_FrameAllocations", "worst_state_change_alone"))) +
+                        " (a turn's end changes both teams' states)");
+        printFigure("heap allocations per state change by a touch",
+                    m("BM_FrameAllocations", "allocs_per_state_change_with_touch"), "allocations",
+                    over("state_changes_with_touch") + " (a flick's release: the ball moves, a ring turns)");
+        printFigure(
+            "heap allocations per state change with a banner",
+            m("BM_FrameAllocations", "allocs_per_state_change_with_banner"), "allocations",
+            over("state_changes_with_banner") + " (a foul's or goal's banner: its label and actions)");
         printFigure("heap allocations per drawn frame", m("BM_DrawAllocations", "allocs_per_draw"),
                     "allocations",
                     "mean over every drawn frame, the first ones making the kept pictures; worst " +

@@ -35,7 +35,7 @@ namespace {
 template <typename T>
 std::string stateName(const StateMachine<T>* machine) {
     const State<T>* state = machine ? machine->getCurrentState() : nullptr;
-    return state ? state->name : std::string("-");
+    return state ? std::string(state->name) : std::string("-");
 }
 
 HeadlessBackend* headless() {

@@ -1,8 +1,7 @@
 #pragma once
 // One rule state of an owner (the ball, a team or the match layer). States hold no decision data of their
 // own: they read and change their owner, and ask their machine to change state when a rule says so.
-#include <string>
-#include <utility>
+#include <string_view>
 
 #include "framework/Telegram.h"
 
@@ -11,7 +10,8 @@ class Field;
 template <typename T>
 class State {
   public:
-    State(Field* field, std::string name) : name(std::move(name)), field(field) {}
+    /// `name` must outlive the state: states are named by string literals.
+    State(Field* field, std::string_view name) : name(name), field(field) {}
     virtual ~State() = default;
 
     State(const State&) = delete;
@@ -27,7 +27,7 @@ class State {
     virtual bool OnMessage(T* owner, const Telegram& telegram) = 0;
 
     /// Fixed label of the concrete state, for diagnostics and traces; no rule decides on it.
-    const std::string name;
+    const std::string_view name;
     /// The match field, borrowed.
     Field* const field;
 };

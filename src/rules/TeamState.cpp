@@ -6,7 +6,7 @@
 #include "pieces/SoccerTeam.h"
 #include "scenes/MatchLayer.h"
 
-TeamState::TeamState(Field* field, std::string name) : State<SoccerTeam>(field, std::move(name)) {}
+TeamState::TeamState(Field* field, std::string_view name) : State<SoccerTeam>(field, name) {}
 
 float TeamState::turnTimeFraction(int64_t timerMillis, float durationMillis) {
     if (timerMillis < 0) return 0.0f;

@@ -9,7 +9,7 @@ class SoccerTeam;
 
 class TeamState : public State<SoccerTeam> {
   public:
-    TeamState(Field* field, std::string name);
+    TeamState(Field* field, std::string_view name);
 
     /// Share of the turn used: 0 before the timer starts (negative readings), 1 once timerMillis passes
     /// durationMillis, otherwise the quotient. Both in milliseconds.

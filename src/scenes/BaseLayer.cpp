@@ -172,7 +172,7 @@ void BaseLayer::onKeyBackClicked() {
 
 void BaseLayer::fillSnapshot(GameSnapshot& out) const {
     const State<BaseLayer>* state = stateMachine ? stateMachine->getCurrentState() : nullptr;
-    out.layerState = state ? state->name : "";
+    out.layerState = state ? std::string(state->name) : std::string();
     out.paused = paused;
     out.startDelayElapsed = startDelayElapsed;
     out.matchEnded = matchEnded;

@@ -24,7 +24,7 @@ TeamSnapshot snapshotOf(const SoccerTeam& team) {
     TeamSnapshot out;
     const State<SoccerTeam>* state = team.stateMachine ? team.stateMachine->getCurrentState() : nullptr;
     out.player = SoccerTeam::playerToInt(team.player);
-    out.state = state ? state->name : std::string();
+    out.state = state ? std::string(state->name) : std::string();
     out.goals = team.goals;
     out.moves = team.moves;
     out.kicks = team.kicks;
@@ -61,7 +61,7 @@ TeamSnapshot snapshotOf(const SoccerTeam& team) {
 BallSnapshot snapshotOf(const BallSprite& ball) {
     BallSnapshot out;
     const State<BallSprite>* state = ball.getFSM() ? ball.getFSM()->getCurrentState() : nullptr;
-    out.state = state ? state->name : std::string();
+    out.state = state ? std::string(state->name) : std::string();
     const engine::Vec2 p = screenPosition(ball, ball.field);
     out.x = p.x;
     out.y = p.y;

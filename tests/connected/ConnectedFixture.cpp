@@ -71,17 +71,17 @@ void ConnectedFixture::stopAllBodies() {
 
 std::string ConnectedFixture::stateOf(const SoccerTeam* team) {
     const State<SoccerTeam>* state = team->getFSM()->getCurrentState();
-    return state ? state->name : "";
+    return state ? std::string(state->name) : std::string();
 }
 
 std::string ConnectedFixture::layerState() const {
     const State<BaseLayer>* state = layer->getFSM()->getCurrentState();
-    return state ? state->name : "";
+    return state ? std::string(state->name) : std::string();
 }
 
 std::string ConnectedFixture::ballState() const {
     const State<BallSprite>* state = layer->ball->getFSM()->getCurrentState();
-    return state ? state->name : "";
+    return state ? std::string(state->name) : std::string();
 }
 
 b2Vec2 ConnectedFixture::keeperAt(const SoccerTeam* team) const {

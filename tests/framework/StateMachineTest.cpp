@@ -20,11 +20,16 @@ struct Owner {
     std::unique_ptr<StateMachine<Owner>> machine = std::make_unique<StateMachine<Owner>>(this);
 };
 
+// The label, kept before the state that is named by it (a state's name is borrowed).
+struct Labelled {
+    const std::string label;
+};
+
 // Records its life on the owner's log under its own label.
-class Recording : public State<Owner> {
+class Recording : private Labelled, public State<Owner> {
   public:
     explicit Recording(std::string label, Log* destructions = nullptr)
-        : State<Owner>(nullptr, label), label(std::move(label)), destructions(destructions) {}
+        : Labelled{std::move(label)}, State<Owner>(nullptr, Labelled::label), destructions(destructions) {}
     ~Recording() override {
         if (destructions) destructions->push_back("~" + label);
     }
@@ -36,7 +41,7 @@ class Recording : public State<Owner> {
         return telegram.type == Telegram::KICK;
     }
 
-    const std::string label;
+    using Labelled::label;
     Log* destructions;
 };
 

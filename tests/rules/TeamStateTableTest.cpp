@@ -51,7 +51,7 @@ struct Row {
 };
 
 std::string className(const State<SoccerTeam>* state) {
-    return state ? state->name : "none";
+    return state ? std::string(state->name) : std::string("none");
 }
 
 class TeamStateTable : public RunningMatch {

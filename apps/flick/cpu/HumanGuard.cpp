@@ -24,7 +24,7 @@ constexpr int PRIORITY = -100;
 
 std::string stateOf(const SoccerTeam& team) {
     const State<SoccerTeam>* state = team.getFSM() ? team.getFSM()->getCurrentState() : nullptr;
-    return state ? state->name : std::string();
+    return state ? std::string(state->name) : std::string();
 }
 
 // The node's bounding box in screen points.

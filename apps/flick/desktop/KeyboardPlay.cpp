@@ -42,7 +42,7 @@ const engine::Color4F MARK_EDGE(0.0f, 0.0f, 0.0f, 0.85f);
 
 std::string stateOf(const SoccerTeam* team) {
     const State<SoccerTeam>* state = team && team->getFSM() ? team->getFSM()->getCurrentState() : nullptr;
-    return state ? state->name : std::string();
+    return state ? std::string(state->name) : std::string();
 }
 
 engine::Vec2 worldCentre(const engine::Node* node) {

@@ -31,7 +31,7 @@ constexpr int64_t HURRY_MILLIS = 5000;
 
 std::string stateOf(const SoccerTeam* team) {
     const State<SoccerTeam>* state = team && team->getFSM() ? team->getFSM()->getCurrentState() : nullptr;
-    return state ? state->name : std::string();
+    return state ? std::string(state->name) : std::string();
 }
 
 bool acting(const std::string& state) {

@@ -17,9 +17,18 @@ void AutoreleasePool::addObject(Ref* object) {
 
 void AutoreleasePool::clear() {
     // Objects autoreleased by the releases below land in objects_ again and wait for the next clear.
-    std::vector<Ref*> releasing;
-    releasing.swap(objects_);
-    for (Ref* object : releasing) object->release();
+    if (clearing_) {
+        // A clear() from inside a release: releasing_ is still being walked, so this one uses its own.
+        std::vector<Ref*> releasing;
+        releasing.swap(objects_);
+        for (Ref* object : releasing) object->release();
+        return;
+    }
+    clearing_ = true;
+    releasing_.swap(objects_);
+    for (Ref* object : releasing_) object->release();
+    releasing_.clear();
+    clearing_ = false;
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {
