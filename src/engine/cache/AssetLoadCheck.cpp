@@ -1,7 +1,6 @@
 #include "engine/cache/AssetLoadCheck.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "engine/cache/FileUtils.h"
 #include "engine/cache/TextureCache.h"
 #include "engine/node/Director.h"
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/PictureFile.h"
 #include "engine/render/Texture2D.h"
 
@@ -53,8 +53,10 @@ std::string pictureLoadProblem(const std::string& path) {
     PictureFormat format = PictureFormat::OTHER;
     if (inspectPictureFile(full, info, format, problem)) return {};
     if (format != PictureFormat::OTHER) return problem;
-    SDL_Surface* surface = IMG_Load(full.c_str());
-    if (!surface) return std::string("not a picture that can be decoded (") + IMG_GetError() + ")";
+    const ImageLibrary* images = ImageLibrary::load(problem);
+    if (!images) return problem;
+    SDL_Surface* surface = images->Load(full.c_str());
+    if (!surface) return std::string("not a picture that can be decoded (") + SDL_GetError() + ")";
     SDL_FreeSurface(surface);
     return {};
 }

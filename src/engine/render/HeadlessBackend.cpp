@@ -1,7 +1,6 @@
 #include "engine/render/HeadlessBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 

@@ -1,7 +1,6 @@
 #include "engine/render/PngFile.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/FileIO.h"
+#include "engine/render/ImageLibrary.h"
 
 namespace engine {
 
@@ -57,8 +57,13 @@ bool writePngFile(SDL_Surface* surface, const std::string& path, std::string& er
         error = SDL_GetError();
         return false;
     }
-    if (IMG_SavePNG_RW(surface, stream, 1) != 0 || bytes.empty()) {
-        error = std::string("the picture could not be encoded: ") + IMG_GetError();
+    const ImageLibrary* images = ImageLibrary::load(error);
+    if (!images) {
+        SDL_RWclose(stream);
+        return false;
+    }
+    if (images->SavePNG_RW(surface, stream, 1) != 0 || bytes.empty()) {
+        error = std::string("the picture could not be encoded: ") + SDL_GetError();
         return false;
     }
     // A new file or a regular one is replaced through a temporary file, so that a failed write (a full

@@ -1,7 +1,6 @@
 #include "engine/render/Texture2D.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/PictureFile.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
@@ -45,7 +45,13 @@ bool allOpaque(const SDL_Surface* rgba) {
 
 // A picture file's pixels as RGBA32, and whether all are opaque; null when it cannot be decoded.
 SDL_Surface* decodeRGBA(const std::string& path, bool& opaque) {
-    SDL_Surface* decoded = IMG_Load(path.c_str());
+    std::string error;
+    const ImageLibrary* images = ImageLibrary::load(error);
+    if (!images) {
+        SDL_SetError("%s", error.c_str());
+        return nullptr;
+    }
+    SDL_Surface* decoded = images->Load(path.c_str());
     if (!decoded) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
@@ -77,7 +83,13 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
 
 Texture2D* Texture2D::createWithImageFile(const std::string& path) {
     if (path.empty()) return nullptr;
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    std::string error;
+    const ImageLibrary* images = ImageLibrary::load(error);
+    if (!images) {
+        SDL_SetError("%s", error.c_str());
+        return nullptr;
+    }
+    SDL_Surface* surface = images->Load(path.c_str());
     if (!surface) return nullptr;
     Texture2D* texture = createWithSurface(surface);
     if (texture) texture->path_ = path;
@@ -94,7 +106,7 @@ Texture2D* Texture2D::createWithImageFileDeferred(const std::string& path, std::
             // Neither PNG nor JPEG: only decoding can tell.
             Texture2D* texture = createWithImageFile(path);
             if (!texture && problem)
-                *problem = std::string("not a picture that can be decoded (") + IMG_GetError() + ")";
+                *problem = std::string("not a picture that can be decoded (") + SDL_GetError() + ")";
             return texture;
         }
         if (problem) *problem = why;
@@ -131,8 +143,9 @@ std::vector<std::string> Texture2D::decodeDeferred(int threads) {
         if (texture->deferred_) pending.push_back(texture);
     std::vector<std::string> failed;
     if (pending.empty()) return failed;
-    // The decoders are set up once here, so that the threads below only use them.
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // The library is loaded and its decoders set up once here, so that the threads below only use them.
+    std::string error;
+    ImageLibrary::load(error);
     if (threads <= 0) threads = int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     threads = std::min(threads, int(pending.size()));
     // Each picture is decoded by exactly one thread; nothing else touches them until all are joined.

@@ -2,7 +2,6 @@
 #include "engine/render/PngFile.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "engine/input/Touch.h"
 #include "engine/node/Application.h"
 #include "engine/node/ContentChange.h"
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -159,7 +159,9 @@ void WindowBackend::setFullscreen(bool fullscreen) {
 
 bool WindowBackend::setIcon(const std::string& path) {
     if (!window_) return false;
-    SDL_Surface* icon = IMG_Load(path.c_str());
+    std::string error;
+    const ImageLibrary* images = ImageLibrary::load(error);
+    SDL_Surface* icon = images ? images->Load(path.c_str()) : nullptr;
     if (!icon) return false;
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
