@@ -4,10 +4,9 @@
 #include <cctype>
 #include <thread>
 
-#include <nats/nats.h>
-#include <sodium.h>
 #include <nlohmann/json.hpp>
 
+#include "online/OnlineLibraries.h"
 #include "online/Seal.h"
 #include "online/Server.h"
 
@@ -46,7 +45,8 @@ std::string hex(const unsigned char* bytes, size_t size) {
 void pause(std::chrono::milliseconds period) {
     // A little jitter, so that players started together do not act in step.
     const auto spread = std::max<int64_t>(1, period.count() / 4);
-    std::this_thread::sleep_for(period + std::chrono::milliseconds(randombytes_uniform(uint32_t(spread))));
+    std::this_thread::sleep_for(period +
+                                std::chrono::milliseconds(lib().randombytes_uniform(uint32_t(spread))));
 }
 
 }  // namespace
@@ -108,35 +108,35 @@ struct Lobby::Ticket {
 Lobby::Lobby(Connection& connection, Timing timing) : connection_(connection), timing_(timing) {}
 
 Lobby::~Lobby() {
-    if (kv_) kvStore_Destroy(kv_);
+    if (kv_) lib().kvStore_Destroy(kv_);
 }
 
 bool Lobby::open(std::string& error) {
     if (kv_) return true;
-    if (js_KeyValue(&kv_, connection_.jetStream(), BUCKET) == NATS_OK) return true;
+    if (lib().js_KeyValue(&kv_, connection_.jetStream(), BUCKET) == NATS_OK) return true;
     kvConfig config;
-    kvConfig_Init(&config);
+    lib().kvConfig_Init(&config);
     config.Bucket = BUCKET;
     config.History = 1;
     config.TTL = std::chrono::duration_cast<std::chrono::nanoseconds>(timing_.ttl).count();
     config.StorageType = js_MemoryStorage;
     config.MaxValueSize = int32_t(MAX_TICKET_BYTES);
-    const natsStatus status = js_CreateKeyValue(&kv_, connection_.jetStream(), &config);
+    const natsStatus status = lib().js_CreateKeyValue(&kv_, connection_.jetStream(), &config);
     if (status == NATS_OK) return true;
     // Another program may have made it in the meantime.
-    if (js_KeyValue(&kv_, connection_.jetStream(), BUCKET) == NATS_OK) return true;
+    if (lib().js_KeyValue(&kv_, connection_.jetStream(), BUCKET) == NATS_OK) return true;
     kv_ = nullptr;
     natsStatus last = status;
-    const char* detail = nats_GetLastError(&last);
+    const char* detail = lib().nats_GetLastError(&last);
     error = std::string("the online server's lobby cannot be opened (") +
-            (detail ? detail : natsStatus_GetText(status)) + "); is JetStream on?";
+            (detail ? detail : lib().natsStatus_GetText(status)) + "); is JetStream on?";
     return false;
 }
 
 std::string Lobby::newMatchId() {
     initSodium();
     unsigned char bytes[16];
-    randombytes_buf(bytes, sizeof bytes);
+    lib().randombytes_buf(bytes, sizeof bytes);
     return hex(bytes, sizeof bytes);
 }
 
@@ -144,7 +144,8 @@ std::string Lobby::newCode() {
     initSodium();
     const std::string alphabet = CODE_ALPHABET;
     std::string code;
-    for (size_t i = 0; i < CODE_LENGTH; ++i) code += alphabet[randombytes_uniform(uint32_t(alphabet.size()))];
+    for (size_t i = 0; i < CODE_LENGTH; ++i)
+        code += alphabet[lib().randombytes_uniform(uint32_t(alphabet.size()))];
     return code;
 }
 
@@ -175,24 +176,24 @@ std::string Lobby::quickPrefix(const Seeker& me) {
 bool Lobby::findWaiter(const Seeker& me, const std::string& own, int64_t before, std::string& key,
                        uint64_t& revision, Ticket& ticket) {
     kvWatchOptions options;
-    kvWatchOptions_Init(&options);
+    lib().kvWatchOptions_Init(&options);
     options.IgnoreDeletes = true;
     kvWatcher* watcher = nullptr;
     const std::string filter = quickPrefix(me) + "*";
-    if (kvStore_Watch(&watcher, kv_, filter.c_str(), &options) != NATS_OK) return false;
+    if (lib().kvStore_Watch(&watcher, kv_, filter.c_str(), &options) != NATS_OK) return false;
     const int64_t now = wallMillis();
     const int64_t freshFor = 3 * timing_.refresh.count();
     bool found = false;
     Ticket best;
     for (;;) {
         kvEntry* entry = nullptr;
-        if (kvWatcher_Next(&entry, watcher, 2000) != NATS_OK || !entry)
+        if (lib().kvWatcher_Next(&entry, watcher, 2000) != NATS_OK || !entry)
             break;  // null: all current values seen
         Ticket candidate;
-        const std::string entryKey = kvEntry_Key(entry);
-        const int64_t written = kvEntry_Created(entry) / 1000000;
-        if (kvEntry_Operation(entry) == kvOp_Put && entryKey != own &&
-            Ticket::parse(static_cast<const char*>(kvEntry_Value(entry)), kvEntry_ValueLen(entry),
+        const std::string entryKey = lib().kvEntry_Key(entry);
+        const int64_t written = lib().kvEntry_Created(entry) / 1000000;
+        if (lib().kvEntry_Operation(entry) == kvOp_Put && entryKey != own &&
+            Ticket::parse(static_cast<const char*>(lib().kvEntry_Value(entry)), lib().kvEntry_ValueLen(entry),
                           candidate) &&
             candidate.state == "waiting" && candidate.version == me.version &&
             candidate.periodSeconds == me.periodSeconds && now - written < freshFor &&
@@ -201,12 +202,12 @@ bool Lobby::findWaiter(const Seeker& me, const std::string& own, int64_t before,
                 found = true;
                 best = candidate;
                 key = entryKey;
-                revision = kvEntry_Revision(entry);
+                revision = lib().kvEntry_Revision(entry);
             }
         }
-        kvEntry_Destroy(entry);
+        lib().kvEntry_Destroy(entry);
     }
-    kvWatcher_Destroy(watcher);
+    lib().kvWatcher_Destroy(watcher);
     if (found) ticket = best;
     return found;
 }
@@ -221,25 +222,25 @@ Lobby::Result Lobby::claim(const std::string& key, uint64_t revision, const Tick
     claimed.joinerKey = me.publicKey;
     uint64_t claimRevision = 0;
     const std::string text = claimed.text();
-    if (kvStore_UpdateString(&claimRevision, kv_, key.c_str(), text.c_str(), revision) != NATS_OK) {
+    if (lib().kvStore_UpdateString(&claimRevision, kv_, key.c_str(), text.c_str(), revision) != NATS_OK) {
         lost = true;  // another joiner was first, or the waiter withdrew
         return Result::FAILED;
     }
     const auto deadline = Clock::now() + timing_.answer;
     for (;;) {
         kvEntry* entry = nullptr;
-        const natsStatus status = kvStore_Get(&entry, kv_, key.c_str());
+        const natsStatus status = lib().kvStore_Get(&entry, kv_, key.c_str());
         bool answered =
-            status == NATS_NOT_FOUND || (status == NATS_OK && kvEntry_Operation(entry) != kvOp_Put);
+            status == NATS_NOT_FOUND || (status == NATS_OK && lib().kvEntry_Operation(entry) != kvOp_Put);
         bool refused = false;
         if (status == NATS_OK && !answered) {
             Ticket now;
-            refused = kvEntry_Revision(entry) != claimRevision &&
-                      (!Ticket::parse(static_cast<const char*>(kvEntry_Value(entry)), kvEntry_ValueLen(entry),
-                                      now) ||
+            refused = lib().kvEntry_Revision(entry) != claimRevision &&
+                      (!Ticket::parse(static_cast<const char*>(lib().kvEntry_Value(entry)),
+                                      lib().kvEntry_ValueLen(entry), now) ||
                        now.state != "claimed" || now.joinerKey != me.publicKey);
         }
-        kvEntry_Destroy(entry);
+        lib().kvEntry_Destroy(entry);
         if (answered) {
             pairing.matchId = ticket.id;
             pairing.waited = false;
@@ -252,7 +253,7 @@ Lobby::Result Lobby::claim(const std::string& key, uint64_t revision, const Tick
             return Result::FAILED;
         }
         if (status != NATS_OK && status != NATS_TIMEOUT) {
-            error = std::string("the online lobby failed: ") + natsStatus_GetText(status);
+            error = std::string("the online lobby failed: ") + lib().natsStatus_GetText(status);
             return Result::FAILED;
         }
         if (cancel || Clock::now() >= deadline) {
@@ -262,7 +263,8 @@ Lobby::Result Lobby::claim(const std::string& key, uint64_t revision, const Tick
             gone.state = "gone";
             const std::string goneText = gone.text();
             uint64_t unused = 0;
-            if (kvStore_UpdateString(&unused, kv_, key.c_str(), goneText.c_str(), claimRevision) != NATS_OK &&
+            if (lib().kvStore_UpdateString(&unused, kv_, key.c_str(), goneText.c_str(), claimRevision) !=
+                    NATS_OK &&
                 !cancel)
                 continue;
             if (cancel) return Result::CANCELLED;
@@ -285,9 +287,9 @@ Lobby::Result Lobby::wait(const std::string& key, const Seeker& me, const std::s
     mine.since = wallMillis();
     const std::string offer = mine.text();
     uint64_t revision = 0;
-    natsStatus status = kvStore_CreateString(&revision, kv_, key.c_str(), offer.c_str());
+    natsStatus status = lib().kvStore_CreateString(&revision, kv_, key.c_str(), offer.c_str());
     if (status != NATS_OK) {
-        error = std::string("the online lobby refused the ticket: ") + natsStatus_GetText(status);
+        error = std::string("the online lobby refused the ticket: ") + lib().natsStatus_GetText(status);
         return Result::FAILED;
     }
     auto lastRefresh = Clock::now();
@@ -297,23 +299,23 @@ Lobby::Result Lobby::wait(const std::string& key, const Seeker& me, const std::s
         gone.state = "gone";
         const std::string text = gone.text();
         uint64_t goneRevision = 0;
-        return kvStore_UpdateString(&goneRevision, kv_, key.c_str(), text.c_str(), last) == NATS_OK
+        return lib().kvStore_UpdateString(&goneRevision, kv_, key.c_str(), text.c_str(), last) == NATS_OK
                    ? goneRevision
                    : 0;
     };
     for (;;) {
         kvEntry* entry = nullptr;
-        status = kvStore_Get(&entry, kv_, key.c_str());
+        status = lib().kvStore_Get(&entry, kv_, key.c_str());
         if (status == NATS_OK) {
             Ticket now;
-            const bool valid =
-                kvEntry_Operation(entry) == kvOp_Put &&
-                Ticket::parse(static_cast<const char*>(kvEntry_Value(entry)), kvEntry_ValueLen(entry), now);
-            const uint64_t entryRevision = kvEntry_Revision(entry);
-            kvEntry_Destroy(entry);
+            const bool valid = lib().kvEntry_Operation(entry) == kvOp_Put &&
+                               Ticket::parse(static_cast<const char*>(lib().kvEntry_Value(entry)),
+                                             lib().kvEntry_ValueLen(entry), now);
+            const uint64_t entryRevision = lib().kvEntry_Revision(entry);
+            lib().kvEntry_Destroy(entry);
             if (valid && now.state == "claimed" && now.id == matchId) {
                 // Answering is removing the ticket; a joiner that gave up has struck it first.
-                if (kvStore_Delete(kv_, key.c_str()) != NATS_OK) {
+                if (lib().kvStore_Delete(kv_, key.c_str()) != NATS_OK) {
                     error = "the online lobby failed while answering a claim";
                     return Result::FAILED;
                 }
@@ -327,14 +329,16 @@ Lobby::Result Lobby::wait(const std::string& key, const Seeker& me, const std::s
             if (!valid || now.id != matchId || now.state == "gone") {
                 // Struck by a joiner that gave up on an answer, or expired: offer it again.
                 uint64_t again = 0;
-                if (kvStore_UpdateString(&again, kv_, key.c_str(), offer.c_str(), entryRevision) == NATS_OK)
+                if (lib().kvStore_UpdateString(&again, kv_, key.c_str(), offer.c_str(), entryRevision) ==
+                    NATS_OK)
                     revision = again;
             }
         } else if (status == NATS_NOT_FOUND) {
             uint64_t again = 0;
-            if (kvStore_CreateString(&again, kv_, key.c_str(), offer.c_str()) == NATS_OK) revision = again;
+            if (lib().kvStore_CreateString(&again, kv_, key.c_str(), offer.c_str()) == NATS_OK)
+                revision = again;
         } else if (status != NATS_TIMEOUT) {
-            error = std::string("the online lobby failed: ") + natsStatus_GetText(status);
+            error = std::string("the online lobby failed: ") + lib().natsStatus_GetText(status);
             return Result::FAILED;
         }
         if (cancel) {
@@ -343,13 +347,13 @@ Lobby::Result Lobby::wait(const std::string& key, const Seeker& me, const std::s
                 Ticket gone = mine;
                 gone.state = "gone";
                 uint64_t unused = 0;
-                kvStore_PutString(&unused, kv_, key.c_str(), gone.text().c_str());
+                lib().kvStore_PutString(&unused, kv_, key.c_str(), gone.text().c_str());
             }
             return Result::CANCELLED;
         }
         if (Clock::now() - lastRefresh >= timing_.refresh) {
             uint64_t renewed = 0;
-            if (kvStore_UpdateString(&renewed, kv_, key.c_str(), offer.c_str(), revision) == NATS_OK)
+            if (lib().kvStore_UpdateString(&renewed, kv_, key.c_str(), offer.c_str(), revision) == NATS_OK)
                 revision = renewed;
             lastRefresh = Clock::now();
             continue;
@@ -367,7 +371,8 @@ Lobby::Result Lobby::wait(const std::string& key, const Seeker& me, const std::s
                 const Result result = claim(olderKey, olderRevision, older, me, pairing, cancel, error, lost);
                 if (result == Result::PAIRED || result == Result::CANCELLED || !lost) return result;
                 uint64_t again = 0;
-                if (kvStore_UpdateString(&again, kv_, key.c_str(), offer.c_str(), goneRevision) == NATS_OK)
+                if (lib().kvStore_UpdateString(&again, kv_, key.c_str(), offer.c_str(), goneRevision) ==
+                    NATS_OK)
                     revision = again;
                 continue;
             }
@@ -409,8 +414,8 @@ Lobby::Result Lobby::offerFriendCode(const Seeker& me, const std::function<void(
         }
         const std::string key = "f." + secret.lookup;
         kvEntry* entry = nullptr;
-        const natsStatus status = kvStore_Get(&entry, kv_, key.c_str());
-        kvEntry_Destroy(entry);
+        const natsStatus status = lib().kvStore_Get(&entry, kv_, key.c_str());
+        lib().kvEntry_Destroy(entry);
         if (status == NATS_OK) continue;  // in use: another code
         if (shown) shown(code);
         pairing.friendCode = code;
@@ -441,22 +446,22 @@ Lobby::Result Lobby::joinFriendCode(const Seeker& me, const std::string& code, P
     }
     const std::string key = "f." + secret.lookup;
     kvEntry* entry = nullptr;
-    const natsStatus status = kvStore_Get(&entry, kv_, key.c_str());
+    const natsStatus status = lib().kvStore_Get(&entry, kv_, key.c_str());
     if (status == NATS_NOT_FOUND) {
         refusal_ = Refusal::NO_SUCH_CODE;
         error = "no game is waiting for the code " + normalized;
         return Result::FAILED;
     }
     if (status != NATS_OK) {
-        error = std::string("the online lobby failed: ") + natsStatus_GetText(status);
+        error = std::string("the online lobby failed: ") + lib().natsStatus_GetText(status);
         return Result::FAILED;
     }
     Ticket ticket;
-    const bool valid =
-        kvEntry_Operation(entry) == kvOp_Put &&
-        Ticket::parse(static_cast<const char*>(kvEntry_Value(entry)), kvEntry_ValueLen(entry), ticket);
-    const uint64_t revision = kvEntry_Revision(entry);
-    kvEntry_Destroy(entry);
+    const bool valid = lib().kvEntry_Operation(entry) == kvOp_Put &&
+                       Ticket::parse(static_cast<const char*>(lib().kvEntry_Value(entry)),
+                                     lib().kvEntry_ValueLen(entry), ticket);
+    const uint64_t revision = lib().kvEntry_Revision(entry);
+    lib().kvEntry_Destroy(entry);
     if (!valid || ticket.state == "gone") {
         refusal_ = Refusal::NO_SUCH_CODE;
         error = "no game is waiting for the code " + normalized;

@@ -1,6 +1,6 @@
 #include "online/OnlineLink.h"
 
-#include <nats/nats.h>
+#include "online/OnlineLibraries.h"
 
 namespace online {
 
@@ -59,11 +59,11 @@ OnlineLink::~OnlineLink() {
     if (connection_) connection_->setListener(nullptr, nullptr, nullptr);
     if (subscription_) {
         // Drained: no message callback runs any more once this returns.
-        if (natsSubscription_Drain(subscription_) == NATS_OK)
-            natsSubscription_WaitForDrainCompletion(subscription_, 2000);
-        natsSubscription_Destroy(subscription_);
+        if (lib().natsSubscription_Drain(subscription_) == NATS_OK)
+            lib().natsSubscription_WaitForDrainCompletion(subscription_, 2000);
+        lib().natsSubscription_Destroy(subscription_);
     }
-    if (connection_) natsConnection_FlushTimeout(connection_->nats(), 1000);
+    if (connection_) lib().natsConnection_FlushTimeout(connection_->nats(), 1000);
 }
 
 void OnlineLink::start(Events events) {
@@ -79,19 +79,19 @@ void OnlineLink::start(Events events) {
         [this] {
             push({Incoming::Kind::SERVICE_LOST, ""});
         });
-    const natsStatus status = natsConnection_Subscribe(&subscription_, connection_->nats(),
-                                                       receiveSubject_.c_str(), &OnlineLink::onMessage, this);
+    const natsStatus status = lib().natsConnection_Subscribe(
+        &subscription_, connection_->nats(), receiveSubject_.c_str(), &OnlineLink::onMessage, this);
     if (status != NATS_OK) {
         subscription_ = nullptr;
         const std::string message =
-            std::string("the match's messages cannot be received: ") + natsStatus_GetText(status);
+            std::string("the match's messages cannot be received: ") + lib().natsStatus_GetText(status);
         // Reported from the link's thread, as every event.
         thread_ = std::thread([this, message] { fail(wire::CloseReason::CONNECT_FAILED, message); });
         return;
     }
     // A picture is up to 1 MiB: let a few queue up before the library drops any.
-    natsSubscription_SetPendingLimits(subscription_, 65536, 64 * 1024 * 1024);
-    natsConnection_FlushTimeout(connection_->nats(), 2000);
+    lib().natsSubscription_SetPendingLimits(subscription_, 65536, 64 * 1024 * 1024);
+    lib().natsConnection_FlushTimeout(connection_->nats(), 2000);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -131,11 +131,11 @@ void OnlineLink::stop(std::chrono::milliseconds linger) {
 }
 
 void OnlineLink::onMessage(natsConnection*, natsSubscription*, natsMsg* message, void* self) {
-    const char* data = natsMsg_GetData(message);
-    const int size = natsMsg_GetDataLength(message);
+    const char* data = lib().natsMsg_GetData(message);
+    const int size = lib().natsMsg_GetDataLength(message);
     if (data && size > 0)
         static_cast<OnlineLink*>(self)->push({Incoming::Kind::MESSAGE, std::string(data, size_t(size))});
-    natsMsg_Destroy(message);
+    lib().natsMsg_Destroy(message);
 }
 
 void OnlineLink::push(Incoming incoming) {
@@ -157,7 +157,8 @@ void OnlineLink::publish(const std::string& plain) {
     std::lock_guard<std::mutex> lock(sendMutex_);
     const std::string sealed = sealer_.seal(plain);
     // Published while the server is being replaced, it waits in the client's buffer.
-    natsConnection_Publish(connection_->nats(), sendSubject_.c_str(), sealed.data(), int(sealed.size()));
+    lib().natsConnection_Publish(connection_->nats(), sendSubject_.c_str(), sealed.data(),
+                                 int(sealed.size()));
     bytesSent_ += sealed.size();
 }
 
@@ -189,7 +190,7 @@ void OnlineLink::run() {
             linger = stopLinger_;
         }
         if (stopping) {
-            natsConnection_FlushTimeout(connection_->nats(), std::max<int64_t>(1, linger.count()));
+            lib().natsConnection_FlushTimeout(connection_->nats(), std::max<int64_t>(1, linger.count()));
             finished_ = true;
             connected_ = false;
             return;

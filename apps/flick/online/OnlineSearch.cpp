@@ -1,6 +1,7 @@
 #include "online/OnlineSearch.h"
 
 #include "net/Wire.h"
+#include "online/OnlineLibraries.h"
 #include "online/Seal.h"
 
 namespace online {
@@ -60,6 +61,8 @@ void OnlineSearch::run() {
         }
         done_.notify_all();
     };
+    std::string unloaded;
+    if (!OnlineLibraries::load(unloaded)) return finish(Phase::FAILED, Problem::OTHER, unloaded);
     if (!initSodium()) return finish(Phase::FAILED, Problem::OTHER, "the cryptography library cannot start");
     enter(Phase::CONNECTING);
     Connection::Failure failure = Connection::Failure::NONE;

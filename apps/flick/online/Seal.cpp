@@ -1,6 +1,6 @@
 #include "online/Seal.h"
 
-#include <sodium.h>
+#include "online/OnlineLibraries.h"
 
 namespace online {
 
@@ -23,19 +23,23 @@ int hexDigit(char c) {
 }  // namespace
 
 bool initSodium() {
-    static const bool ready = sodium_init() >= 0;
+    static const bool ready = [] {
+        std::string error;
+        const OnlineLibraries* libraries = OnlineLibraries::load(error);
+        return libraries && libraries->sodium_init() >= 0;
+    }();
     return ready;
 }
 
 KeyPair KeyPair::generate() {
     initSodium();
     KeyPair pair;
-    crypto_kx_keypair(pair.publicKey.data(), pair.secretKey.data());
+    lib().crypto_kx_keypair(pair.publicKey.data(), pair.secretKey.data());
     return pair;
 }
 
 KeyPair::~KeyPair() {
-    sodium_memzero(secretKey.data(), secretKey.size());
+    lib().sodium_memzero(secretKey.data(), secretKey.size());
 }
 
 std::string KeyPair::publicHex() const {
@@ -66,8 +70,8 @@ bool FriendSecret::derive(const std::string& code, FriendSecret& out) {
                                                                 'i', 'e', 'n', 'd', ' ', 'v', '1', '.'};
     unsigned char both[64];
     // About a tenth of a second here; every code of the alphabet tried this way takes years of a core.
-    if (crypto_pwhash(both, sizeof both, code.data(), code.size(), salt, 3, 32u * 1024 * 1024,
-                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (lib().crypto_pwhash(both, sizeof both, code.data(), code.size(), salt, 3, 32u * 1024 * 1024,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0)
         return false;
     static const char* digits = "0123456789abcdef";
     out.lookup.clear();
@@ -76,12 +80,12 @@ bool FriendSecret::derive(const std::string& code, FriendSecret& out) {
         out.lookup += digits[both[i] & 15];
     }
     for (size_t i = 0; i < 32; ++i) out.secret[i] = both[32 + i];
-    sodium_memzero(both, sizeof both);
+    lib().sodium_memzero(both, sizeof both);
     return true;
 }
 
 FriendSecret::~FriendSecret() {
-    sodium_memzero(secret.data(), secret.size());
+    lib().sodium_memzero(secret.data(), secret.size());
 }
 
 bool Sealer::init(const KeyPair& own, const std::array<unsigned char, KeyPair::PUBLIC_BYTES>& peerKey,
@@ -91,10 +95,11 @@ bool Sealer::init(const KeyPair& own, const std::array<unsigned char, KeyPair::P
         error = "the cryptography library cannot start";
         return false;
     }
-    const int rc = waitingSide ? crypto_kx_server_session_keys(rx_.data(), tx_.data(), own.publicKey.data(),
-                                                               own.secretKey.data(), peerKey.data())
-                               : crypto_kx_client_session_keys(rx_.data(), tx_.data(), own.publicKey.data(),
-                                                               own.secretKey.data(), peerKey.data());
+    const int rc = waitingSide
+                       ? lib().crypto_kx_server_session_keys(rx_.data(), tx_.data(), own.publicKey.data(),
+                                                             own.secretKey.data(), peerKey.data())
+                       : lib().crypto_kx_client_session_keys(rx_.data(), tx_.data(), own.publicKey.data(),
+                                                             own.secretKey.data(), peerKey.data());
     if (rc != 0) {
         error = "the other player's key is not usable";
         return false;
@@ -104,10 +109,11 @@ bool Sealer::init(const KeyPair& own, const std::array<unsigned char, KeyPair::P
         // match each other, and only someone who knows the secret can make them.
         for (auto* key : {&rx_, &tx_}) {
             std::array<unsigned char, 32> mixed{};
-            crypto_generichash(mixed.data(), mixed.size(), key->data(), key->size(),
-                               reinterpret_cast<const unsigned char*>(preShared.data()), preShared.size());
+            lib().crypto_generichash(mixed.data(), mixed.size(), key->data(), key->size(),
+                                     reinterpret_cast<const unsigned char*>(preShared.data()),
+                                     preShared.size());
             *key = mixed;
-            sodium_memzero(mixed.data(), mixed.size());
+            lib().sodium_memzero(mixed.data(), mixed.size());
         }
     }
     // The direction is part of what each frame authenticates, besides its own key.
@@ -126,11 +132,11 @@ std::string Sealer::seal(std::string_view plain) {
     unsigned char nonce[crypto_aead_chacha20poly1305_IETF_NPUBBYTES];
     nonceFor(space_, sequence, nonce);
     unsigned long long length = 0;
-    crypto_aead_chacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(&out[SEQUENCE_BYTES]), &length,
-                                              reinterpret_cast<const unsigned char*>(plain.data()),
-                                              plain.size(),
-                                              reinterpret_cast<const unsigned char*>(sendContext_.data()),
-                                              sendContext_.size(), nullptr, nonce, tx_.data());
+    lib().crypto_aead_chacha20poly1305_ietf_encrypt(
+        reinterpret_cast<unsigned char*>(&out[SEQUENCE_BYTES]), &length,
+        reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+        reinterpret_cast<const unsigned char*>(sendContext_.data()), sendContext_.size(), nullptr, nonce,
+        tx_.data());
     out.resize(SEQUENCE_BYTES + size_t(length));
     return out;
 }
@@ -144,7 +150,7 @@ Sealer::Opened Sealer::open(std::string_view sealed, std::string& plain, bool sk
     nonceFor(space_, sequence, nonce);
     std::string out(sealed.size() - OVERHEAD, '\0');
     unsigned long long length = 0;
-    if (crypto_aead_chacha20poly1305_ietf_decrypt(
+    if (lib().crypto_aead_chacha20poly1305_ietf_decrypt(
             reinterpret_cast<unsigned char*>(out.data()), &length, nullptr,
             reinterpret_cast<const unsigned char*>(sealed.data() + SEQUENCE_BYTES),
             sealed.size() - SEQUENCE_BYTES, reinterpret_cast<const unsigned char*>(receiveContext_.data()),

@@ -5,11 +5,12 @@
 #include <condition_variable>
 #include <mutex>
 
-#include <nats/nats.h>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+
+#include "online/OnlineLibraries.h"
 
 namespace online {
 
@@ -115,63 +116,64 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
         error = "no server is set for online play";
         return nullptr;
     }
+    if (!OnlineLibraries::load(error)) return nullptr;
     std::unique_ptr<Connection> connection(new Connection());
     natsOptions* options = nullptr;
-    if (natsOptions_Create(&options) != NATS_OK) {
+    if (lib().natsOptions_Create(&options) != NATS_OK) {
         error = "the online client cannot start";
         return nullptr;
     }
     std::vector<const char*> urls;
     for (const std::string& server : settings.servers) urls.push_back(server.c_str());
-    natsOptions_SetServers(options, urls.data(), int(urls.size()));
-    natsOptions_SetNoRandomize(options, true);
+    lib().natsOptions_SetServers(options, urls.data(), int(urls.size()));
+    lib().natsOptions_SetNoRandomize(options, true);
     const int64_t perServer =
         std::max<int64_t>(500, settings.connectWithin.count() / int64_t(settings.servers.size()));
-    natsOptions_SetTimeout(options, perServer);
-    natsOptions_SetName(options, "flick");
+    lib().natsOptions_SetTimeout(options, perServer);
+    lib().natsOptions_SetName(options, "flick");
     // A match sends a few small messages a second, each wanted at once: none waits to be batched.
-    natsOptions_SetSendAsap(options, true);
+    lib().natsOptions_SetSendAsap(options, true);
     // A lost server: try the others (and it) every 250 ms for the grace period, holding up to 8 MiB of
     // what is published meanwhile; a silent server is noticed within about 4 s.
     const int64_t wait = 250;
-    natsOptions_SetAllowReconnect(options, true);
-    natsOptions_SetReconnectWait(options, wait);
-    natsOptions_SetReconnectJitter(options, 100, 500);
-    natsOptions_SetMaxReconnect(options, int(std::max<int64_t>(1, settings.grace.count() / wait)));
-    natsOptions_SetReconnectBufSize(options, 8 * 1024 * 1024);
-    natsOptions_SetPingInterval(options, 2000);
-    natsOptions_SetMaxPingsOut(options, 2);
+    lib().natsOptions_SetAllowReconnect(options, true);
+    lib().natsOptions_SetReconnectWait(options, wait);
+    lib().natsOptions_SetReconnectJitter(options, 100, 500);
+    lib().natsOptions_SetMaxReconnect(options, int(std::max<int64_t>(1, settings.grace.count() / wait)));
+    lib().natsOptions_SetReconnectBufSize(options, 8 * 1024 * 1024);
+    lib().natsOptions_SetPingInterval(options, 2000);
+    lib().natsOptions_SetMaxPingsOut(options, 2);
     // A tls:// server is spoken to over TLS only, its certificate checked (against `caFile` when set).
     const bool secure = std::any_of(settings.servers.begin(), settings.servers.end(),
                                     [](const std::string& url) { return url.rfind("tls://", 0) == 0; });
-    if (secure) natsOptions_SetSecure(options, true);
+    if (secure) lib().natsOptions_SetSecure(options, true);
     if (!settings.caFile.empty() &&
-        natsOptions_LoadCATrustedCertificates(options, settings.caFile.c_str()) != NATS_OK) {
-        natsOptions_Destroy(options);
+        lib().natsOptions_LoadCATrustedCertificates(options, settings.caFile.c_str()) != NATS_OK) {
+        lib().natsOptions_Destroy(options);
         error = "the certificate authority file '" + settings.caFile + "' cannot be read";
         return nullptr;
     }
     if (!settings.credentialsFile.empty()) {
-        natsOptions_SetUserCredentialsFromFiles(options, settings.credentialsFile.c_str(), nullptr);
+        lib().natsOptions_SetUserCredentialsFromFiles(options, settings.credentialsFile.c_str(), nullptr);
     } else if (!settings.user.empty()) {
-        natsOptions_SetUserInfo(options, settings.user.c_str(), settings.password.c_str());
+        lib().natsOptions_SetUserInfo(options, settings.user.c_str(), settings.password.c_str());
     }
     Hooks* hooks = connection->hooks_;
-    natsOptions_SetDisconnectedCB(options, &Connection::onDisconnected, hooks);
-    natsOptions_SetReconnectedCB(options, &Connection::onReconnected, hooks);
-    natsOptions_SetClosedCB(options, &Connection::onClosed, hooks);
+    lib().natsOptions_SetDisconnectedCB(options, &Connection::onDisconnected, hooks);
+    lib().natsOptions_SetReconnectedCB(options, &Connection::onReconnected, hooks);
+    lib().natsOptions_SetClosedCB(options, &Connection::onClosed, hooks);
     // The library's own error lines are not wanted on the terminal.
-    natsOptions_SetErrorHandler(
+    lib().natsOptions_SetErrorHandler(
         options, [](natsConnection*, natsSubscription*, natsStatus, void*) {}, nullptr);
 
-    const natsStatus status = natsConnection_Connect(&connection->nc_, options);
+    const natsStatus status = lib().natsConnection_Connect(&connection->nc_, options);
     // The library's last error is read before any other call of it replaces it.
     natsStatus last = status;
-    const char* lastError = status == NATS_OK ? nullptr : nats_GetLastError(&last);
+    const char* lastError = status == NATS_OK ? nullptr : lib().nats_GetLastError(&last);
     std::string detail = lower(lastError ? lastError : "");
     if (status != NATS_OK) {
         char stack[2048] = {0};
-        if (nats_GetLastErrorStack(stack, sizeof stack) == NATS_OK) detail += " " + lower(stack);
+        if (lib().nats_GetLastErrorStack(stack, sizeof stack) == NATS_OK) detail += " " + lower(stack);
     }
     if (status != NATS_OK && status != NATS_NO_SERVER && detail.find("authorization") == std::string::npos &&
         detail.find("maximum connections") == std::string::npos) {
@@ -179,7 +181,7 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
         for (const std::string& server : settings.servers)
             if (greetingSaysFull(server)) detail += " maximum connections";
     }
-    natsOptions_Destroy(options);
+    lib().natsOptions_Destroy(options);
     if (status != NATS_OK) {
         connection->nc_ = nullptr;
         if (status == NATS_CONNECTION_AUTH_FAILED || detail.find("authorization") != std::string::npos ||
@@ -205,11 +207,11 @@ std::unique_ptr<Connection> Connection::open(const ServerSettings& settings, Fai
         } else if (!settings.credentialsFile.empty() && detail.find("cred") != std::string::npos) {
             error = "the credentials file '" + settings.credentialsFile + "' cannot be used";
         } else {
-            error = std::string("the online server cannot be used: ") + natsStatus_GetText(status);
+            error = std::string("the online server cannot be used: ") + lib().natsStatus_GetText(status);
         }
         return nullptr;
     }
-    if (natsConnection_JetStream(&connection->js_, connection->nc_, nullptr) != NATS_OK) {
+    if (lib().natsConnection_JetStream(&connection->js_, connection->nc_, nullptr) != NATS_OK) {
         error = "the online server has no key-value store";
         return nullptr;
     }
@@ -222,14 +224,14 @@ Connection::~Connection() {
         std::lock_guard<std::mutex> lock(hooks_->mutex);
         hooks_->disconnected = hooks_->reconnected = hooks_->closed = nullptr;
     }
-    if (js_) jsCtx_Destroy(js_);
+    if (js_) lib().jsCtx_Destroy(js_);
     bool told = true;
     if (nc_) {
-        natsConnection_Close(nc_);
+        lib().natsConnection_Close(nc_);
         std::unique_lock<std::mutex> lock(hooks_->mutex);
         told = hooks_->changed.wait_for(lock, std::chrono::seconds(2), [this] { return hooks_->closeTold; });
         lock.unlock();
-        natsConnection_Destroy(nc_);
+        lib().natsConnection_Destroy(nc_);
     }
     // Kept (a few bytes) when the library never made its last call, rather than freed under it.
     if (told) delete hooks_;
@@ -237,7 +239,7 @@ Connection::~Connection() {
 
 std::string Connection::connectedUrl() const {
     char buffer[256] = {0};
-    if (!nc_ || natsConnection_GetConnectedUrl(nc_, buffer, sizeof buffer) != NATS_OK) return "";
+    if (!nc_ || lib().natsConnection_GetConnectedUrl(nc_, buffer, sizeof buffer) != NATS_OK) return "";
     return buffer;
 }
 
