@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventKeyboard.h"
@@ -26,8 +27,17 @@ bool HeadlessBackend::open(std::string& error) {
         error = "invalid headless size " + std::to_string(w) + "x" + std::to_string(h);
         return false;
     }
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // Zeroed pages from calloc, which the system maps only when they are first written: a run that
+    // never draws does not pay for clearing a screenful of pixels it never looks at.
+    pixels_ = std::calloc(size_t(w) * size_t(h), 4);
+    if (!pixels_) {
+        error = "cannot create the offscreen surface: out of memory";
+        return false;
+    }
+    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
+        std::free(pixels_);
+        pixels_ = nullptr;
         error = std::string("cannot create the offscreen surface: ") + SDL_GetError();
         return false;
     }
@@ -36,6 +46,8 @@ bool HeadlessBackend::open(std::string& error) {
         error = std::string("cannot create the software renderer: ") + SDL_GetError();
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
+        std::free(pixels_);
+        pixels_ = nullptr;
         return false;
     }
     renderer_ = std::make_unique<Renderer>(sdlRenderer_, size_);
@@ -58,6 +70,8 @@ void HeadlessBackend::close() {
     sdlRenderer_ = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
+    std::free(pixels_);
+    pixels_ = nullptr;
 }
 
 void HeadlessBackend::injectTouchDown(float x, float y) {

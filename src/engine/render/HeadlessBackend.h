@@ -68,6 +68,7 @@ class HeadlessBackend : public Backend {
 
     Size size_;
     SDL_Surface* surface_ = nullptr;       // owned
+    void* pixels_ = nullptr;               // owned: the surface's pixels (calloc)
     SDL_Renderer* sdlRenderer_ = nullptr;  // owned
     std::unique_ptr<Renderer> renderer_;
     std::vector<Input> inputs_;    // delivered in order at the next frame, then cleared (capacity kept)
