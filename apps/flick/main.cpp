@@ -1,4 +1,5 @@
 // flick: the desktop host of the game. See --help.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -6,6 +7,7 @@
 #include "autoplay/ComputerOpponent.h"
 #include "desktop/TrainingScreens.h"
 #include "engine/base/Log.h"
+#include "engine/render/PictureCheckMemory.h"
 #include "online/OnlineStart.h"
 #include "play/DesktopGame.h"
 #include "play/ReplayMain.h"
@@ -15,6 +17,19 @@
 #include "shell/Shell.h"
 #include "store/Achievements.h"
 #include "store/SettingsStore.h"
+
+namespace {
+
+// The file that remembers the pictures found sound, under the user's cache directory; empty without one.
+std::string pictureMemoryPath() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/') return std::string(cache) + "/flick/checked-pictures";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.cache/flick/checked-pictures";
+    return "";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The core's start-up debug line is for a phone's log, not the player's terminal.
@@ -139,7 +154,12 @@ int main(int argc, char** argv) {
         if (computer) autoplay->leaveTeam(options.cpuTeam);
         autoplay->install(runner);
     }
+    // Pictures checked in an earlier run are not read again (the memory is only a shortcut: one that
+    // cannot be written leaves this run as it is).
+    engine::PictureCheckMemory::use(pictureMemoryPath(), versionText());
     int status = runner.run();
+    std::string ignored;
+    engine::PictureCheckMemory::save(ignored);
     // The trace's last lines reach the file only when it closes; a failure there fails the run too,
     // unless the runner already reported the trace's failure.
     if (!game.finish(error) && status == 0) {

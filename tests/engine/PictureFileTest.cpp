@@ -1,6 +1,8 @@
 // Pictures opened without decoding them: the size comes from the file's header, a damaged or cut file is
 // refused before any pixel is decoded, and the pixels come when something draws or reads them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include "engine/cache/TextureCache.h"
 #include "engine/node/Director.h"
 #include "engine/node/Scene.h"
+#include "engine/render/PictureCheckMemory.h"
 #include "engine/render/PictureFile.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -189,4 +192,92 @@ TEST_F(PictureFileTest, DecodingAllAtOnceNamesThePictureThatDoesNotDecode) {
         EXPECT_EQ(texture->hasPixels(), i != 7) << paths[i];
     }
     EXPECT_EQ(picturesDecodeProblem(), "") << "each picture is decoded once";
+}
+
+// Pictures found sound are remembered between runs: the same file is not read again, a file changed
+// since is, and a memory that is damaged or of another version is not trusted at all.
+TEST_F(PictureFileTest, CheckedPicturesAreRememberedUntilTheirFileChanges) {
+    const std::string memory = tempDir() + "/cache/flick/checked-pictures";
+    const std::string path = writeGoodPng("remembered.png");
+    std::string error;
+    auto inspect = [&path](PictureFileInfo& info) {
+        PictureFormat format = PictureFormat::OTHER;
+        std::string problem;
+        return inspectPictureFile(path, info, format, problem);
+    };
+    // A first run checks the file and keeps its verdict.
+    PictureCheckMemory::use(memory, "flick test\n");
+    PictureFileInfo info;
+    ASSERT_TRUE(inspect(info));
+    ASSERT_TRUE(PictureCheckMemory::save(error)) << error;
+
+    // The bytes of the file are damaged in place, its times and size put back as they were: only its
+    // change time tells, and that is enough for it to be read again.
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::vector<unsigned char> bytes = read(path);
+    bytes[bytes.size() / 2] ^= 0xFF;
+    write("remembered.png", bytes);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    const std::string saved = [&] {
+        std::ifstream in(memory);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    ASSERT_NE(saved.find(path), std::string::npos);
+    PictureCheckMemory::use(memory, "flick test\n");
+    PictureFileInfo again;
+    EXPECT_FALSE(inspect(again)) << "a file changed since it was checked is checked again";
+
+    // A memory that names the damaged file as it now is: trusted only when it is whole and of this
+    // program's version (and then the file is not read: the damage goes unseen).
+    struct stat now {};
+    ASSERT_EQ(::stat(path.c_str(), &now), 0);
+    const std::string header = saved.substr(0, saved.find('\n') + 1);
+    const std::string line =
+        std::to_string(uint64_t(now.st_dev)) + " " + std::to_string(uint64_t(now.st_ino)) + " " +
+        std::to_string(uint64_t(now.st_size)) + " " +
+        std::to_string(int64_t(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec) + " " +
+        std::to_string(int64_t(now.st_ctim.tv_sec) * 1000000000 + now.st_ctim.tv_nsec) + " 5 3 0 " + path +
+        "\n";
+    struct Case {
+        const char* what;
+        std::string memoryText;
+        const char* version;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"whole, of this version", header + line, "flick test\n", true},
+        {"of another version", header + line, "flick other\n", false},
+        {"with a damaged line", header + line + "12 not a line\n", "flick test\n", false},
+        {"cut inside its line", header + line.substr(0, 20) + "\n", "flick test\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(memory, std::ios::trunc) << c.memoryText;
+        PictureCheckMemory::use(memory, c.version);
+        EXPECT_EQ(inspect(again), c.trusted);
+    }
+
+    // Unchanged since it was checked, a file is known to the next run by the memory alone.
+    const std::string other = writeGoodPng("kept.png");
+    PictureCheckMemory::use(memory, "flick test\n");
+    PictureFormat format = PictureFormat::OTHER;
+    std::string problem;
+    ASSERT_TRUE(inspectPictureFile(other, info, format, problem)) << problem;
+    ASSERT_TRUE(PictureCheckMemory::save(error)) << error;
+    PictureCheckMemory::use(memory, "flick test\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(other.c_str(), &status), 0);
+    PictureFileInfo recalled;
+    format = PictureFormat::OTHER;
+    EXPECT_TRUE(PictureCheckMemory::recall(other, status, recalled, format));
+    EXPECT_EQ(recalled.width, 5);
+    EXPECT_EQ(recalled.height, 3);
+    EXPECT_EQ(format, PictureFormat::PNG);
+    // Nor is the damaged file's old verdict recalled by its path.
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_FALSE(PictureCheckMemory::recall(path, status, recalled, format));
+    PictureCheckMemory::use("", "");
 }

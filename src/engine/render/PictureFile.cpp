@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/render/PictureCheckMemory.h"
+
 namespace engine {
 
 namespace {
@@ -140,24 +142,37 @@ bool inspectPictureFile(const std::string& path, PictureFileInfo& info, PictureF
         problem = std::strerror(errno);
         return false;
     }
+    struct stat status {};
+    const bool known = fstat(fileno(file), &status) == 0;
+    // The very same file found sound before (this run or an earlier one) is not read again.
+    if (known && S_ISREG(status.st_mode) && PictureCheckMemory::recall(path, status, info, format)) {
+        std::fclose(file);
+        return true;
+    }
     // Read whole, in one read of the size the file has: the files are small, and every checksum needs
     // every byte.
     std::vector<unsigned char> bytes;
-    struct stat status {};
-    if (fstat(fileno(file), &status) == 0 && status.st_size > 0) bytes.resize(size_t(status.st_size));
+    if (known && status.st_size > 0) bytes.resize(size_t(status.st_size));
     size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
     bytes.resize(got);
     // A file that grew meanwhile is read to its end.
     unsigned char block[4096];
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+    bool grew = false;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
         bytes.insert(bytes.end(), block, block + got);
+        grew = true;
+    }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
         problem = "it cannot be read";
         return false;
     }
-    return inspectPictureBytes(bytes.data(), bytes.size(), info, format, problem);
+    const bool sound = inspectPictureBytes(bytes.data(), bytes.size(), info, format, problem);
+    // Remembered only as the size read: a file written while it was read is checked again next time.
+    if (sound && known && !grew && S_ISREG(status.st_mode) && uint64_t(status.st_size) == bytes.size())
+        PictureCheckMemory::remember(path, status, info, format);
+    return sound;
 }
 
 }  // namespace engine
