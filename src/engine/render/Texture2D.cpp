@@ -143,6 +143,12 @@ std::vector<std::string> Texture2D::decodeDeferred(int threads) {
         if (texture->deferred_) pending.push_back(texture);
     std::vector<std::string> failed;
     if (pending.empty()) return failed;
+    // The largest first, so that no thread starts a large picture when the others are nearly done (the
+    // order of the set is no order at all).
+    std::sort(pending.begin(), pending.end(), [](const Texture2D* a, const Texture2D* b) {
+        const long areaA = long(a->width_) * a->height_, areaB = long(b->width_) * b->height_;
+        return areaA != areaB ? areaA > areaB : a->path_ < b->path_;
+    });
     // The library is loaded and its decoders set up once here, so that the threads below only use them.
     std::string error;
     ImageLibrary::load(error);
