@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -82,15 +83,18 @@ FileRead readRegularFile(const std::string& path, std::string& bytes, std::strin
                                      ? "it is larger than " + std::to_string(limit / (1024 * 1024)) + " MiB"
                                      : "it is larger than " + std::to_string(limit) + " bytes";
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && uint64_t(info.st_size) > uint64_t(limit)) {
+    const bool sized = ::fstat(fd, &info) == 0;
+    if (sized && uint64_t(info.st_size) > uint64_t(limit)) {
         ::close(fd);
         problem = tooLarge;
         return FileRead::TOO_LARGE;
     }
-    // One byte more than allowed tells a file that grew since the look from one at the limit.
-    std::string buffer(limit + 1, '\0');
+    // Room for the size the file has and one byte more, which tells a file that grew since the look;
+    // such a file gets more room, up to one byte beyond the limit (which tells one grown past it).
+    std::string buffer(sized ? size_t(info.st_size) + 1 : std::min(limit, size_t(4096)) + 1, '\0');
     size_t got = 0;
-    while (got < buffer.size()) {
+    while (got < limit + 1) {
+        if (got == buffer.size()) buffer.resize(std::min(limit + 1, buffer.size() * 2));
         const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {

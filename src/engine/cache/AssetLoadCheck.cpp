@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/cache/FileUtils.h"
+#include "engine/cache/FontCache.h"
 #include "engine/cache/TextureCache.h"
 #include "engine/node/Director.h"
 #include "engine/render/ImageLibrary.h"
@@ -74,7 +75,10 @@ std::string fontLoadProblem(const std::string& path) {
     const bool started = TTF_WasInit() == 0;
     if (started && TTF_Init() != 0)
         return std::string("the font library cannot start (") + TTF_GetError() + ")";
-    TTF_Font* font = TTF_OpenFont(full.c_str(), 16);
+    // From the bytes the font cache keeps, so that the file is read once for the check and the labels.
+    const std::shared_ptr<const std::string> bytes = FontCache::getInstance().fileBytes(full);
+    TTF_Font* font =
+        bytes ? TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, 16) : nullptr;
     if (!font) problem = std::string("not a font that can be opened (") + TTF_GetError() + ")";
     if (font) TTF_CloseFont(font);
     if (started) TTF_Quit();

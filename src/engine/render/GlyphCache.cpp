@@ -52,12 +52,18 @@ GlyphCache::Font* GlyphCache::font(const std::string& path, int size, int outlin
         if (FT_Init_FreeType(&library) != 0) return nullptr;
         library_ = library;
     }
+    // From the bytes the text library's font reads too, kept alive by the font made here.
+    std::shared_ptr<const std::string> bytes = FontCache::getInstance().fileBytes(path);
+    if (!bytes) return nullptr;
     FT_Face face = nullptr;
-    if (FT_New_Face(static_cast<FT_Library>(library_), path.c_str(), 0, &face) != 0) return nullptr;
+    if (FT_New_Memory_Face(static_cast<FT_Library>(library_), reinterpret_cast<const FT_Byte*>(bytes->data()),
+                           FT_Long(bytes->size()), 0, &face) != 0)
+        return nullptr;
     FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 0, 0);
     std::unique_ptr<Font> made(new Font());
     made->ttf_ = ttf;
     made->face_ = face;
+    made->bytes_ = std::move(bytes);
     made->outline_ = std::max(0, outline);
     made->size_ = size;
     made->ascent_ = TTF_FontAscent(ttf);

@@ -83,8 +83,9 @@ class GlyphCache {
         void renderGlyph(uint32_t codepoint, Glyph& glyph);
         void calibrateKerning();
 
-        TTF_Font* ttf_ = nullptr;  // borrowed from the font cache
-        FT_Face face_ = nullptr;   // owned: the advances and kerning the line layout uses
+        TTF_Font* ttf_ = nullptr;                   // borrowed from the font cache
+        FT_Face face_ = nullptr;                    // owned: the advances and kerning the line layout uses
+        std::shared_ptr<const std::string> bytes_;  // the font file, which the face reads from
         int outline_ = 0;
         int size_ = 0;  // pixels
         int ascent_ = 0;
