@@ -66,6 +66,14 @@ def free_port():
         return s.getsockname()[1]
 
 
+def closed_port():
+    """A port nobody answers on for as long as the returned socket lives: it is bound here and never listens,
+    so a server another test starts meanwhile cannot take it (a connection there is refused)."""
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    return s, s.getsockname()[1]
+
+
 class Server:
     """One nats-server with JetStream; `routes` makes it a node of a cluster."""
 
@@ -290,7 +298,7 @@ def check_killed(flick):
 
 
 def check_failures(flick):
-    port = free_port()
+    closed, port = closed_port()
     began = time.time()
     p, _ = start(flick, "noserver", ["--online", "nats://127.0.0.1:%d" % port])
     status = wait(p, 10, "noserver")
@@ -357,7 +365,7 @@ def check_menu(flick):
     open_server = Server("open")
     holder, _ = start(flick, "holder", ["--online", full.url(), "--period", PERIOD])
     wait_for_output("holder", "searching", holder, 10)
-    dead = free_port()
+    closed, dead = closed_port()
     runs = {
         "unset": (start_menu(flick, "unset", TO_QUICK, {}, 60), "No server is set for online play"),
         "wrong": (start_menu(flick, "wrong", TO_QUICK, {"online": {"servers": guarded.url(), "user": "flick",
