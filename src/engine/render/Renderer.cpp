@@ -74,26 +74,45 @@ struct Renderer::Impl {
         bool taken;
         bool kept;  // made with the renderer: never destroyed before it
     };
-    // Textures for scaled copies; given-back ones wait for the next copy that fits.
+    // Textures for scaled copies; given-back ones wait for the next copy that fits. Each is made when a
+    // copy first needs it, about the copy's size, and kept for the next ones.
     std::vector<CopyTexture> copyTextures;
     static constexpr size_t MAX_COPY_TEXTURES = 96;
     SDL_Texture* white = nullptr;  // 4 x 4 opaque white, sampled nearest
-    // Kept scaled pictures, the output's size, drawing targets: one for each way of copying from them
-    // (tinted or not, translucent or not, blended or overwriting), since the software renderer works
-    // out its copying afresh (and allocates) whenever a picture is copied another way than last time.
+    // Kept scaled pictures, drawing targets: one for each way of copying from them (tinted or not,
+    // translucent or not, blended or overwriting), since the software renderer works out its copying
+    // afresh (and allocates) whenever a picture is copied another way than last time. Each is as large as
+    // the largest picture drawn through it so far (at most the output's size), made larger when needed.
     static constexpr int SCRATCH_KINDS = 8;
-    SDL_Texture* scratch[SCRATCH_KINDS] = {};
-    SDL_Texture* scratchFor(int kind) {
-        if (!scratch[kind])
-            scratch[kind] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                              std::max(1, width), std::max(1, height));
-        return scratch[kind];
+    struct Grown {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+    Grown scratch[SCRATCH_KINDS] = {};
+    // A texture of `access` at least `w` x `h` pixels large (and at most the output's size) in `grown`:
+    // the one there when it is large enough, else a new one (the old destroyed; its pixels are not kept).
+    SDL_Texture* grow(Grown& grown, int access, int w, int h) {
+        w = std::max(1, w);
+        h = std::max(1, h);
+        if (grown.texture && grown.width >= w && grown.height >= h) return grown.texture;
+        // Room to spare, so that a picture a little larger than the last does not make another.
+        const int newW = std::min(std::max(1, width), std::max(grown.width, (w + 63) / 64 * 64));
+        const int newH = std::min(std::max(1, height), std::max(grown.height, (h + 63) / 64 * 64));
+        if (newW < w || newH < h) return nullptr;
+        SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, newW, newH);
+        if (!made) return nullptr;
+        if (grown.texture) SDL_DestroyTexture(grown.texture);
+        grown = Grown{made, newW, newH};
+        return made;
+    }
+    SDL_Texture* scratchFor(int kind, int w, int h) {
+        return grow(scratch[kind], SDL_TEXTUREACCESS_TARGET, w, h);
     }
     // Scaling a new copy: the picture's pixels are put in a staging texture (one for each scaling),
-    // scaled from it into a kept output-sized target and read back, so that each of these is always
-    // copied the same way onto the same target (the software renderer allocates otherwise).
-    SDL_Texture* staging[2] = {};  // nearest, smooth
-    SDL_Texture* scaler = nullptr;
+    // scaled from it into a kept target and read back, so that each of these is always copied the same
+    // way onto the same target (the software renderer allocates otherwise). Grown like the scratch ones.
+    Grown staging[2] = {};  // nearest, smooth
+    Grown scaler;
     std::vector<uint32_t> scaledPixels;
     int compositeW = 0, compositeH = 0;
     std::vector<uint8_t> contentPixels, maskPixels, outPixels;
@@ -193,51 +212,11 @@ Renderer::Renderer(SDL_Renderer* renderer, const Size& sizeInPoints)
 
 void Renderer::prepareKeptTextures() {
     // Made with the first drawn frame, not with the renderer: a program that never draws (stepping
-    // frames only) keeps none of them.
+    // frames only) keeps none of them. The textures for copies and the scratch, staging and scaling
+    // targets are made when first needed, as large as needed, not here.
     if (!impl_->software || keptTexturesMade_) return;
     keptTexturesMade_ = true;
-    SDL_Renderer* renderer = impl_->renderer;
-    // Room for the copies a screen usually keeps (discs, their borders and shadows, buttons).
     impl_->copyTextures.reserve(Impl::MAX_COPY_TEXTURES);
-    const int sides[3] = {128, 256, 512}, counts[3] = {40, 20, 6};
-    for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < counts[k]; ++i)
-            if (SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_TARGET, sides[k], sides[k]))
-                impl_->copyTextures.push_back({t, sides[k], sides[k], false, true});
-    // And for pictures of drawn shapes (a shade over the pitch, a strip of the HUD): a few as large
-    // as the output and a few strips as wide.
-    const int w = std::max(1, impl_->width), h = std::max(1, impl_->height);
-    const int strip = std::min(h, 128);
-    const int large[2][2] = {{w, h}, {w, strip}};
-    for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < 3; ++i)
-            if (SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_TARGET, large[k][0], large[k][1]))
-                impl_->copyTextures.push_back({t, large[k][0], large[k][1], false, true});
-    // The usual two ways: blended as it is, and blended fading.
-    impl_->scratchFor(0);
-    impl_->scratchFor(1);
-    for (int k = 0; k < 2; ++k) {
-        impl_->staging[k] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                              std::max(1, impl_->width), std::max(1, impl_->height));
-        if (impl_->staging[k]) {
-            SDL_SetTextureBlendMode(impl_->staging[k], SDL_BLENDMODE_NONE);
-            SDL_SetTextureScaleMode(impl_->staging[k], k ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        }
-    }
-    impl_->scaler = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                      std::max(1, impl_->width), std::max(1, impl_->height));
-    impl_->scaledPixels.reserve(size_t(std::max(1, impl_->width)) * size_t(std::max(1, impl_->height)));
-    // The software renderer works out how to copy a picture onto the output (and allocates for it)
-    // the first time: done now for every kept texture, blended as pictures kept in them are drawn,
-    // by a pixel that is still transparent.
-    const SDL_Rect pixel{0, 0, 1, 1};
-    for (auto& copy : impl_->copyTextures) {
-        SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
-        SDL_RenderCopy(renderer, copy.texture, &pixel, &pixel);
-    }
-    SDL_RenderFlush(renderer);
 }
 
 Renderer::~Renderer() {
@@ -248,11 +227,15 @@ Renderer::~Renderer() {
     if (impl_->white) SDL_DestroyTexture(impl_->white);
     Texture2D::dropRendererCopies(impl_->renderer);  // before the textures the copies were drawn into
     for (auto& copy : impl_->copyTextures) SDL_DestroyTexture(copy.texture);
-    for (SDL_Texture* scratch : impl_->scratch)
-        if (scratch) SDL_DestroyTexture(scratch);
-    for (SDL_Texture* staging : impl_->staging)
-        if (staging) SDL_DestroyTexture(staging);
-    if (impl_->scaler) SDL_DestroyTexture(impl_->scaler);
+    for (auto& scratch : impl_->scratch)
+        if (scratch.texture) SDL_DestroyTexture(scratch.texture);
+    for (auto& staging : impl_->staging)
+        if (staging.texture) SDL_DestroyTexture(staging.texture);
+    if (impl_->scaler.texture) SDL_DestroyTexture(impl_->scaler.texture);
+}
+
+bool Renderer::isSoftware() const {
+    return impl_->software;
 }
 
 SDL_Renderer* Renderer::getSDLRenderer() const {
@@ -269,10 +252,12 @@ SDL_Texture* Renderer::takeCopyTexture(int width, int height, bool anyLarger) {
         best->taken = true;
         return best->texture;
     }
-    SDL_Texture* made =
-        SDL_CreateTexture(impl_->renderer, pixelFormat_, SDL_TEXTUREACCESS_TARGET, width, height);
+    // A little larger than asked, so that it also fits copies a few pixels larger (a disc's size in
+    // another window) without wasting much.
+    const int w = width <= 0 ? width : (width + 7) / 8 * 8, h = height <= 0 ? height : (height + 7) / 8 * 8;
+    SDL_Texture* made = SDL_CreateTexture(impl_->renderer, pixelFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (made && impl_->copyTextures.size() < Impl::MAX_COPY_TEXTURES)
-        impl_->copyTextures.push_back({made, width, height, true, false});
+        impl_->copyTextures.push_back({made, w, h, true, false});
     return made;
 }
 
@@ -292,8 +277,9 @@ bool Renderer::copyScaled(SDL_Texture* texture, const SDL_Rect& from, const SDL_
     const bool scaled = from.w != to.w || from.h != to.h;
     SDL_Texture* scratch = nullptr;
     if (tinted && scaled && impl_->software && to.w <= impl_->width && to.h <= impl_->height)
-        scratch = impl_->scratchFor(4 | (tint.a != 255 ? 1 : 0) |
-                                    (tint.r != 255 || tint.g != 255 || tint.b != 255 ? 2 : 0));
+        scratch = impl_->scratchFor(
+            4 | (tint.a != 255 ? 1 : 0) | (tint.r != 255 || tint.g != 255 || tint.b != 255 ? 2 : 0), to.w,
+            to.h);
     if (!scratch) {
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, tint.a);
@@ -317,15 +303,23 @@ bool Renderer::copyScaled(SDL_Texture* texture, const SDL_Rect& from, const SDL_
 
 bool Renderer::scaleInto(SDL_Texture* into, const uint32_t* argb, int fromWidth, int fromHeight, int width,
                          int height, bool smooth, const Color4B& tint) {
-    SDL_Texture* staging = impl_->staging[smooth ? 1 : 0];
-    if (!impl_->software || !staging || !impl_->scaler || !into || !argb || fromWidth <= 0 ||
-        fromHeight <= 0 || width <= 0 || height <= 0 || fromWidth > impl_->width ||
-        fromHeight > impl_->height || width > impl_->width || height > impl_->height)
+    if (!impl_->software || !keptTexturesMade_ || !into || !argb || fromWidth <= 0 || fromHeight <= 0 ||
+        width <= 0 || height <= 0 || fromWidth > impl_->width || fromHeight > impl_->height ||
+        width > impl_->width || height > impl_->height)
         return false;
+    Impl::Grown& grown = impl_->staging[smooth ? 1 : 0];
+    const bool fresh = !grown.texture || grown.width < fromWidth || grown.height < fromHeight;
+    SDL_Texture* staging = impl_->grow(grown, SDL_TEXTUREACCESS_STATIC, fromWidth, fromHeight);
+    SDL_Texture* scaler = impl_->grow(impl_->scaler, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!staging || !scaler) return false;
+    if (fresh) {
+        SDL_SetTextureBlendMode(staging, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(staging, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
     const SDL_Rect from{0, 0, fromWidth, fromHeight}, to{0, 0, width, height};
     if (SDL_UpdateTexture(staging, &from, argb, fromWidth * 4) != 0) return false;
     SDL_Texture* target = SDL_GetRenderTarget(impl_->renderer);
-    SDL_SetRenderTarget(impl_->renderer, impl_->scaler);
+    SDL_SetRenderTarget(impl_->renderer, scaler);
     bool ok = SDL_RenderCopy(impl_->renderer, staging, &from, &to) == 0;
     std::vector<uint32_t>& pixels = impl_->scaledPixels;
     pixels.resize(size_t(width) * size_t(height));
@@ -484,7 +478,7 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
         if ((drawn == sdlTexture || drawn == mirrored) && drawnFlip == 0 &&
             (dest.w != from.w || dest.h != from.h) && impl_->software && dest.w <= impl_->width &&
             dest.h <= impl_->height)
-            scratch = impl_->scratchFor(kind);
+            scratch = impl_->scratchFor(kind, dest.w, dest.h);
         if (scratch) {
             // Scaled into the kept picture first, then blended from it unscaled.
             SDL_Texture* target = SDL_GetRenderTarget(impl_->renderer);

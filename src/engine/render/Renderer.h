@@ -47,6 +47,8 @@ class Renderer {
     uint64_t getGeneration() const { return generation_; }
     /// The pixel format (SDL_PixelFormatEnum) of the output; textures are made in it.
     uint32_t getPixelFormat() const { return pixelFormat_; }
+    /// Whether it is SDL's software renderer (textures are pixels in memory).
+    bool isSoftware() const;
 
     /// Whether drawing takes its shortcuts: scaled pictures drawn from copies made at their size,
     /// opaque pictures copied without blending, cached nodes drawn from their picture. On by default;

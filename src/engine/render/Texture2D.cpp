@@ -123,7 +123,7 @@ Texture2D* Texture2D::createWithImageFileDeferred(const std::string& path, std::
 }
 
 bool Texture2D::ensurePixels() const {
-    if (!deferred_) return surface_ != nullptr;
+    if (!deferred_) return surface_ != nullptr || pixelsOnTexture_;
     deferred_ = false;
     bool opaque = false;
     SDL_Surface* rgba = decodeRGBA(path_, opaque);
@@ -247,10 +247,59 @@ Texture2D::~Texture2D() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
+bool Texture2D::lockRows(const uint8_t*& pixels, int& pitch, bool& argb) const {
+    if (!ensurePixels()) return false;
+    if (surface_) {
+        pixels = static_cast<const uint8_t*>(surface_->pixels);
+        pitch = surface_->pitch;
+        argb = false;
+        return true;
+    }
+    // The software renderer's texture is its pixels: locking it hands them over as they are.
+    void* locked = nullptr;
+    if (!texture_ || SDL_LockTexture(texture_, nullptr, &locked, &pitch) != 0) return false;
+    pixels = static_cast<const uint8_t*>(locked);
+    argb = true;
+    return true;
+}
+
+void Texture2D::releaseRows() const {
+    if (!surface_ && pixelsOnTexture_ && texture_) SDL_UnlockTexture(texture_);
+}
+
+void Texture2D::takePixelsBack() {
+    if (!pixelsOnTexture_) return;
+    const uint8_t* pixels = nullptr;
+    int pitch = 0;
+    bool argb = false;
+    SDL_Surface* rgba = nullptr;
+    if (texture_ && lockRows(pixels, pitch, argb)) {
+        rgba = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+        if (rgba && SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, pixels, pitch,
+                                      SDL_PIXELFORMAT_RGBA32, rgba->pixels, rgba->pitch) != 0) {
+            SDL_FreeSurface(rgba);
+            rgba = nullptr;
+        }
+        releaseRows();
+    }
+    pixelsOnTexture_ = false;
+    surface_ = rgba;
+    // A picture from a file that could not be read back is decoded again when next needed.
+    if (!surface_ && !path_.empty()) deferred_ = true;
+}
+
 uint8_t Texture2D::alphaAt(int x, int y) const {
-    if (!ensurePixels() || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * surface_->pitch;
-    return row[size_t(x) * 4 + 3];
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    const uint8_t* pixels = nullptr;
+    int pitch = 0;
+    bool argb = false;
+    if (!lockRows(pixels, pitch, argb)) return 0;
+    const uint8_t* row = pixels + size_t(y) * size_t(pitch);
+    // RGBA bytes, or an ARGB word whose alpha is its top byte.
+    const uint8_t alpha =
+        argb ? uint8_t(reinterpret_cast<const uint32_t*>(row)[x] >> 24) : row[size_t(x) * 4 + 3];
+    releaseRows();
+    return alpha;
 }
 
 SDL_Texture* Texture2D::getSDLTexture(Renderer& renderer) {
@@ -258,20 +307,30 @@ SDL_Texture* Texture2D::getSDLTexture(Renderer& renderer) {
     if (texture_ && textureRenderer_ == sdl) return texture_;
     if (streaming_) return nullptr;  // its pixels come only through updateStreaming
     dropCopies();
+    takePixelsBack();  // from the texture of the renderer it was on
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     textureRenderer_ = nullptr;
-    if (!ensurePixels() || !sdl) return nullptr;
-    // In the renderer's own format, so that every copy onto the target is a straight one.
+    if (!ensurePixels() || !surface_ || !sdl) return nullptr;
+    // In the renderer's own format, so that every copy onto the target is a straight one. The software
+    // renderer's texture can be locked to read its pixels (streaming), so the picture's own copy goes.
     const uint32_t format = renderer.getPixelFormat();
+    const bool holdsPixels = renderer.isSoftware() && format == SDL_PIXELFORMAT_ARGB8888;
     SDL_Surface* native = SDL_ConvertSurfaceFormat(surface_, format, 0);
     if (native) {
-        texture_ = SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STATIC, native->w, native->h);
+        texture_ = SDL_CreateTexture(sdl, format,
+                                     holdsPixels ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                     native->w, native->h);
         if (texture_ && SDL_UpdateTexture(texture_, nullptr, native->pixels, native->pitch) != 0) {
             SDL_DestroyTexture(texture_);
             texture_ = nullptr;
         }
         SDL_FreeSurface(native);
+    }
+    if (texture_ && holdsPixels) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        pixelsOnTexture_ = true;
     }
     if (!texture_) texture_ = SDL_CreateTextureFromSurface(sdl, surface_);
     if (!texture_) return nullptr;
@@ -290,20 +349,29 @@ void Texture2D::dropCopies() {
 }
 
 bool Texture2D::readPixels(const SDL_Rect& fromRect, int flip, std::vector<uint32_t>& pixels) const {
-    if (!ensurePixels() || fromRect.x < 0 || fromRect.y < 0 || fromRect.x + fromRect.w > width_ ||
+    if (fromRect.x < 0 || fromRect.y < 0 || fromRect.x + fromRect.w > width_ ||
         fromRect.y + fromRect.h > height_ || fromRect.w <= 0 || fromRect.h <= 0)
         return false;
+    const uint8_t* source = nullptr;
+    int pitch = 0;
+    bool argb = false;
+    if (!lockRows(source, pitch, argb)) return false;
     pixels.resize(size_t(fromRect.w) * size_t(fromRect.h));
     for (int y = 0; y < fromRect.h; ++y) {
         const int sy = (flip & SDL_FLIP_VERTICAL) ? fromRect.y + fromRect.h - 1 - y : fromRect.y + y;
-        const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(sy) * surface_->pitch;
+        const uint8_t* row = source + size_t(sy) * size_t(pitch);
+        uint32_t* out = &pixels[size_t(y) * size_t(fromRect.w)];
         for (int x = 0; x < fromRect.w; ++x) {
             const int sx = (flip & SDL_FLIP_HORIZONTAL) ? fromRect.x + fromRect.w - 1 - x : fromRect.x + x;
-            const uint8_t* p = row + size_t(sx) * 4;  // RGBA bytes
-            pixels[size_t(y) * size_t(fromRect.w) + size_t(x)] =
-                uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            if (argb) {
+                out[x] = reinterpret_cast<const uint32_t*>(row)[sx];
+            } else {
+                const uint8_t* p = row + size_t(sx) * 4;  // RGBA bytes
+                out[x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            }
         }
     }
+    releaseRows();
     return true;
 }
 
@@ -440,6 +508,7 @@ void Texture2D::dropRendererCopies(SDL_Renderer* renderer) {
     for (Texture2D* texture : liveTextures()) {
         if (texture->textureRenderer_ == renderer) texture->dropCopies();
         if (texture->texture_ && texture->textureRenderer_ == renderer) {
+            texture->takePixelsBack();
             SDL_DestroyTexture(texture->texture_);
             texture->texture_ = nullptr;
             texture->textureRenderer_ = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 // A picture in memory (RGBA pixels) and its copy on the renderer, made when first drawn in the
-// renderer's own pixel format (so drawing it converts nothing). Created from an image file (PNG or JPG)
+// renderer's own pixel format (so drawing it converts nothing). On the software renderer, whose textures
+// are plain pixels in memory, the picture keeps no second copy: once its texture is made the pixels are
+// read from it (and put back in memory before that renderer goes). Created from an image file (PNG or JPG)
 // or from pixels; sizes are in pixels, and one pixel is drawn as one point. A picture file can be
 // opened with its size alone, its pixels decoded only once something needs them (a program that never
 // draws decodes none). A picture drawn again and
@@ -35,7 +37,9 @@ class Texture2D : public Ref {
     /// could not be decoded (they then draw nothing).
     static std::vector<std::string> decodeDeferred(int threads = 0);
     /// Whether the picture's pixels are in memory (false for one opened deferred and not yet needed).
-    bool hasPixels() const { return surface_ != nullptr; }
+    bool hasPixels() const { return surface_ != nullptr || pixelsOnTexture_; }
+    /// Whether its pixels are held by its renderer's texture alone (no copy of them in memory).
+    bool keepsPixelsOnTexture() const { return pixelsOnTexture_; }
     /// Takes ownership of `surface` (any format; converted to RGBA). Null on failure.
     static Texture2D* createWithSurface(SDL_Surface* surface);
     /// From straight-alpha RGBA bytes, rows from the top.
@@ -100,6 +104,12 @@ class Texture2D : public Ref {
     void dropCopies();
     /// Decodes a deferred picture's pixels now; false when it has none.
     bool ensurePixels() const;
+    /// Puts the pixels held by the renderer's texture alone back in memory (before that texture goes).
+    void takePixelsBack();
+    /// Rows of the picture's pixels as they are held: RGBA bytes in memory, or ARGB words on the
+    /// texture (locked until `releaseRows`). False when it has none.
+    bool lockRows(const uint8_t*& pixels, int& pitch, bool& argb) const;
+    void releaseRows() const;
     /// Makes a scaled copy by drawing the picture's texture `original` scaled into a kept texture.
     SDL_Texture* drawScaledCopy(Renderer& renderer, SDL_Texture* original, const int source[4], int width,
                                 int height, int flip, const Color4B& tint);
@@ -121,6 +131,7 @@ class Texture2D : public Ref {
     size_t nextMiss_ = 0;
     uint64_t useCount_ = 0;
     mutable bool opaque_ = false;
+    bool pixelsOnTexture_ = false;  // the pixels live in texture_ alone (a streaming software texture)
     int width_ = 0;
     int height_ = 0;
     bool smooth_ = true;
