@@ -2,6 +2,9 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "autoplay/Autoplay.h"
 #include "autoplay/ComputerOpponent.h"
@@ -32,6 +35,12 @@ std::string pictureMemoryPath() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Pixel buffers (pictures, layers, copies) are mapped apart and go back to the system when freed:
+    // glibc's moving threshold would otherwise put them on the heap once one was freed, where the memory
+    // of those made while starting (decoded pictures, layers for baking) stays with the program for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // The core's start-up debug line is for a phone's log, not the player's terminal.
     engine::setLeastLogPriority(engine::LogPriority::INFO);
     Options options;

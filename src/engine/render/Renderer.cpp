@@ -666,10 +666,9 @@ Texture2D* Renderer::endLayerAsTexture(Rect& area) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0, id = 0;
     Texture2D* picture = nullptr;
     if (readLayerStraight(x0, y0, x1, y1, id)) {
-        std::vector<uint8_t>& pixels = impl_->contentPixels;
-        const size_t count = size_t(x1 - x0) * size_t(y1 - y0);
-        for (size_t i = 0; i < count; ++i) std::swap(pixels[i * 4], pixels[i * 4 + 2]);  // R, G, B, A
-        picture = Texture2D::createWithRGBA(pixels.data(), x1 - x0, y1 - y0);
+        // B, G, R, A bytes: ARGB words on a little-endian machine.
+        picture = Texture2D::createWithARGB(*this, reinterpret_cast<const uint32_t*>(impl_->contentPixels.data()),
+                                            x1 - x0, y1 - y0);
         area = Rect(float(x0), float(impl_->height - y1), float(x1 - x0), float(y1 - y0));
     }
     if (id != 0) discardLayer(id);

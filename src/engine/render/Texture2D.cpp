@@ -186,6 +186,41 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height)
     return createWithSurface(surface);
 }
 
+Texture2D* Texture2D::createWithARGB(Renderer& renderer, const uint32_t* argb, int width, int height) {
+    if (!argb || width <= 0 || height <= 0) return nullptr;
+    SDL_Renderer* sdl = renderer.getSDLRenderer();
+    const size_t count = size_t(width) * size_t(height);
+    bool opaque = true;
+    for (size_t i = 0; i < count && opaque; ++i) opaque = (argb[i] >> 24) == 255;
+    if (sdl && renderer.isSoftware() && renderer.getPixelFormat() == SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Texture* made =
+            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (made && SDL_UpdateTexture(made, nullptr, argb, width * 4) == 0) {
+            Texture2D* texture = new Texture2D();
+            texture->texture_ = made;
+            texture->textureRenderer_ = sdl;
+            texture->pixelsOnTexture_ = true;
+            texture->opaque_ = opaque;
+            texture->width_ = width;
+            texture->height_ = height;
+            SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+            liveTextures().insert(texture);
+            texture->autorelease();
+            return texture;
+        }
+        if (made) SDL_DestroyTexture(made);
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
+                    argb + size_t(y) * width, size_t(width) * 4);
+    SDL_UnlockSurface(surface);
+    return createWithSurface(surface);
+}
+
 Texture2D* Texture2D::createStreaming() {
     Texture2D* texture = new Texture2D();
     texture->streaming_ = true;

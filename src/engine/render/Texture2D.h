@@ -44,6 +44,10 @@ class Texture2D : public Ref {
     static Texture2D* createWithSurface(SDL_Surface* surface);
     /// From straight-alpha RGBA bytes, rows from the top.
     static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height);
+    /// From straight-alpha ARGB words (rows packed, from the top) for drawing on `renderer`: on the
+    /// software renderer they go straight into its texture (no copy in memory), elsewhere into memory as
+    /// createWithRGBA. Autoreleased; null on failure.
+    static Texture2D* createWithARGB(Renderer& renderer, const uint32_t* argb, int width, int height);
     /// A picture whose pixels are replaced often (a label's text), autoreleased: it keeps no pixels in
     /// memory and no scaled or tinted copies; its renderer texture streams and only ever grows, so that
     /// a new picture of no larger size is uploaded without allocating. Its size is the texture's, of
