@@ -72,7 +72,8 @@ struct Renderer::Impl {
         SDL_Texture* texture;
         int width, height;
         bool taken;
-        bool kept;  // made with the renderer: never destroyed before it
+        bool kept;         // made with the renderer: never destroyed before it
+        uint64_t lastUse;  // the drawn frame it was last taken or given back in
     };
     // Textures for scaled copies; given-back ones wait for the next copy that fits. Each is made when a
     // copy first needs it, about the copy's size, and kept for the next ones.
@@ -87,13 +88,23 @@ struct Renderer::Impl {
     struct Grown {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        uint64_t lastUse = 0;  // the drawn frame it was last used in
     };
+    // What drawing needs only now and then (the layers and read-back pixels of a picture being made,
+    // the targets of scaling, textures for copies no longer kept) is freed once it has not been used for
+    // this many drawn frames, so that what making the first frames took does not stay for good.
+    static constexpr uint64_t IDLE_FRAMES = 150;
+    uint64_t frame = 0;          // drawn frames so far
+    uint64_t lastLayerUse = 0;   // the drawn frame a layer was last begun in
+    uint64_t lastPixelsUse = 0;  // ... the pixel buffers below were last used in
+    void releaseIdle();
     Grown scratch[SCRATCH_KINDS] = {};
     // A texture of `access` at least `w` x `h` pixels large (and at most the output's size) in `grown`:
     // the one there when it is large enough, else a new one (the old destroyed; its pixels are not kept).
     SDL_Texture* grow(Grown& grown, int access, int w, int h) {
         w = std::max(1, w);
         h = std::max(1, h);
+        grown.lastUse = frame;
         if (grown.texture && grown.width >= w && grown.height >= h) return grown.texture;
         // Room to spare, so that a picture a little larger than the last does not make another.
         const int newW = std::min(std::max(1, width), std::max(grown.width, (w + 63) / 64 * 64));
@@ -102,7 +113,7 @@ struct Renderer::Impl {
         SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, newW, newH);
         if (!made) return nullptr;
         if (grown.texture) SDL_DestroyTexture(grown.texture);
-        grown = Grown{made, newW, newH};
+        grown = Grown{made, newW, newH, frame};
         return made;
     }
     SDL_Texture* scratchFor(int kind, int w, int h) {
@@ -128,6 +139,7 @@ struct Renderer::Impl {
     // Reads `rect` of a layer as bytes B, G, R, A: the layers' own format on a little-endian machine,
     // so that the software renderer copies them as they are (converting would allocate).
     bool readRegion(SDL_Texture* texture, const SDL_Rect& rect, std::vector<uint8_t>& out) {
+        lastPixelsUse = frame;
         out.resize(size_t(rect.w) * rect.h * 4);
         SDL_Texture* previous = SDL_GetRenderTarget(renderer);
         SDL_SetRenderTarget(renderer, texture);
@@ -136,6 +148,35 @@ struct Renderer::Impl {
         return rc == 0;
     }
 };
+
+void Renderer::Impl::releaseIdle() {
+    auto idle = [this](uint64_t lastUse) { return frame > lastUse + IDLE_FRAMES; };
+    if (idle(lastLayerUse)) {
+        for (Layer& layer : spare) SDL_DestroyTexture(layer.texture);
+        spare.clear();
+    }
+    for (Grown* grown : {&scratch[0], &scratch[1], &scratch[2], &scratch[3], &scratch[4], &scratch[5],
+                         &scratch[6], &scratch[7], &staging[0], &staging[1], &scaler})
+        if (grown->texture && idle(grown->lastUse)) {
+            SDL_DestroyTexture(grown->texture);
+            *grown = Grown{};
+        }
+    copyTextures.erase(std::remove_if(copyTextures.begin(), copyTextures.end(),
+                                      [&](const CopyTexture& copy) {
+                                          if (copy.taken || !idle(copy.lastUse)) return false;
+                                          SDL_DestroyTexture(copy.texture);
+                                          return true;
+                                      }),
+                       copyTextures.end());
+    if (idle(lastPixelsUse)) {
+        for (std::vector<uint8_t>* pixels : {&contentPixels, &maskPixels, &outPixels})
+            std::vector<uint8_t>().swap(*pixels);
+        std::vector<uint32_t>().swap(scaledPixels);
+        if (composite) SDL_DestroyTexture(composite);
+        composite = nullptr;
+        compositeW = compositeH = 0;
+    }
+}
 
 // Two triangles of one colour that exactly cover an axis-aligned rectangle are filled as a rectangle,
 // which the software renderer does far faster than triangles.
@@ -250,6 +291,7 @@ SDL_Texture* Renderer::takeCopyTexture(int width, int height, bool anyLarger) {
             best = &copy;
     if (best && (anyLarger || long(best->width) * best->height <= 4L * width * height + 128L * 128L)) {
         best->taken = true;
+        best->lastUse = impl_->frame;
         return best->texture;
     }
     // A little larger than asked, so that it also fits copies a few pixels larger (a disc's size in
@@ -257,7 +299,7 @@ SDL_Texture* Renderer::takeCopyTexture(int width, int height, bool anyLarger) {
     const int w = width <= 0 ? width : (width + 7) / 8 * 8, h = height <= 0 ? height : (height + 7) / 8 * 8;
     SDL_Texture* made = SDL_CreateTexture(impl_->renderer, pixelFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (made && impl_->copyTextures.size() < Impl::MAX_COPY_TEXTURES)
-        impl_->copyTextures.push_back({made, w, h, true, false});
+        impl_->copyTextures.push_back({made, w, h, true, false, impl_->frame});
     return made;
 }
 
@@ -265,6 +307,7 @@ void Renderer::giveBackCopyTexture(SDL_Texture* texture) {
     for (auto& copy : impl_->copyTextures)
         if (copy.texture == texture) {
             copy.taken = false;
+            copy.lastUse = impl_->frame;
             return;
         }
     SDL_DestroyTexture(texture);  // one made beyond the kept number
@@ -321,6 +364,7 @@ bool Renderer::scaleInto(SDL_Texture* into, const uint32_t* argb, int fromWidth,
     SDL_Texture* target = SDL_GetRenderTarget(impl_->renderer);
     SDL_SetRenderTarget(impl_->renderer, scaler);
     bool ok = SDL_RenderCopy(impl_->renderer, staging, &from, &to) == 0;
+    impl_->lastPixelsUse = impl_->frame;
     std::vector<uint32_t>& pixels = impl_->scaledPixels;
     pixels.resize(size_t(width) * size_t(height));
     ok = ok &&
@@ -350,6 +394,12 @@ void Renderer::clear(const Color4B& color) {
         if (framesDrawn_++ == 0) {
             prepareKeptTextures();
             Texture2D::prepareAll(*this);
+        }
+        impl_->frame = framesDrawn_;
+        // Now and then, what has not been used for a while goes: copies first, then their textures.
+        if (framesDrawn_ % 30 == 0) {
+            Texture2D::dropIdleCopies(*this, Impl::IDLE_FRAMES);
+            impl_->releaseIdle();
         }
         if (Director* director = Director::getInstanceIfExists())
             lastDrawnFrame_ = director->getTotalFrames();
@@ -527,6 +577,7 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
 }
 
 void Renderer::beginLayer() {
+    impl_->lastLayerUse = impl_->frame;
     SDL_Texture* texture = nullptr;
     if (!impl_->spare.empty()) {
         // A layer used before: only the area drawn into it last time needs clearing.
@@ -667,8 +718,8 @@ Texture2D* Renderer::endLayerAsTexture(Rect& area) {
     Texture2D* picture = nullptr;
     if (readLayerStraight(x0, y0, x1, y1, id)) {
         // B, G, R, A bytes: ARGB words on a little-endian machine.
-        picture = Texture2D::createWithARGB(*this, reinterpret_cast<const uint32_t*>(impl_->contentPixels.data()),
-                                            x1 - x0, y1 - y0);
+        picture = Texture2D::createWithARGB(
+            *this, reinterpret_cast<const uint32_t*>(impl_->contentPixels.data()), x1 - x0, y1 - y0);
         area = Rect(float(x0), float(impl_->height - y1), float(x1 - x0), float(y1 - y0));
     }
     if (id != 0) discardLayer(id);

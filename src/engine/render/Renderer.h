@@ -129,6 +129,8 @@ class Renderer {
     /// draws makes the pictures of new nodes when they are made, so that their first drawn frame
     /// allocates nothing; one that never draws (undrawn runs) does not spend the time.
     bool hasDrawnFrames() const { return framesDrawn_ > 0; }
+    /// Whole frames drawn so far on this renderer.
+    uint64_t getDrawnFrames() const { return framesDrawn_; }
     /// The renderer of the running director while it draws frames (one was drawn in this frame or in
     /// one of the last two), else null.
     static Renderer* drawingRenderer();

@@ -485,6 +485,7 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
     for (ScaledCopy& copy : copies_) {
         if (copy.texture && same(copy)) {
             copy.lastUsed = useCount_;
+            copy.lastFrame = renderer.getDrawnFrames();
             return copy.texture;
         }
     }
@@ -498,7 +499,7 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
     }
     if (!seen) {
         misses_[nextMiss_] = ScaledCopy{
-            {source[0], source[1], source[2], source[3]}, width, height, flip, tint, nullptr, 0, nullptr};
+            {source[0], source[1], source[2], source[3]}, width, height, flip, tint, nullptr, 0, nullptr, 0};
         nextMiss_ = (nextMiss_ + 1) % (sizeof(misses_) / sizeof(misses_[0]));
         return nullptr;
     }
@@ -525,8 +526,15 @@ SDL_Texture* Texture2D::getScaledCopy(Renderer& renderer, const int source[4], i
         if (copy.lastUsed < slot->lastUsed) slot = &copy;
     }
     if (slot->texture) slot->renderer->giveBackCopyTexture(slot->texture);
-    *slot = ScaledCopy{
-        {source[0], source[1], source[2], source[3]}, width, height, flip, tint, made, useCount_, &renderer};
+    *slot = ScaledCopy{{source[0], source[1], source[2], source[3]},
+                       width,
+                       height,
+                       flip,
+                       tint,
+                       made,
+                       useCount_,
+                       &renderer,
+                       renderer.getDrawnFrames()};
     return made;
 }
 
@@ -537,6 +545,16 @@ void Texture2D::prepareAll(Renderer& renderer) {
     decodeDeferred();
     for (Texture2D* texture : liveTextures())
         if (texture->surface_ && !texture->streaming_) texture->getSDLTexture(renderer);
+}
+
+void Texture2D::dropIdleCopies(Renderer& renderer, uint64_t idleFrames) {
+    const uint64_t now = renderer.getDrawnFrames();
+    for (Texture2D* texture : liveTextures())
+        for (ScaledCopy& copy : texture->copies_)
+            if (copy.texture && copy.renderer == &renderer && now > copy.lastFrame + idleFrames) {
+                renderer.giveBackCopyTexture(copy.texture);
+                copy.texture = nullptr;
+            }
 }
 
 void Texture2D::dropRendererCopies(SDL_Renderer* renderer) {

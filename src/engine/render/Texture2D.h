@@ -78,6 +78,8 @@ class Texture2D : public Ref {
     static void prepareAll(Renderer& renderer);
     /// Drops every texture's copy made for `renderer` (called before that renderer is destroyed).
     static void dropRendererCopies(SDL_Renderer* renderer);
+    /// Gives back to `renderer` every scaled copy on it not drawn in its last `idleFrames` drawn frames.
+    static void dropIdleCopies(Renderer& renderer, uint64_t idleFrames);
     /// Sets smooth (linear) or pixelated (nearest) sampling.
     void setAntiAlias(bool smooth) { smooth_ = smooth; }
     /// Every pixel is fully opaque (such a picture is copied without blending).
@@ -125,6 +127,7 @@ class Texture2D : public Ref {
         SDL_Texture* texture;  // taken from `renderer`, given back when dropped
         uint64_t lastUsed;
         Renderer* renderer;
+        uint64_t lastFrame;  // the renderer's drawn frame it was last drawn in
     };
     mutable SDL_Surface* surface_ = nullptr;  // owned, RGBA32
     mutable bool deferred_ = false;           // opened from a file whose pixels are not decoded yet
