@@ -93,7 +93,7 @@ struct Renderer::Impl {
     // What drawing needs only now and then (the layers and read-back pixels of a picture being made,
     // the targets of scaling, textures for copies no longer kept) is freed once it has not been used for
     // this many drawn frames, so that what making the first frames took does not stay for good.
-    static constexpr uint64_t IDLE_FRAMES = 150;
+    static constexpr uint64_t IDLE_FRAMES = 60;
     uint64_t frame = 0;          // drawn frames so far
     uint64_t lastLayerUse = 0;   // the drawn frame a layer was last begun in
     uint64_t lastPixelsUse = 0;  // ... the pixel buffers below were last used in
@@ -524,10 +524,14 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const Rect& sourceRect, cons
         const int kind = (modulation.a != 255 ? 1 : 0) |
                          (modulation.r != 255 || modulation.g != 255 || modulation.b != 255 ? 2 : 0) |
                          (overwrite || blend != BlendMode::ALPHA ? 4 : 0);
+        // An opaque picture overwriting, untinted, inside the target is scaled straight onto it: that
+        // takes no temporary surface (the same pixels as through the kept picture).
+        const bool straight = kind == 4 && dest.x >= 0 && dest.y >= 0 && dest.x + dest.w <= impl_->width &&
+                              dest.y + dest.h <= impl_->height;
         SDL_Texture* scratch = nullptr;
         if ((drawn == sdlTexture || drawn == mirrored) && drawnFlip == 0 &&
             (dest.w != from.w || dest.h != from.h) && impl_->software && dest.w <= impl_->width &&
-            dest.h <= impl_->height)
+            dest.h <= impl_->height && !straight)
             scratch = impl_->scratchFor(kind, dest.w, dest.h);
         if (scratch) {
             // Scaled into the kept picture first, then blended from it unscaled.
