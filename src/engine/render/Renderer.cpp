@@ -60,7 +60,10 @@ struct Renderer::Impl {
     // full-size layers every frame, and making (and zeroing) new ones each time costs more than the
     // drawing itself.
     std::vector<Layer> spare;
-    static constexpr size_t MAX_SPARE_LAYERS = 8;
+    // Two: what a clipping node drawn every frame needs (its content and its stencil); a third, nested
+    // around them while a picture of the clipped result is made once, is not kept (each is as large as
+    // the output).
+    static constexpr size_t MAX_SPARE_LAYERS = 2;
     int nextLayerId = 1;
     SDL_Texture* composite = nullptr;  // streaming texture for masked results
     // The software renderer blends a translucent filled triangle through a temporary surface of its
