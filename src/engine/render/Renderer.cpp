@@ -93,10 +93,12 @@ struct Renderer::Impl {
         int width = 0, height = 0;
         uint64_t lastUse = 0;  // the drawn frame it was last used in
     };
-    // What drawing needs only now and then (the layers and read-back pixels of a picture being made,
-    // the targets of scaling, textures for copies no longer kept) is freed once it has not been used for
-    // this many drawn frames, so that what making the first frames took does not stay for good.
+    // What drawing needs only now and then (the targets of scaling, textures for copies no longer kept)
+    // is freed once it has not been used for this many drawn frames, so that what making the first
+    // frames took does not stay for good; layers and the pixels read back from them (each as large as
+    // the output, used every frame only by a clipping node drawn every frame) sooner.
     static constexpr uint64_t IDLE_FRAMES = 60;
+    static constexpr uint64_t IDLE_LAYER_FRAMES = 10;
     uint64_t frame = 0;          // drawn frames so far
     uint64_t lastLayerUse = 0;   // the drawn frame a layer was last begun in
     uint64_t lastPixelsUse = 0;  // ... the pixel buffers below were last used in
@@ -154,7 +156,7 @@ struct Renderer::Impl {
 
 void Renderer::Impl::releaseIdle() {
     auto idle = [this](uint64_t lastUse) { return frame > lastUse + IDLE_FRAMES; };
-    if (idle(lastLayerUse)) {
+    if (frame > lastLayerUse + IDLE_LAYER_FRAMES) {
         for (Layer& layer : spare) SDL_DestroyTexture(layer.texture);
         spare.clear();
     }
@@ -171,7 +173,7 @@ void Renderer::Impl::releaseIdle() {
                                           return true;
                                       }),
                        copyTextures.end());
-    if (idle(lastPixelsUse)) {
+    if (frame > lastPixelsUse + IDLE_LAYER_FRAMES) {
         for (std::vector<uint8_t>* pixels : {&contentPixels, &maskPixels, &outPixels})
             std::vector<uint8_t>().swap(*pixels);
         std::vector<uint32_t>().swap(scaledPixels);
@@ -400,7 +402,7 @@ void Renderer::clear(const Color4B& color) {
         }
         impl_->frame = framesDrawn_;
         // Now and then, what has not been used for a while goes: copies first, then their textures.
-        if (framesDrawn_ % 30 == 0) {
+        if (framesDrawn_ % 10 == 0) {
             Texture2D::dropIdleCopies(*this, Impl::IDLE_FRAMES);
             impl_->releaseIdle();
         }
