@@ -280,6 +280,21 @@ Renderer::~Renderer() {
     if (impl_->scaler.texture) SDL_DestroyTexture(impl_->scaler.texture);
 }
 
+size_t Renderer::getKeptBytes() const {
+    auto bytes = [](int w, int h) { return size_t(std::max(0, w)) * size_t(std::max(0, h)) * 4; };
+    size_t total = impl_->spare.size() * bytes(impl_->width, impl_->height);
+    for (const auto& copy : impl_->copyTextures) total += bytes(copy.width, copy.height);
+    for (const Impl::Grown* grown :
+         {&impl_->scratch[0], &impl_->scratch[1], &impl_->scratch[2], &impl_->scratch[3], &impl_->scratch[4],
+          &impl_->scratch[5], &impl_->scratch[6], &impl_->scratch[7], &impl_->staging[0], &impl_->staging[1],
+          &impl_->scaler})
+        if (grown->texture) total += bytes(grown->width, grown->height);
+    if (impl_->composite) total += bytes(impl_->compositeW, impl_->compositeH);
+    total += impl_->contentPixels.capacity() + impl_->maskPixels.capacity() + impl_->outPixels.capacity() +
+             impl_->scaledPixels.capacity() * 4;
+    return total;
+}
+
 bool Renderer::isSoftware() const {
     return impl_->software;
 }

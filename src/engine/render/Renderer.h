@@ -141,6 +141,10 @@ class Renderer {
     /// never draws makes none (engine use).
     void prepareKeptTextures();
 
+    /// Bytes of pixels the renderer keeps for itself: spare layers, textures for copies, scratch, staging
+    /// and scaling targets and the buffers pixels are read back into (diagnostics, tests).
+    size_t getKeptBytes() const;
+
     /// Draw calls (geometry submissions) since the last resetStats().
     int getDrawCalls() const { return drawCalls_; }
     void resetStats() { drawCalls_ = 0; }
