@@ -39,7 +39,10 @@ int main(int argc, char** argv) {
     // Pixel buffers (pictures, layers, copies) are mapped apart and go back to the system when freed:
     // glibc's moving threshold would otherwise put them on the heap once one was freed, where the memory
     // of those made while starting (decoded pictures, layers for baking) stays with the program for good.
+    // Setting the threshold also fixes the heap's trim threshold at its default, low enough that the
+    // heap's top would be given back and taken again many times a frame: it is raised to match.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
     // The core's start-up debug line is for a phone's log, not the player's terminal.
     engine::setLeastLogPriority(engine::LogPriority::INFO);
