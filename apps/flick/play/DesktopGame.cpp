@@ -450,6 +450,9 @@ void DesktopGame::traceWindowFrame(const Runner::WindowFrame& shown) {
     trace_.write(uint64_t(shown.frame), Json{{"frameTime",
                                               {{"sincePreviousMs", millis(shown.sincePreviousMs)},
                                                {"workMs", millis(shown.workMs)},
+                                               {"lateMs", millis(shown.lateMs)},
+                                               {"drawMs", millis(shown.drawMs)},
+                                               {"presentMs", millis(shown.presentMs)},
                                                {"steps", shown.steps},
                                                {"drawn", shown.drawn}}}});
 }

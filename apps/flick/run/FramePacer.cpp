@@ -17,10 +17,12 @@ int FramePacer::framesDue(Clock::time_point now) {
         // timetable's phase from now on.
         skipped_ += uint64_t(due - maxFramesAtOnce_);
         caughtUp_ += uint64_t(maxFramesAtOnce_ - 1);
+        lastDue_ = due_;
         due_ = now + interval_;
         return maxFramesAtOnce_;
     }
     caughtUp_ += uint64_t(due - 1);
+    lastDue_ = due_;
     due_ += interval_ * due;
     return int(due);
 }

@@ -21,6 +21,9 @@ class FramePacer {
     int framesDue(Clock::time_point now);
     /// When the next frame is due.
     Clock::time_point nextDue() const { return due_; }
+    /// When the first of the frames the last framesDue() gave was due: when the turn running them should
+    /// have begun.
+    Clock::time_point lastDue() const { return lastDue_; }
 
     /// Frames run to catch up (stepped without being drawn).
     uint64_t caughtUpFrames() const { return caughtUp_; }
@@ -31,6 +34,7 @@ class FramePacer {
     Clock::duration interval_;
     int maxFramesAtOnce_;
     Clock::time_point due_{};
+    Clock::time_point lastDue_{};
     uint64_t caughtUp_ = 0;
     uint64_t skipped_ = 0;
 };

@@ -208,6 +208,7 @@ int Runner::runWindow() {
             continue;
         }
         const auto began = FramePacer::Clock::now();
+        const auto dueAt = pacer.lastDue();
         const uint64_t drawnBefore = director->getDrawnFrames();
         int stepped = 0;
         for (int i = 0; i < due && running(); ++i, ++frame_, ++stepped) {
@@ -226,6 +227,11 @@ int Runner::runWindow() {
             shown.drawn = director->getDrawnFrames() != drawnBefore;
             shown.sincePreviousMs = previousTurn ? ms(began - *previousTurn).count() : 0.0;
             shown.workMs = ms(FramePacer::Clock::now() - began).count();
+            shown.lateMs = std::max(0.0, ms(began - dueAt).count());
+            if (shown.drawn) {
+                shown.drawMs = director->getLastDrawMs();
+                shown.presentMs = director->getLastPresentMs();
+            }
             onWindowFrame(shown);
         }
         previousTurn = began;

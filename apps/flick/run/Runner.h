@@ -31,6 +31,9 @@ class Runner : public ScriptTarget {
         bool drawn = false;
         double sincePreviousMs = 0;
         double workMs = 0;
+        double lateMs = 0;     ///< how long after its time on the timetable the turn began
+        double drawMs = 0;     ///< drawing the drawn frame (0 when none was drawn)
+        double presentMs = 0;  ///< presenting it
     };
     /// Called in a window after each turn of the loop that stepped frames (after their afterFrame calls).
     std::function<void(const WindowFrame& shown)> onWindowFrame;

@@ -243,8 +243,14 @@ void Director::runFrame(bool draw) {
         settlingFrames_ = changed ? SETTLING_FRAMES : settlingFrames_ - 1;
         // Cleared first: what drawing itself changes (a label laying out its text) is drawn next time.
         clearContentChanged();
+        using clock = std::chrono::steady_clock;
+        using ms = std::chrono::duration<double, std::milli>;
+        const auto began = clock::now();
         drawScene();
+        const auto drawn = clock::now();
         if (backend_) backend_->present();
+        lastDrawMs_ = ms(drawn - began).count();
+        lastPresentMs_ = ms(clock::now() - drawn).count();
         ++drawnFrames_;
     }
     ++totalFrames_;

@@ -96,6 +96,9 @@ class Director {
     uint64_t getTotalFrames() const { return totalFrames_; }
     /// Number of frames drawn so far (those not drawn: with drawing off, unchanged or caught up).
     uint64_t getDrawnFrames() const { return drawnFrames_; }
+    /// Wall time the last drawn frame took to draw, and to present, in milliseconds.
+    double getLastDrawMs() const { return lastDrawMs_; }
+    double getLastPresentMs() const { return lastPresentMs_; }
     /// dt of the current frame in seconds.
     float getDeltaTime() const { return deltaTime_; }
     /// Window frames too last exactly the animation interval on the manual clock (game time follows the
@@ -163,6 +166,8 @@ class Director {
     int64_t lastFrameMicros_ = -1;
     uint64_t totalFrames_ = 0;
     uint64_t drawnFrames_ = 0;
+    double lastDrawMs_ = 0;
+    double lastPresentMs_ = 0;
     bool onlyChangedFrames_ = false;
     int settlingFrames_ = 0;
     bool fixedSteps_ = false;
