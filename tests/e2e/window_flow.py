@@ -24,9 +24,11 @@ import time
 import zlib
 
 LOGICAL = (1280, 720)
-# The idle menu's share of a core: it draws nothing while nothing changes (redrawing the same screen 30
-# times a second costs a third of a core); the limit leaves room for the slower sanitizer builds.
-IDLE_MENU_LIMIT = 0.15
+# The idle menu's share of a core (CPU time over wall time, so a busy machine changes it little): it draws
+# nothing while nothing changes and sleeps between frames, about 1 % of a core; redrawing the same screen
+# 30 times a second costs a third of one, and a loop that spins a whole core. The sanitizer builds, whose
+# every frame costs several times more, get more room (FLICK_IDLE_MENU_LIMIT, set by the build).
+IDLE_MENU_LIMIT = float(os.environ.get("FLICK_IDLE_MENU_LIMIT", "0.05"))
 # Grey levels (of 255) the prompt's letters and their outline must each lie from the pitch around them.
 MIN_PROMPT_CONTRAST = 60
 
@@ -575,10 +577,17 @@ def run(session):
     session.wait("the main menu after training", lambda d: menu(d, "main"))
 
     # The menu at rest: frames still run, but an unchanged screen is not drawn again.
+    time.sleep(0.5)  # the frames that settle the last change
+    turns_before = len(session.lines())
     idle = session.cpu_share(3.0)
-    print(f"idle menu: {idle * 100:.1f} % of a core")
+    idle_turns = [entry["frameTime"] for entry in session.lines()[turns_before:] if "frameTime" in entry]
+    drawn_idle = sum(turn["drawn"] for turn in idle_turns)
+    print(f"idle menu: {idle * 100:.1f} % of a core, {len(idle_turns)} frames stepped, {drawn_idle} drawn")
     if idle > IDLE_MENU_LIMIT:
         raise Failure(f"the idle menu used {idle * 100:.1f} % of a core (at most {IDLE_MENU_LIMIT * 100:.0f} %)")
+    if len(idle_turns) < 45 or drawn_idle > 0:
+        raise Failure(f"the idle menu stepped {len(idle_turns)} frames in 3 s and drew {drawn_idle} of them "
+                      "(frames go on, an unchanged screen is not drawn)")
 
     # A match, and the window's close button in the middle of it: the player is asked first. Enter keeps
     # playing (the default) and leads to the paused match; closed again, a click on Leave ends the program,
@@ -632,6 +641,11 @@ def run(session):
           f"p99 {gaps[int(len(gaps) * 0.99)]:.1f} ms, {100 * sum(g > 40 for g in gaps) / len(gaps):.1f} % over 40 ms, "
           f"{sum(turn['steps'] > 1 for turn in turns)} turns catching up, "
           f"{sum(turn['drawn'] for turn in turns)} drawn")
+    # Where late turns come from: woken late on the timetable, or the work of a turn (drawing, presenting).
+    for name in ("lateMs", "workMs", "drawMs", "presentMs"):
+        values = sorted(turn[name] for turn in turns)
+        print(f"  {name}: median {values[len(values) // 2]:.2f}, p99 {values[int(len(values) * 0.99)]:.2f}, "
+              f"max {values[-1]:.1f}")
 
     with open(os.path.join(session.env["XDG_CONFIG_HOME"], "flick", "settings.json")) as f:
         saved = json.load(f)
