@@ -314,9 +314,12 @@ SDL_Texture* Renderer::takeCopyTexture(int width, int height, bool anyLarger) {
         best->lastUse = impl_->frame;
         return best->texture;
     }
-    // A little larger than asked, so that it also fits copies a few pixels larger (a disc's size in
-    // another window) without wasting much.
-    const int w = width <= 0 ? width : (width + 7) / 8 * 8, h = height <= 0 ? height : (height + 7) / 8 * 8;
+    // On the software renderer a little larger than asked, so that it also fits copies a few pixels
+    // larger (a disc's size in another window) without wasting much. Elsewhere exactly as large: a copy
+    // drawn scaled (a window larger than the game) is sampled up to its edges, and beyond them in a
+    // larger texture.
+    const bool roomy = impl_->software && width > 0 && height > 0;
+    const int w = roomy ? (width + 7) / 8 * 8 : width, h = roomy ? (height + 7) / 8 * 8 : height;
     SDL_Texture* made = SDL_CreateTexture(impl_->renderer, pixelFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (made && impl_->copyTextures.size() < Impl::MAX_COPY_TEXTURES)
         impl_->copyTextures.push_back({made, w, h, true, false, impl_->frame});
