@@ -137,7 +137,8 @@ class Display:
         os.makedirs(fbdir)
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-fbdir",
-                                      fbdir, "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+                                      fbdir, "-nolisten", "tcp", "-noreset"],
+                                     pass_fds=(write,), stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
         deadline = time.time() + 20
