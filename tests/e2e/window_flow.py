@@ -110,6 +110,29 @@ class Screen:
         return cols[0], rows[0], cols[-1] + 1, rows[-1] + 1
 
 
+def start_xvfb(fbdir):
+    """Starts a virtual display on a free number, its framebuffer in `fbdir`; returns the server's process, the
+    display's name (":N") and its Screen. The display does not reset when its last window goes, so a program
+    started right after others were killed still finds it."""
+    os.makedirs(fbdir)
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-fbdir", fbdir,
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    deadline = time.time() + 20
+    while not number.endswith(b"\n") and time.time() < deadline:
+        part = os.read(read, 16)
+        if not part:
+            break
+        number += part
+    os.close(read)
+    if not number.strip():
+        xvfb.kill()
+        raise Failure("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip(), Screen(os.path.join(fbdir, "Xvfb_screen0"))
+
+
 class Session:
     def __init__(self, flick, work):
         self.flick, self.work = flick, work
@@ -127,25 +150,7 @@ class Session:
 
     # --- processes ---------------------------------------------------------------------------------
     def start(self):
-        fbdir = os.path.join(self.work, "fb")
-        os.makedirs(fbdir)
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-fbdir",
-                                      fbdir, "-nolisten", "tcp", "-noreset"],
-                                     pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        deadline = time.time() + 20
-        while not number.endswith(b"\n") and time.time() < deadline:
-            part = os.read(read, 16)
-            if not part:
-                break
-            number += part
-        os.close(read)
-        if not number.strip():
-            raise Failure("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number.decode().strip()
-        self.screen = Screen(os.path.join(fbdir, "Xvfb_screen0"))
+        self.xvfb, self.env["DISPLAY"], self.screen = start_xvfb(os.path.join(self.work, "fb"))
         self.launch()
 
     def launch(self):

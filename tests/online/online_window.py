@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, HERE)
 import check_online  # noqa: E402  the nats-server of the test
-from window_flow import Failure, Screen  # noqa: E402  the display's framebuffer
+from window_flow import Failure, start_xvfb  # noqa: E402  the virtual display
 
 SIZE = (800, 450)
 
@@ -133,25 +133,7 @@ class Player:
 
 class Display:
     def __init__(self, work):
-        fbdir = os.path.join(work, "fb")
-        os.makedirs(fbdir)
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-fbdir",
-                                      fbdir, "-nolisten", "tcp", "-noreset"],
-                                     pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        deadline = time.time() + 20
-        while not number.endswith(b"\n") and time.time() < deadline:
-            part = os.read(read, 16)
-            if not part:
-                break
-            number += part
-        os.close(read)
-        if not number.strip():
-            raise Failure("Xvfb did not start")
-        self.name = ":" + number.decode().strip()
-        self.screen = Screen(os.path.join(fbdir, "Xvfb_screen0"))
+        self.xvfb, self.name, self.screen = start_xvfb(os.path.join(work, "fb"))
 
     def xdotool(self, *args, check=True):
         run = subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.name), capture_output=True,

@@ -13,6 +13,9 @@
 #include "store/GameSettings.h"
 #include "store/SettingsStore.h"
 
+/// Seconds as minutes and seconds, "2:05".
+std::string minutesAndSeconds(int seconds);
+
 /// What every page reads to fill itself.
 struct PageContext {
     Options options;        ///< the options a game starts with now

@@ -1,7 +1,5 @@
 #include "shell/MenuPages.h"
 
-#include <cstdio>
-
 #include "config/Resources.h"
 #include "engine/node/Node.h"
 #include "engine/render/DrawNode.h"
@@ -11,12 +9,6 @@ using namespace engine;
 using Kind = MenuRow::Kind;
 
 namespace {
-
-std::string clock(int seconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
-    return text;
-}
 
 /// The friend code in large letters on a light card, centred in `box`.
 Node* codeCard(const std::string& code, const Size& box) {
@@ -79,7 +71,7 @@ void OnlinePage::fill(MenuContent& c, const PageContext& context) const {
 
 void OnlineWaitPage::fill(MenuContent& c, const PageContext& context) const {
     const OnlineView view = context.online ? *context.online : OnlineView();
-    const std::string time = clock(view.seconds);
+    const std::string time = minutesAndSeconds(view.seconds);
     const bool friendGame =
         view.search == OnlineView::Search::NEW_CODE || view.search == OnlineView::Search::JOIN_CODE;
     c.title = friendGame ? context.text("PLAY A FRIEND", "JOGAR COM UM AMIGO")
@@ -100,7 +92,7 @@ void OnlineWaitPage::fill(MenuContent& c, const PageContext& context) const {
         c.lines.push_back(context.text("Searching… ", "À procura… ") + time);
         c.lines.push_back(context.text("For the next player waiting for a game with periods of ",
                                        "Pelo próximo jogador à espera de um jogo com partes de ") +
-                          clock(context.settings.periodSeconds) + ".");
+                          minutesAndSeconds(context.settings.periodSeconds) + ".");
     }
     if (view.search == OnlineView::Search::NEW_CODE && view.phase == OnlineView::Phase::CODE) {
         c.rows.push_back(

@@ -11,15 +11,11 @@ using namespace engine;
 using namespace menupictures;
 using Kind = MenuRow::Kind;
 
-namespace {
-
-std::string clock(int seconds) {
+std::string minutesAndSeconds(int seconds) {
     char text[16];
     std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
     return text;
 }
-
-}  // namespace
 
 void SettingsPage::fill(MenuContent& c, const PageContext& context) const {
     c.title = context.text("SETTINGS", "DEFINIÇÕES");
@@ -70,7 +66,7 @@ void SettingsPage::fill(MenuContent& c, const PageContext& context) const {
          }},
         {"period",
          context.text("Period length", "Duração de cada parte"),
-         clock(context.settings.periodSeconds),
+         minutesAndSeconds(context.settings.periodSeconds),
          Kind::CHOICE,
          true,
          {}},
