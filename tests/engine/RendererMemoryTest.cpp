@@ -124,16 +124,22 @@ TEST_F(RendererMemoryTest, WhatDrawingNeededOnlyForAWhileGoesAndComesBackTheSame
     EXPECT_GE(renderer().getKeptBytes(), 2 * layer) << "the layers stay while they are used every frame";
 
     // Nothing clipped and no copy drawn for a while: their textures and buffers go (but for the picture
-    // the filled square keeps of itself, much smaller than a layer).
+    // the filled square keeps of itself, much smaller than a layer), at most the pool's budget of them
+    // waiting to be taken again.
     clip->setVisible(false);
     sprite->setVisible(false);
     step(100);
-    EXPECT_LT(renderer().getKeptBytes(), layer / 4) << "kept " << renderer().getKeptBytes() << " bytes";
+    const size_t pooled = renderer().getPooledBytes();
+    EXPECT_LE(pooled, renderer().getPoolBudget());
+    EXPECT_GT(pooled, 0u) << "what went idle waits in the pool";
+    EXPECT_LT(renderer().getKeptBytes() - pooled, layer / 4)
+        << "kept " << renderer().getKeptBytes() << " bytes, " << pooled << " of them pooled";
 
-    // Shown again, they are made again and look as they did.
+    // Shown again, they are made again, from the pool first, and look as they did.
     clip->setVisible(true);
     sprite->setVisible(true);
     step(3);
+    EXPECT_LT(renderer().getPooledBytes(), pooled) << "the pooled buffers are taken back";
     EXPECT_EQ(area(530, 250, 750, 470), clipped);
     EXPECT_EQ(area(250, 260, 350, 340), scaled);
 }

@@ -103,6 +103,111 @@ struct Renderer::Impl {
     uint64_t lastLayerUse = 0;   // the drawn frame a layer was last begun in
     uint64_t lastPixelsUse = 0;  // ... the pixel buffers below were last used in
     void releaseIdle();
+    // What is freed for being idle (and a texture outgrown or beyond the kept number) waits here, the
+    // oldest first to go once the pool is over its budget, for the next texture or pixel buffer it fits:
+    // drawing that comes back now and then (a banner's shape baked again, a copy made again) takes it
+    // instead of asking the heap. Only the software renderer's textures are pooled (elsewhere a copy
+    // must be exactly its size).
+    struct Pooled {
+        SDL_Texture* texture = nullptr;  // or, when null, `pixels`
+        std::vector<uint8_t> pixels;
+        uint32_t format = 0;
+        int access = 0;
+        int width = 0, height = 0;
+        size_t bytes = 0;
+    };
+    std::vector<Pooled> pool;  // oldest first
+    size_t pooledBytes = 0;
+    // One output's worth: room for the copies and scaling targets that come back now and then, or for
+    // one layer; every byte of it may add to the program's peak memory.
+    size_t poolBudget() const { return size_t(std::max(0, width)) * size_t(std::max(0, height)) * 4; }
+    static constexpr size_t MAX_POOLED = 64;
+    bool scaleModeKnown = false;
+    SDL_ScaleMode freshScaleMode = SDL_ScaleModeNearest;  // what SDL gives a texture it makes
+    void dropOldestPooled() {
+        Pooled& oldest = pool.front();
+        if (oldest.texture) SDL_DestroyTexture(oldest.texture);
+        pooledBytes -= oldest.bytes;
+        pool.erase(pool.begin());
+    }
+    void addPooled(Pooled entry) {
+        if (!software || entry.bytes == 0 || entry.bytes > poolBudget()) {
+            if (entry.texture) SDL_DestroyTexture(entry.texture);
+            return;
+        }
+        while (!pool.empty() && (pooledBytes + entry.bytes > poolBudget() || pool.size() >= MAX_POOLED))
+            dropOldestPooled();
+        pooledBytes += entry.bytes;
+        pool.push_back(std::move(entry));
+    }
+    // Destroys `texture` into the pool.
+    void release(SDL_Texture* texture) {
+        if (!texture) return;
+        Pooled entry;
+        entry.texture = texture;
+        SDL_QueryTexture(texture, &entry.format, &entry.access, &entry.width, &entry.height);
+        entry.bytes = size_t(std::max(0, entry.width)) * size_t(std::max(0, entry.height)) * 4;
+        addPooled(std::move(entry));
+    }
+    // Frees `pixels` into the pool.
+    void release(std::vector<uint8_t>& pixels) {
+        if (pixels.capacity() == 0) return;
+        Pooled entry;
+        entry.bytes = pixels.capacity();
+        entry.pixels.swap(pixels);
+        addPooled(std::move(entry));
+    }
+    // Whether a pooled buffer of `had` bytes is not much larger than the `asked` ones: taking a larger
+    // one would hold it in a small part while a part it fits makes another.
+    static bool fits(size_t had, size_t asked) { return had >= asked && had <= 4 * asked + 128 * 128 * 4; }
+    // A texture of `format` and `access` at least `w` x `h` pixels large and not much larger (exactly,
+    // when `exact`) from the pool, else a new one exactly that large; its size goes to `madeW` and
+    // `madeH`. It comes as SDL makes one: blended when its format has alpha, untinted, scaled the
+    // default way (its pixels are what they were).
+    SDL_Texture* make(uint32_t format, int access, int w, int h, bool exact, int& madeW, int& madeH) {
+        Pooled* best = nullptr;
+        for (Pooled& entry : pool)
+            if (entry.texture && entry.format == format && entry.access == access && entry.width >= w &&
+                entry.height >= h && (!exact || (entry.width == w && entry.height == h)) &&
+                fits(entry.bytes, size_t(w) * size_t(h) * 4) && (!best || entry.bytes < best->bytes))
+                best = &entry;
+        if (best) {
+            SDL_Texture* texture = best->texture;
+            madeW = best->width;
+            madeH = best->height;
+            pooledBytes -= best->bytes;
+            pool.erase(pool.begin() + (best - pool.data()));
+            SDL_SetTextureBlendMode(
+                texture, SDL_ISPIXELFORMAT_ALPHA(format) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+            SDL_SetTextureScaleMode(texture, freshScaleMode);
+            return texture;
+        }
+        SDL_Texture* made = SDL_CreateTexture(renderer, format, access, w, h);
+        if (made && !scaleModeKnown) {
+            scaleModeKnown = SDL_GetTextureScaleMode(made, &freshScaleMode) == 0;
+        }
+        madeW = w;
+        madeH = h;
+        return made;
+    }
+    // Room for `bytes` in `pixels`: a pooled buffer large enough when it has too little (its own then
+    // goes to the pool).
+    void reserve(std::vector<uint8_t>& pixels, size_t bytes) {
+        if (pixels.capacity() >= bytes) return;
+        Pooled* best = nullptr;
+        for (Pooled& entry : pool)
+            if (!entry.texture && fits(entry.bytes, bytes) && (!best || entry.bytes < best->bytes))
+                best = &entry;
+        if (!best) return;
+        std::vector<uint8_t> taken;
+        taken.swap(best->pixels);
+        pooledBytes -= best->bytes;
+        pool.erase(pool.begin() + (best - pool.data()));
+        release(pixels);
+        pixels.swap(taken);
+    }
     Grown scratch[SCRATCH_KINDS] = {};
     // A texture of `access` at least `w` x `h` pixels large (and at most the output's size) in `grown`:
     // the one there when it is large enough, else a new one (the old destroyed; its pixels are not kept).
@@ -115,10 +220,11 @@ struct Renderer::Impl {
         const int newW = std::min(std::max(1, width), std::max(grown.width, (w + 63) / 64 * 64));
         const int newH = std::min(std::max(1, height), std::max(grown.height, (h + 63) / 64 * 64));
         if (newW < w || newH < h) return nullptr;
-        SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, newW, newH);
+        int madeW = 0, madeH = 0;
+        SDL_Texture* made = make(SDL_PIXELFORMAT_ARGB8888, access, newW, newH, false, madeW, madeH);
         if (!made) return nullptr;
-        if (grown.texture) SDL_DestroyTexture(grown.texture);
-        grown = Grown{made, newW, newH, frame};
+        release(grown.texture);
+        grown = Grown{made, madeW, madeH, frame};
         return made;
     }
     SDL_Texture* scratchFor(int kind, int w, int h) {
@@ -129,7 +235,7 @@ struct Renderer::Impl {
     // way onto the same target (the software renderer allocates otherwise). Grown like the scratch ones.
     Grown staging[2] = {};  // nearest, smooth
     Grown scaler;
-    std::vector<uint32_t> scaledPixels;
+    std::vector<uint8_t> scaledPixels;  // ARGB words
     int compositeW = 0, compositeH = 0;
     std::vector<uint8_t> contentPixels, maskPixels, outPixels;
 
@@ -145,6 +251,7 @@ struct Renderer::Impl {
     // so that the software renderer copies them as they are (converting would allocate).
     bool readRegion(SDL_Texture* texture, const SDL_Rect& rect, std::vector<uint8_t>& out) {
         lastPixelsUse = frame;
+        reserve(out, size_t(rect.w) * rect.h * 4);
         out.resize(size_t(rect.w) * rect.h * 4);
         SDL_Texture* previous = SDL_GetRenderTarget(renderer);
         SDL_SetRenderTarget(renderer, texture);
@@ -157,27 +264,26 @@ struct Renderer::Impl {
 void Renderer::Impl::releaseIdle() {
     auto idle = [this](uint64_t lastUse) { return frame > lastUse + IDLE_FRAMES; };
     if (frame > lastLayerUse + IDLE_LAYER_FRAMES) {
-        for (Layer& layer : spare) SDL_DestroyTexture(layer.texture);
+        for (Layer& layer : spare) release(layer.texture);
         spare.clear();
     }
     for (Grown* grown : {&scratch[0], &scratch[1], &scratch[2], &scratch[3], &scratch[4], &scratch[5],
                          &scratch[6], &scratch[7], &staging[0], &staging[1], &scaler})
         if (grown->texture && idle(grown->lastUse)) {
-            SDL_DestroyTexture(grown->texture);
+            release(grown->texture);
             *grown = Grown{};
         }
     copyTextures.erase(std::remove_if(copyTextures.begin(), copyTextures.end(),
                                       [&](const CopyTexture& copy) {
                                           if (copy.taken || !idle(copy.lastUse)) return false;
-                                          SDL_DestroyTexture(copy.texture);
+                                          release(copy.texture);
                                           return true;
                                       }),
                        copyTextures.end());
     if (frame > lastPixelsUse + IDLE_LAYER_FRAMES) {
-        for (std::vector<uint8_t>* pixels : {&contentPixels, &maskPixels, &outPixels})
-            std::vector<uint8_t>().swap(*pixels);
-        std::vector<uint32_t>().swap(scaledPixels);
-        if (composite) SDL_DestroyTexture(composite);
+        for (std::vector<uint8_t>* pixels : {&contentPixels, &maskPixels, &outPixels, &scaledPixels})
+            release(*pixels);
+        release(composite);
         composite = nullptr;
         compositeW = compositeH = 0;
     }
@@ -263,6 +369,7 @@ void Renderer::prepareKeptTextures() {
     if (!impl_->software || keptTexturesMade_) return;
     keptTexturesMade_ = true;
     impl_->copyTextures.reserve(Impl::MAX_COPY_TEXTURES);
+    impl_->pool.reserve(Impl::MAX_POOLED);
 }
 
 Renderer::~Renderer() {
@@ -278,6 +385,8 @@ Renderer::~Renderer() {
     for (auto& staging : impl_->staging)
         if (staging.texture) SDL_DestroyTexture(staging.texture);
     if (impl_->scaler.texture) SDL_DestroyTexture(impl_->scaler.texture);
+    for (auto& entry : impl_->pool)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
 }
 
 size_t Renderer::getKeptBytes() const {
@@ -291,8 +400,16 @@ size_t Renderer::getKeptBytes() const {
         if (grown->texture) total += bytes(grown->width, grown->height);
     if (impl_->composite) total += bytes(impl_->compositeW, impl_->compositeH);
     total += impl_->contentPixels.capacity() + impl_->maskPixels.capacity() + impl_->outPixels.capacity() +
-             impl_->scaledPixels.capacity() * 4;
+             impl_->scaledPixels.capacity() + impl_->pooledBytes;
     return total;
+}
+
+size_t Renderer::getPooledBytes() const {
+    return impl_->pooledBytes;
+}
+
+size_t Renderer::getPoolBudget() const {
+    return impl_->poolBudget();
 }
 
 bool Renderer::isSoftware() const {
@@ -320,9 +437,10 @@ SDL_Texture* Renderer::takeCopyTexture(int width, int height, bool anyLarger) {
     // larger texture.
     const bool roomy = impl_->software && width > 0 && height > 0;
     const int w = roomy ? (width + 7) / 8 * 8 : width, h = roomy ? (height + 7) / 8 * 8 : height;
-    SDL_Texture* made = SDL_CreateTexture(impl_->renderer, pixelFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
+    int madeW = 0, madeH = 0;
+    SDL_Texture* made = impl_->make(pixelFormat_, SDL_TEXTUREACCESS_TARGET, w, h, false, madeW, madeH);
     if (made && impl_->copyTextures.size() < Impl::MAX_COPY_TEXTURES)
-        impl_->copyTextures.push_back({made, w, h, true, false, impl_->frame});
+        impl_->copyTextures.push_back({made, madeW, madeH, true, false, impl_->frame});
     return made;
 }
 
@@ -333,7 +451,7 @@ void Renderer::giveBackCopyTexture(SDL_Texture* texture) {
             copy.lastUse = impl_->frame;
             return;
         }
-    SDL_DestroyTexture(texture);  // one made beyond the kept number
+    impl_->release(texture);  // one made beyond the kept number
 }
 
 bool Renderer::copyScaled(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to,
@@ -388,18 +506,21 @@ bool Renderer::scaleInto(SDL_Texture* into, const uint32_t* argb, int fromWidth,
     SDL_SetRenderTarget(impl_->renderer, scaler);
     bool ok = SDL_RenderCopy(impl_->renderer, staging, &from, &to) == 0;
     impl_->lastPixelsUse = impl_->frame;
-    std::vector<uint32_t>& pixels = impl_->scaledPixels;
-    pixels.resize(size_t(width) * size_t(height));
-    ok = ok &&
-         SDL_RenderReadPixels(impl_->renderer, &to, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+    const size_t count = size_t(width) * size_t(height);
+    impl_->reserve(impl_->scaledPixels, count * 4);
+    impl_->scaledPixels.resize(count * 4);
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(impl_->scaledPixels.data());
+    ok = ok && SDL_RenderReadPixels(impl_->renderer, &to, SDL_PIXELFORMAT_ARGB8888, pixels, width * 4) == 0;
     SDL_SetRenderTarget(impl_->renderer, target);
     if (!ok) return false;
     // The tint multiplied in as the software renderer's tinted copy does it.
     if (!(tint == Color4B::WHITE))
-        for (uint32_t& p : pixels)
-            p = ((p >> 24) * tint.a / 255) << 24 | (((p >> 16) & 0xff) * tint.r / 255) << 16 |
-                (((p >> 8) & 0xff) * tint.g / 255) << 8 | ((p & 0xff) * tint.b / 255);
-    return SDL_UpdateTexture(into, &to, pixels.data(), width * 4) == 0;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t p = pixels[i];
+            pixels[i] = ((p >> 24) * tint.a / 255) << 24 | (((p >> 16) & 0xff) * tint.r / 255) << 16 |
+                        (((p >> 8) & 0xff) * tint.g / 255) << 8 | ((p & 0xff) * tint.b / 255);
+        }
+    return SDL_UpdateTexture(into, &to, pixels, width * 4) == 0;
 }
 
 Renderer* Renderer::drawingRenderer() {
@@ -626,8 +747,9 @@ void Renderer::beginLayer() {
             }
         }
     } else {
-        texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                    std::max(1, impl_->width), std::max(1, impl_->height));
+        int madeW = 0, madeH = 0;
+        texture = impl_->make(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, impl_->width),
+                              std::max(1, impl_->height), true, madeW, madeH);
         if (texture) {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
             SDL_SetRenderTarget(impl_->renderer, texture);
@@ -759,7 +881,7 @@ void Renderer::discardLayer(int id) {
     if (impl_->spare.size() < Impl::MAX_SPARE_LAYERS) {
         impl_->spare.push_back(it->second);
     } else {
-        SDL_DestroyTexture(it->second.texture);
+        impl_->release(it->second.texture);
     }
     impl_->finished.erase(it);
 }
@@ -792,6 +914,7 @@ void Renderer::drawMaskedLayer(int contentId, int maskId, float alphaThreshold, 
                 alphaThreshold >= 1.0f ? 0 : int(std::floor(std::max(0.0f, alphaThreshold) * 255.0f));
             size_t count = size_t(rect.w) * rect.h;
             auto& out = impl_->outPixels;
+            impl_->reserve(out, count * 4);
             out.resize(count * 4);
             const uint8_t* c = impl_->contentPixels.data();
             const uint8_t* m = impl_->maskPixels.data();
@@ -808,12 +931,13 @@ void Renderer::drawMaskedLayer(int contentId, int maskId, float alphaThreshold, 
                 out[i * 4 + 3] = a;
             }
             if (!impl_->composite || impl_->compositeW < rect.w || impl_->compositeH < rect.h) {
-                if (impl_->composite) SDL_DestroyTexture(impl_->composite);
-                impl_->compositeW = std::max(rect.w, impl_->compositeW);
-                impl_->compositeH = std::max(rect.h, impl_->compositeH);
-                impl_->composite =
-                    SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING,
-                                      impl_->compositeW, impl_->compositeH);
+                impl_->release(impl_->composite);
+                int madeW = 0, madeH = 0;
+                impl_->composite = impl_->make(SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING,
+                                               std::max(rect.w, impl_->compositeW),
+                                               std::max(rect.h, impl_->compositeH), false, madeW, madeH);
+                impl_->compositeW = impl_->composite ? madeW : 0;
+                impl_->compositeH = impl_->composite ? madeH : 0;
                 if (impl_->composite) SDL_SetTextureBlendMode(impl_->composite, SDL_BLENDMODE_BLEND);
             }
             if (impl_->composite) {

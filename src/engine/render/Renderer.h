@@ -144,6 +144,10 @@ class Renderer {
     /// Bytes of pixels the renderer keeps for itself: spare layers, textures for copies, scratch, staging
     /// and scaling targets and the buffers pixels are read back into (diagnostics, tests).
     size_t getKeptBytes() const;
+    /// Of these, the bytes freed for being idle that wait for the next texture or buffer they fit, and
+    /// the most they may be (one output's worth).
+    size_t getPooledBytes() const;
+    size_t getPoolBudget() const;
 
     /// Draw calls (geometry submissions) since the last resetStats().
     int getDrawCalls() const { return drawCalls_; }
