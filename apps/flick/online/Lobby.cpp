@@ -276,7 +276,8 @@ Lobby::Result Lobby::claim(const std::string& key, uint64_t revision, const Tick
 }
 
 Lobby::Result Lobby::wait(const std::string& key, const Seeker& me, const std::string& matchId, bool quick,
-                          Pairing& pairing, const std::atomic<bool>& cancel, std::string& error) {
+                          Pairing& pairing, const std::atomic<bool>& cancel, std::string& error,
+                          const std::function<void()>& placed) {
     Ticket mine;
     mine.state = "waiting";
     mine.id = matchId;
@@ -292,6 +293,7 @@ Lobby::Result Lobby::wait(const std::string& key, const Seeker& me, const std::s
         error = std::string("the online lobby refused the ticket: ") + lib().natsStatus_GetText(status);
         return Result::FAILED;
     }
+    if (placed) placed();
     auto lastRefresh = Clock::now();
     auto lastScan = Clock::now() - timing_.rescan;
     auto withdraw = [&](uint64_t last) {
@@ -417,9 +419,11 @@ Lobby::Result Lobby::offerFriendCode(const Seeker& me, const std::function<void(
         const natsStatus status = lib().kvStore_Get(&entry, kv_, key.c_str());
         lib().kvEntry_Destroy(entry);
         if (status == NATS_OK) continue;  // in use: another code
-        if (shown) shown(code);
         pairing.friendCode = code;
-        const Result result = wait(key, me, newMatchId(), false, pairing, cancel, error);
+        // The code is shown only once its ticket is in the lobby: a friend who types it at once finds it.
+        const Result result = wait(key, me, newMatchId(), false, pairing, cancel, error, [&] {
+            if (shown) shown(code);
+        });
         pairing.friendCode = code;
         pairing.friendSecret.assign(reinterpret_cast<const char*>(secret.secret.data()),
                                     secret.secret.size());

@@ -95,8 +95,11 @@ class Lobby {
 
   private:
     struct Ticket;
+    /// Puts a waiting ticket at `key` and waits for its claim; `placed`, when given, is called once the
+    /// ticket is in the lobby (so that a code shown then can be joined at once).
     Result wait(const std::string& key, const Seeker& me, const std::string& matchId, bool quick,
-                Pairing& pairing, const std::atomic<bool>& cancel, std::string& error);
+                Pairing& pairing, const std::atomic<bool>& cancel, std::string& error,
+                const std::function<void()>& placed = nullptr);
     /// Tries to claim the ticket at `key` (revision `revision`); PAIRED when the waiter answered.
     Result claim(const std::string& key, uint64_t revision, const Ticket& ticket, const Seeker& me,
                  Pairing& pairing, const std::atomic<bool>& cancel, std::string& error, bool& lost);
