@@ -45,6 +45,19 @@ class LobbyTest : public OnlineTest {
             return out;
         });
     }
+    /// Ann and Bob seek a quick match at once; both must be paired into the same match, whose id is
+    /// returned (empty when they were not).
+    std::string pairAnnAndBob() {
+        std::atomic<bool> cancel{false};
+        auto first = quick(seeker("Ann"), cancel);
+        auto second = quick(seeker("Bob"), cancel);
+        const Outcome a = first.get(), b = second.get();
+        EXPECT_EQ(a.result, Result::PAIRED) << a.error;
+        EXPECT_EQ(b.result, Result::PAIRED) << b.error;
+        if (a.result != Result::PAIRED || b.result != Result::PAIRED) return {};
+        EXPECT_EQ(a.pairing.matchId, b.pairing.matchId);
+        return a.pairing.matchId;
+    }
     /// Raw access to the bucket, as any other client of the server has it.
     void put(const std::string& key, const std::string& value) {
         auto connection = connect();
@@ -230,14 +243,9 @@ TEST_F(LobbyTest, AWaiterThatDiedIsNeverMatchedAndItsTicketExpires) {
     put(deadKey, "{\"state\":\"waiting\",\"id\":\"" + deadId +
                      "\",\"version\":1,\"period\":20,\"name\":\"Ghost\",\"key\":\"" + std::string(64, 'a') +
                      "\",\"since\":" + std::to_string(now - 1000) + "}");
-    std::atomic<bool> cancel{false};
-    auto first = quick(seeker("Ann"), cancel);
-    auto second = quick(seeker("Bob"), cancel);
-    const Outcome a = first.get(), b = second.get();
-    ASSERT_EQ(a.result, Result::PAIRED) << a.error;
-    ASSERT_EQ(b.result, Result::PAIRED) << b.error;
-    EXPECT_EQ(a.pairing.matchId, b.pairing.matchId);
-    EXPECT_NE(a.pairing.matchId, deadId);
+    const std::string matchId = pairAnnAndBob();
+    ASSERT_FALSE(matchId.empty());
+    EXPECT_NE(matchId, deadId);
     // Struck by the joiner that got no answer, then gone with the bucket's time to live.
     std::this_thread::sleep_for(fast().ttl + std::chrono::seconds(1));
     std::string value;
@@ -261,13 +269,7 @@ TEST_F(LobbyTest, MalformedTicketsOfOtherClientsAreIgnored) {
     };
     int index = 0;
     for (const std::string& value : garbage) put("q.v1.p20.junk" + std::to_string(index++), value);
-    std::atomic<bool> cancel{false};
-    auto first = quick(seeker("Ann"), cancel);
-    auto second = quick(seeker("Bob"), cancel);
-    const Outcome a = first.get(), b = second.get();
-    ASSERT_EQ(a.result, Result::PAIRED) << a.error;
-    ASSERT_EQ(b.result, Result::PAIRED) << b.error;
-    EXPECT_EQ(a.pairing.matchId, b.pairing.matchId);
+    EXPECT_FALSE(pairAnnAndBob().empty());
 }
 
 TEST_F(LobbyTest, PlayersOfDifferentPeriodsAreNotPaired) {

@@ -90,10 +90,34 @@ struct Side {
 };
 
 /// Every message on every subject, as a curious client of the same server sees them.
+/// A client of its own that records every message on the subjects it listens to; it stops listening
+/// before its connection closes.
 struct Eavesdropper {
+    std::unique_ptr<online::Connection> connection;
     std::mutex mutex;
     std::vector<std::pair<std::string, std::string>> seen;  ///< subject, payload
     natsSubscription* subscription = nullptr;
+
+    Eavesdropper() = default;
+    Eavesdropper(const Eavesdropper&) = delete;
+    Eavesdropper& operator=(const Eavesdropper&) = delete;
+    ~Eavesdropper() {
+        if (!subscription) return;
+        natsSubscription_Unsubscribe(subscription);
+        natsSubscription_Destroy(subscription);
+    }
+    /// Listens to `subject` on `client`; true once the server has the subscription.
+    bool listen(std::unique_ptr<online::Connection> client, const char* subject) {
+        connection = std::move(client);
+        if (!connection ||
+            natsConnection_Subscribe(&subscription, connection->nats(), subject, &onMessage, this) != NATS_OK)
+            return false;
+        return natsConnection_Flush(connection->nats()) == NATS_OK;
+    }
+    std::vector<std::pair<std::string, std::string>> copy() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return seen;
+    }
 
     static void onMessage(natsConnection*, natsSubscription*, natsMsg* message, void* self) {
         auto* me = static_cast<Eavesdropper*>(self);
@@ -209,12 +233,8 @@ TEST_F(OnlineLinkTest, AKilledPeerIsAGapThenLostAfterTheGraceAndOneThatNeverCame
 }
 
 TEST_F(OnlineLinkTest, ADroppedConnectionResumesWithTheSessionsResendSealedAfreshAndNothingLostOrTwice) {
-    auto spyConnection = connect();
     Eavesdropper spy;
-    ASSERT_EQ(natsConnection_Subscribe(&spy.subscription, spyConnection->nats(), "flick.m.>",
-                                       &Eavesdropper::onMessage, &spy),
-              NATS_OK);
-    natsConnection_Flush(spyConnection->nats());
+    ASSERT_TRUE(spy.listen(connect(), "flick.m.>"));
     Side waiter, joiner;
     pairUp(waiter, joiner);
     waiter.start(Session::Role::LISTENER);
@@ -237,21 +257,15 @@ TEST_F(OnlineLinkTest, ADroppedConnectionResumesWithTheSessionsResendSealedAfres
     EXPECT_GE(waiter.resumes, 2);
     EXPECT_GE(joiner.resumes, 2);
     EXPECT_FALSE(waiter.lost || joiner.lost) << waiter.message << joiner.message;
-    std::lock_guard<std::mutex> lock(spy.mutex);
+    const auto seen = spy.copy();
     std::set<std::string> distinct;
-    for (const auto& [subject, payload] : spy.seen) distinct.insert(payload);
-    EXPECT_EQ(distinct.size(), spy.seen.size()) << "every message, a resent frame too, is sealed afresh";
-    natsSubscription_Unsubscribe(spy.subscription);
-    natsSubscription_Destroy(spy.subscription);
+    for (const auto& [subject, payload] : seen) distinct.insert(payload);
+    EXPECT_EQ(distinct.size(), seen.size()) << "every message, a resent frame too, is sealed afresh";
 }
 
 TEST_F(OnlineLinkTest, AClientSubscribedToEverythingSeesOnlySealedFramesAndItsInjectionsAreRefused) {
-    auto spyConnection = connect();
     Eavesdropper spy;
-    ASSERT_EQ(natsConnection_Subscribe(&spy.subscription, spyConnection->nats(), ">",
-                                       &Eavesdropper::onMessage, &spy),
-              NATS_OK);
-    natsConnection_Flush(spyConnection->nats());
+    ASSERT_TRUE(spy.listen(connect(), ">"));
 
     Side waiter, joiner;
     pairUp(waiter, joiner);
@@ -263,11 +277,7 @@ TEST_F(OnlineLinkTest, AClientSubscribedToEverythingSeesOnlySealedFramesAndItsIn
     ASSERT_TRUE(joiner.waitFor([&] { return joiner.frames.size() == 20; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-    std::vector<std::pair<std::string, std::string>> captured;
-    {
-        std::lock_guard<std::mutex> lock(spy.mutex);
-        captured = spy.seen;
-    }
+    const auto captured = spy.copy();
     size_t onMatch = 0;
     for (const auto& [subject, payload] : captured) {
         if (subject.rfind("flick.m.", 0) != 0) continue;
@@ -298,8 +308,8 @@ TEST_F(OnlineLinkTest, AClientSubscribedToEverythingSeesOnlySealedFramesAndItsIn
     for (int i = 0; i < 5; ++i) injected.push_back(forger.seal("F1;1;" + wire::encodeNumbered(plain)));
     const uint64_t refusedBefore = joiner.link->refusedCount();
     for (const std::string& bytes : injected)
-        natsConnection_Publish(spyConnection->nats(), subject.c_str(), bytes.data(), int(bytes.size()));
-    natsConnection_Flush(spyConnection->nats());
+        natsConnection_Publish(spy.connection->nats(), subject.c_str(), bytes.data(), int(bytes.size()));
+    natsConnection_Flush(spy.connection->nats());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     waiter.session->send(201, "after");
@@ -311,8 +321,6 @@ TEST_F(OnlineLinkTest, AClientSubscribedToEverythingSeesOnlySealedFramesAndItsIn
     EXPECT_FALSE(joiner.lost) << joiner.message;
     EXPECT_EQ(joiner.gaps, 0) << "refused messages change nothing";
     EXPECT_EQ(joiner.link->refusedCount() - refusedBefore, injected.size());
-    natsSubscription_Unsubscribe(spy.subscription);
-    natsSubscription_Destroy(spy.subscription);
 }
 
 class OnlineClusterTest : public ::testing::Test {

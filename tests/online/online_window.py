@@ -108,6 +108,12 @@ class Player:
             time.sleep(0.25)
         raise Failure("%s: the row %s could not be selected: %s" % (self.name, row, self.last_dump().get("menu")))
 
+    def open_online(self, row):
+        """Opens the Play online page from the main menu and chooses `row` on it."""
+        self.choose("online")
+        self.wait("the online page", lambda d: page(d) == "online")
+        self.choose(row)
+
     def snap(self, name):
         time.sleep(0.4)
         out = self.display.xdotool("getwindowgeometry", "--shell", self.window)
@@ -155,26 +161,27 @@ def online(dump):
     return dump.get("menu", {}).get("online", {})
 
 
+def both_in_match(ana, rui, shots):
+    """Waits until both windows play the connected match and keeps a screenshot of each."""
+    for player in (ana, rui):
+        player.in_match()
+    time.sleep(1.5)
+    ana.snap(shots + "-ana")
+    rui.snap(shots + "-rui")
+
+
 def quick_match(display, work, servers):
     ana = Player(display, work, "Ana", servers, (0, 0))
     rui = Player(display, work, "Rui", servers, (960, 0))
     try:
-        ana.choose("online")
-        ana.wait("the online page", lambda d: page(d) == "online")
-        ana.choose("quick")
+        ana.open_online("quick")
         dump = ana.wait("the search counting up", lambda d: page(d) == "online-wait" and online(d).get("phase") ==
                         "searching" and online(d).get("seconds", 0) >= 2)
         if not any(line.startswith("Searching… 0:0") for line in dump["menu"]["lines"]):
             raise Failure("the search screen shows no clock: %s" % dump["menu"]["lines"])
         ana.snap("quick-search")
-        rui.choose("online")
-        rui.wait("the online page", lambda d: page(d) == "online")
-        rui.choose("quick")
-        for player in (ana, rui):
-            player.in_match()
-        time.sleep(1.5)
-        ana.snap("quick-match-ana")
-        rui.snap("quick-match-rui")
+        rui.open_online("quick")
+        both_in_match(ana, rui, "quick-match")
         names = {p.name: p.names() for p in (ana, rui)}
         if names["Ana"][2] == names["Rui"][2]:
             raise Failure("both sides serve the match, or neither: %s" % names)
@@ -191,9 +198,7 @@ def friend_match(display, work, servers):
     ana = Player(display, work, "Ana2", servers, (0, 0))
     rui = Player(display, work, "Rui2", servers, (960, 0))
     try:
-        ana.choose("online")
-        ana.wait("the online page", lambda d: page(d) == "online")
-        ana.choose("newcode")
+        ana.open_online("newcode")
         dump = ana.wait("the code", lambda d: page(d) == "online-wait" and online(d).get("phase") == "code" and
                         len(online(d).get("code", "")) == 6)
         code = online(dump)["code"]
@@ -203,9 +208,7 @@ def friend_match(display, work, servers):
         if [r["value"] for r in copied["menu"]["rows"] if r["id"] == "copy"] != ["copied"]:
             raise Failure("the code was not copied: %s" % copied["menu"]["rows"])
         ana.snap("friend-code")
-        rui.choose("online")
-        rui.wait("the online page", lambda d: page(d) == "online")
-        rui.choose("code")
+        rui.open_online("code")
         rui.wait("typing the code", lambda d: d["menu"].get("editing"))
         rui.type(code[:3].lower() + " " + code[3:])
         rui.key("Return")
@@ -213,11 +216,7 @@ def friend_match(display, work, servers):
                                                  for r in d["menu"]["rows"]) and not d["menu"].get("editing"))
         rui.snap("friend-typed")
         rui.choose("joincode")
-        for player in (ana, rui):
-            player.in_match()
-        time.sleep(1.5)
-        ana.snap("friend-match-ana")
-        rui.snap("friend-match-rui")
+        both_in_match(ana, rui, "friend-match")
         for player in (ana, rui):
             if set(player.names()[:2]) != {"Ana2", "Rui2"}:
                 raise Failure("%s does not know both names: %s" % (player.name, player.names()))
