@@ -14,6 +14,9 @@ constexpr int64_t KICK_DURATION_MILLIS =
     10000;  ///< kicker selection, fault kick, goalkeeper preparation, shot
 constexpr int64_t BLUETOOTH_START_CHECK_INTERVAL_MILLIS = 100;
 constexpr int32_t NUM_FIELD_PIECES = 3;  ///< per team, goalkeeper not counted
+/// Iterations of the match's physics step (the computer's look-ahead steps the same way).
+constexpr int32_t MATCH_VELOCITY_ITERATIONS = 5;
+constexpr int32_t MATCH_POSITION_ITERATIONS = 5;
 
 // The length of one period, seconds: the default when neither host nor player chose one, and the range a
 // chosen length (command line, kept settings, menu, a peer's hello) must lie in.

@@ -29,9 +29,6 @@ constexpr int KICK_BUTTON_TAG = 1;
 constexpr int CONFIRM_BUTTON_TAG = 2;
 /// Where pieces wait off the field during a foul kick, screen points.
 const engine::Vec2 OFF_FIELD(-500.0f, -500.0f);
-/// Iterations of the match's physics step.
-constexpr int VELOCITY_ITERATIONS = 5;
-constexpr int POSITION_ITERATIONS = 5;
 /// How far in from the end line a piece pushed out of a goal box lands, in piece radii.
 constexpr float BOX_EXIT_RADII = 1.1f;
 /// 2^-31: turns a 31-bit random value into [0, 1).
@@ -107,7 +104,7 @@ void MatchLayer::update(float dt) {
     if (animationScheduler && !isPausedByUser()) animationScheduler->execute(animationDrawer.get());
     if (paused) return;
 
-    world->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    world->Step(dt, GameValues::MATCH_VELOCITY_ITERATIONS, GameValues::MATCH_POSITION_ITERATIONS);
 
     if (ball) ball->update(dt);
     if (team1) team1->update(dt);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "config/GameValues.h"
+#include "engine/node/Director.h"
 #include "field/Field.h"
 #include "pieces/FieldPiece.h"
 
@@ -10,9 +11,7 @@ namespace cpu {
 
 namespace {
 
-constexpr float DT = 1.0f / 30.0f;
-constexpr int VELOCITY_ITERATIONS = 5;
-constexpr int POSITION_ITERATIONS = 5;
+constexpr float DT = 1.0f / float(engine::Director::FRAMES_PER_SECOND);
 
 // The body's index in the snapshot, kept in its user data by WorldSnapshot::build.
 int indexOf(b2Body* body) {
@@ -89,7 +88,7 @@ Outcome simulate(const WorldSnapshot& snapshot, const Flick& flick, const Rollou
     bool foul = false;
 
     for (int frame = 0; frame < rules.maxFrames; ++frame) {
-        world->Step(DT, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+        world->Step(DT, GameValues::MATCH_VELOCITY_ITERATIONS, GameValues::MATCH_POSITION_ITERATIONS);
         outcome.frames = frame + 1;
         // The entities' per-frame rules, ball first, then each team's goalkeeper and discs.
         if (ball->GetLinearVelocity().Length() < minSpeed) ball->SetAwake(false);

@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr int FPS = engine::Director::FRAMES_PER_SECOND;
+
 /// The options of a run that plays `replay`: the game as recorded, the platform options as given.
 Options replayOptions(const Options& given, const Replay& replay) {
     Options options = given;
@@ -61,13 +63,13 @@ int runReplay(const Options& given) {
     Options options = replayOptions(given, replay);
     // The video's frames: from --from to --to (seconds, 30 frames each), within the replay.
     const int lastFrame = replay.end.frame;
-    const int fromFrame = given.videoFrom ? int(*given.videoFrom * 30.0f + 0.5f) : 0;
+    const int fromFrame = given.videoFrom ? int(*given.videoFrom * float(FPS) + 0.5f) : 0;
     const int toFrame =
-        given.videoTo ? std::min(lastFrame + 1, int(*given.videoTo * 30.0f + 0.5f)) : lastFrame + 1;
+        given.videoTo ? std::min(lastFrame + 1, int(*given.videoTo * float(FPS) + 0.5f)) : lastFrame + 1;
     if (options.video) {
         if (fromFrame > lastFrame) {
             std::cerr << "flick: option --from " << *given.videoFrom
-                      << " lies beyond the replay, which lasts " << (lastFrame + 1) / 30.0 << " s\n";
+                      << " lies beyond the replay, which lasts " << (lastFrame + 1) / double(FPS) << " s\n";
             return 2;
         }
         options.frames = toFrame;
@@ -94,7 +96,7 @@ int runReplay(const Options& given) {
     // with the replay's last frame).
     // A video's sound: what the game plays, heard at the frames it plays (none with --mute).
     std::unique_ptr<SoundTrack> sound;
-    if (options.video && !options.mute) sound = std::make_unique<SoundTrack>(30);
+    if (options.video && !options.mute) sound = std::make_unique<SoundTrack>(FPS);
     auto launch = runner.launch;
     runner.launch = [launch, &game, &replay, &sound](Runner& r, std::string& launchError) {
         if (!launch(r, launchError)) return false;
@@ -156,7 +158,7 @@ int runReplay(const Options& given) {
                 return;
             }
             if (video.frames() == 0 &&
-                !video.open(*options.video, width, height, 30, videoError, sound ? SoundTrack::RATE : 0)) {
+                !video.open(*options.video, width, height, FPS, videoError, sound ? SoundTrack::RATE : 0)) {
                 runner.fail(videoError);
                 return;
             }
@@ -179,8 +181,8 @@ int runReplay(const Options& given) {
             status = 1;
         } else {
             const std::string codec = video.audioCodec();
-            std::cout << "flick: wrote " << *options.video << ": " << video.frames() << " frames at 30 fps ("
-                      << video.frames() / 30.0 << " s), "
+            std::cout << "flick: wrote " << *options.video << ": " << video.frames() << " frames at " << FPS
+                      << " fps (" << video.frames() / double(FPS) << " s), "
                       << (codec.empty()
                               ? std::string(options.mute ? "without sound (--mute)"
                                                          : "without sound (no sound encoder for it)")

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/node/Director.h"
 #include "store/Achievements.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +80,7 @@ std::vector<Entry> list() {
                           ? replay.settings.names[0]
                           : replay.settings.names[0] + " - " + replay.settings.names[1];
         entry.score = std::to_string(replay.end.leftScore) + " - " + std::to_string(replay.end.rightScore);
-        const int seconds = (replay.end.frame + 1) / 30;
+        const int seconds = (replay.end.frame + 1) / engine::Director::FRAMES_PER_SECOND;
         char length[16];
         std::snprintf(length, sizeof length, "%d:%02d", seconds / 60, seconds % 60);
         entry.length = length;

@@ -37,7 +37,7 @@ float floatingButtonAspect() {
 }
 
 std::string clockText(int frame) {
-    const int seconds = std::max(0, frame) / 30;
+    const int seconds = std::max(0, frame) / engine::Director::FRAMES_PER_SECOND;
     char text[16];
     std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
     return text;
@@ -231,7 +231,9 @@ void ReplayPlayer::afterFrame(Runner& runner) {
         if (speed < 1.0f) {
             // Every other frame waits one frame longer.
             halfFrame_ = !halfFrame_;
-            if (halfFrame_) std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 30));
+            if (halfFrame_)
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(1000000 / engine::Director::FRAMES_PER_SECOND));
         }
     }
     (void)runner;

@@ -66,7 +66,9 @@ class Director {
     bool isEnded() const { return ended_; }
 
     // --- frames ---------------------------------------------------------------------------------------
-    /// Frame interval in seconds (default 1/30). Headless frames last exactly this long.
+    /// The game's frame rate: each frame steps the game by 1/30 s, and replays and videos count frames by it.
+    static constexpr int FRAMES_PER_SECOND = 30;
+    /// Frame interval in seconds (default 1/FRAMES_PER_SECOND). Headless frames last exactly this long.
     void setAnimationInterval(float seconds);
     float getAnimationInterval() const { return animationInterval_; }
     /// Paused animation still delivers input and draws, but does not run the scheduler or actions, and the
@@ -161,7 +163,7 @@ class Director {
     std::vector<Scene*> sceneStack_;  // retained
     Scene* runningScene_ = nullptr;   // retained while running
     std::string lastError_;
-    float animationInterval_ = 1.0f / 30.0f;
+    float animationInterval_ = 1.0f / float(FRAMES_PER_SECOND);
     float deltaTime_ = 0.0f;
     int64_t lastFrameMicros_ = -1;
     uint64_t totalFrames_ = 0;
