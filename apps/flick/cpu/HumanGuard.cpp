@@ -1,6 +1,5 @@
 #include "cpu/HumanGuard.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -29,15 +28,7 @@ std::string stateOf(const SoccerTeam& team) {
 
 // The node's bounding box in screen points.
 bool onNode(const engine::Node* node, const engine::Vec2& at) {
-    if (!node || !node->isVisible()) return false;
-    const engine::Rect box = node->getBoundingBox();
-    const engine::Node* parent = node->getParent();
-    const engine::Vec2 a = parent ? parent->convertToWorldSpace(box.origin) : box.origin;
-    const engine::Vec2 b =
-        parent ? parent->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height))
-               : box.origin + engine::Vec2(box.size.width, box.size.height);
-    return std::min(a.x, b.x) <= at.x && at.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= at.y &&
-           at.y <= std::max(a.y, b.y);
+    return node && node->isVisible() && node->boundingBoxInWorldContains(at);
 }
 
 }  // namespace

@@ -43,22 +43,14 @@ std::string pick(engine::LanguageType language, const std::string& english, cons
     return language == engine::LanguageType::PORTUGUESE ? portuguese : english;
 }
 
-// The disc's bounding box in screen points.
 // A button that shows: itself and its menu visible.
 bool shown(const engine::Node* node) {
     return node && node->isVisible() && (!node->getParent() || node->getParent()->isVisible());
 }
 
+// The disc's bounding box in screen points.
 bool onPiece(const FieldPiece* piece, const engine::Vec2& at) {
-    if (!piece || !piece->isVisible()) return false;
-    const engine::Rect box = piece->getBoundingBox();
-    const engine::Node* parent = piece->getParent();
-    const engine::Vec2 a = parent ? parent->convertToWorldSpace(box.origin) : box.origin;
-    const engine::Vec2 b =
-        parent ? parent->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height))
-               : box.origin + engine::Vec2(box.size.width, box.size.height);
-    return std::min(a.x, b.x) <= at.x && at.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= at.y &&
-           at.y <= std::max(a.y, b.y);
+    return piece && piece->isVisible() && piece->boundingBoxInWorldContains(at);
 }
 
 }  // namespace

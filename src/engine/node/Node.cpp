@@ -350,6 +350,15 @@ Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 
+bool Node::boundingBoxInWorldContains(const Vec2& at) const {
+    const Rect box = getBoundingBox();
+    const Vec2 far = box.origin + Vec2(box.size.width, box.size.height);
+    const Vec2 a = parent_ ? parent_->convertToWorldSpace(box.origin) : box.origin;
+    const Vec2 b = parent_ ? parent_->convertToWorldSpace(far) : far;
+    return std::min(a.x, b.x) <= at.x && at.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= at.y &&
+           at.y <= std::max(a.y, b.y);
+}
+
 // --- actions --------------------------------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {

@@ -154,6 +154,9 @@ class Node : public Ref {
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     /// The transformed content rectangle in the parent's space (points).
     virtual Rect getBoundingBox() const;
+    /// True when the world point lies inside or on the bounding box carried into world space (its two
+    /// opposite corners through the parent's transform).
+    bool boundingBoxInWorldContains(const Vec2& worldPoint) const;
 
     // --- actions --------------------------------------------------------------------------------------
     /// Starts `action` on this node (the action manager retains it). Returns the action.
