@@ -115,12 +115,7 @@ def run(session, replay_frames):
         raise Failure("after the jump the replay differs: %s" % player(done)["differs"])
     session.snap("end")
     session.key("Escape")
-    try:
-        status = session.game.wait(timeout=15)
-    except subprocess.TimeoutExpired:
-        raise Failure("flick did not end after Escape")
-    if status != 0:
-        raise Failure(f"flick ended with {status}: {session.game.stderr.read()}")
+    session.expect_clean_exit("Escape")
 
 
 def menu(session):

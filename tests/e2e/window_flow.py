@@ -209,6 +209,15 @@ class Session:
         return run.stdout
 
     # --- reading the trace ----------------------------------------------------------------------------
+    def expect_clean_exit(self, after):
+        """The program must end by itself within 15 s, with status 0, `after` what the test did."""
+        try:
+            status = self.game.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("flick did not end after " + after)
+        if status != 0:
+            raise Failure(f"flick ended with {status} after {after}: {self.game.stderr.read()}")
+
     def lines(self):
         try:
             with open(self.trace_path) as f:
@@ -616,12 +625,7 @@ def run(session):
     session.close_window()
     dump = session.wait("the question on closing again", lambda d: d["hostScreen"]["screen"] == "confirm-close")
     session.click(session.button(dump, "leave"))
-    try:
-        status = session.game.wait(timeout=15)
-    except subprocess.TimeoutExpired:
-        raise Failure("flick did not end after Leave")
-    if status != 0:
-        raise Failure(f"flick ended with {status}: {session.game.stderr.read()}")
+    session.expect_clean_exit("Leave")
     first_run = session.lines()
 
     # A second run on the same display and settings, for the menu's Quit: Escape points at it, Enter leaves.
@@ -631,12 +635,7 @@ def run(session):
     session.key("Escape")
     session.wait("Quit selected", lambda d: d["menu"]["selected"] == "quit")
     session.key("Return")
-    try:
-        status = session.game.wait(timeout=15)
-    except subprocess.TimeoutExpired:
-        raise Failure("flick did not end after Quit")
-    if status != 0:
-        raise Failure(f"flick ended with {status} after Quit: {session.game.stderr.read()}")
+    session.expect_clean_exit("Quit")
 
     # Frame pacing over the first run (measured, not judged: a shared machine's load shows in it).
     turns = [entry["frameTime"] for entry in first_run if "frameTime" in entry][1:]
