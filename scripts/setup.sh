@@ -6,7 +6,7 @@ packages=(build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libcairo2-dev libmp3lame-dev libvorbis-dev fonts-bebas-neue fonts-dejavu-core fonts-dejavu-extra nlohmann-json3-dev
-  python3 xvfb xdotool clang-format nftables vde2 iproute2
+  python3 xvfb xdotool xclip clang-format nftables vde2 iproute2
   nats-server libnats-dev libsodium-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -148,6 +148,14 @@ class Display:
             raise Failure("xdotool %s: %s" % (" ".join(args), run.stderr.strip()))
         return run.stdout
 
+    def clipboard(self):
+        """The text on the display's clipboard, read as any other program there reads it."""
+        run = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=dict(os.environ, DISPLAY=self.name),
+                             capture_output=True, text=True, timeout=10)
+        if run.returncode != 0:
+            raise Failure("xclip could not read the clipboard: %s" % run.stderr.strip())
+        return run.stdout
+
     def stop(self):
         self.xvfb.kill()
         self.xvfb.wait()
@@ -207,6 +215,9 @@ def friend_match(display, work, servers):
                                                            d["menu"].get("rows", [])))
         if [r["value"] for r in copied["menu"]["rows"] if r["id"] == "copy"] != ["copied"]:
             raise Failure("the code was not copied: %s" % copied["menu"]["rows"])
+        on_clipboard = display.clipboard()
+        if on_clipboard != code:
+            raise Failure("the clipboard holds %r, not the code %s" % (on_clipboard, code))
         ana.snap("friend-code")
         rui.open_online("code")
         rui.wait("typing the code", lambda d: d["menu"].get("editing"))
