@@ -239,7 +239,7 @@ TEST_F(PictureFileTest, CheckedPicturesAreRememberedUntilTheirFileChanges) {
         std::to_string(uint64_t(now.st_dev)) + " " + std::to_string(uint64_t(now.st_ino)) + " " +
         std::to_string(uint64_t(now.st_size)) + " " +
         std::to_string(int64_t(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec) + " " +
-        std::to_string(int64_t(now.st_ctim.tv_sec) * 1000000000 + now.st_ctim.tv_nsec) + " 5 3 0 " + path +
+        std::to_string(int64_t(now.st_ctim.tv_sec) * 1000000000 + now.st_ctim.tv_nsec) + " 5 3 0 0 " + path +
         "\n";
     struct Case {
         const char* what;

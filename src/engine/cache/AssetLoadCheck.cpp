@@ -63,7 +63,7 @@ std::string pictureLoadProblem(const std::string& path) {
 }
 
 std::string picturesDecodeProblem() {
-    const std::vector<std::string> failed = Texture2D::decodeDeferred();
+    const std::vector<std::string> failed = Texture2D::decodeUnproven();
     if (failed.empty()) return {};
     return "cannot load " + failed.front() + ": not a picture that can be decoded";
 }

@@ -8,9 +8,10 @@ namespace engine {
 /// Empty when the picture at `path` (resolved against the asset root) is a sound picture file; else the
 /// reason. Its pixels are not decoded (a PNG's or JPEG's structure and checksums are checked instead).
 std::string pictureLoadProblem(const std::string& path);
-/// Decodes, in parallel, every picture opened so far whose pixels are not decoded yet (what a program
-/// that draws does before its first frame). Empty when all decode; else "cannot load PATH: ..." for one
-/// that does not.
+/// Decodes, in parallel, every picture opened so far whose pixels are not decoded yet and whose file no
+/// earlier run decoded whole, and starts decoding the others in the background (what a program that
+/// draws does before its first frame). Empty when all those decoded now decode; else "cannot load PATH:
+/// ..." for one that does not.
 std::string picturesDecodeProblem();
 /// Empty when the TrueType font at `path` opens; else the reason.
 std::string fontLoadProblem(const std::string& path);

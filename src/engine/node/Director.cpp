@@ -16,6 +16,7 @@
 #include "engine/render/Backend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/StatsOverlay.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -67,6 +68,8 @@ void Director::destroyInstance() {
     director->eventDispatcher_->removeAllEventListeners();
     AutoreleasePool::getInstance().clear();
     SpriteFrameCache::destroyInstance();
+    // Pictures never drawn are not decoded on the way out.
+    Texture2D::stopDecoding();
     director->textureCache_->removeAllTextures();
     instance_ = nullptr;
     if (director->backend_) director->backend_->close();

@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 // Bumped whenever what inspectPictureFile checks changes, so that no older verdict is trusted.
-constexpr int RULES = 1;
+constexpr int RULES = 2;
 constexpr const char* HEADER = "flick checked pictures";
 
 struct Entry {
@@ -23,6 +23,7 @@ struct Entry {
     int64_t modified = 0, changed = 0;  // nanoseconds since the epoch
     int width = 0, height = 0;
     int format = 0;
+    int decoded = 0;  // 1: its pixels were decoded whole, checksums and all
 };
 
 struct Memory {
@@ -62,11 +63,11 @@ bool parseLine(const std::string& line, std::string& path, Entry& e) {
     int used = 0;
     unsigned long long device = 0, inode = 0, size = 0;
     long long modified = 0, changed = 0;
-    if (std::sscanf(line.c_str(), "%llu %llu %llu %lld %lld %d %d %d %n", &device, &inode, &size, &modified,
-                    &changed, &e.width, &e.height, &e.format, &used) != 8 ||
+    if (std::sscanf(line.c_str(), "%llu %llu %llu %lld %lld %d %d %d %d %n", &device, &inode, &size,
+                    &modified, &changed, &e.width, &e.height, &e.format, &e.decoded, &used) != 9 ||
         used <= 0 || size_t(used) >= line.size())
         return false;
-    if (e.width <= 0 || e.height <= 0 ||
+    if (e.width <= 0 || e.height <= 0 || (e.decoded != 0 && e.decoded != 1) ||
         (e.format != int(PictureFormat::PNG) && e.format != int(PictureFormat::JPEG)))
         return false;
     e.device = device;
@@ -132,8 +133,8 @@ bool PictureCheckMemory::save(std::string& error) {
         // A path with a line break could not be read back as one line: such a picture is not kept.
         if (picture.find('\n') != std::string::npos || picture.empty()) continue;
         std::snprintf(fields, sizeof fields,
-                      "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 " %d %d %d ", e.device,
-                      e.inode, e.size, e.modified, e.changed, e.width, e.height, e.format);
+                      "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 " %d %d %d %d ", e.device,
+                      e.inode, e.size, e.modified, e.changed, e.width, e.height, e.format, e.decoded);
         text += fields + picture + "\n";
     }
     if (!writeFileAtomically(m.path, text, 0644, false, error)) return false;
@@ -151,6 +152,7 @@ bool PictureCheckMemory::recall(const std::string& path, const struct stat& stat
     info.width = it->second.width;
     info.height = it->second.height;
     format = PictureFormat(it->second.format);
+    info.decodedBefore = it->second.decoded == 1;
     return true;
 }
 
@@ -168,6 +170,16 @@ void PictureCheckMemory::remember(const std::string& path, const struct stat& st
         slot = e;
         m.changed = true;
     }
+}
+
+void PictureCheckMemory::rememberDecoded(const std::string& path, const struct stat& status) {
+    Memory& m = memory();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    if (m.path.empty()) return;
+    const auto it = m.entries.find(path);
+    if (it == m.entries.end() || !sameFile(it->second, entryFor(status)) || it->second.decoded == 1) return;
+    it->second.decoded = 1;
+    m.changed = true;
 }
 
 }  // namespace engine

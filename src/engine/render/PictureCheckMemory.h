@@ -3,7 +3,9 @@
 // whose file is the very same (device, inode, size, modification and change times to the nanosecond)
 // is not read and checked again, its size comes from the memory. Any write to a file changes its change
 // time, so a file altered since is checked again. A memory file that is damaged, of another program
-// version or of other checking rules is ignored as a whole (and replaced when saved).
+// version or of other checking rules is ignored as a whole (and replaced when saved). A picture whose
+// pixels were also decoded whole is marked so: a later run may decode it when it is first drawn, without
+// its checksums, instead of before the game starts.
 #include <sys/stat.h>
 
 #include <string>
@@ -21,12 +23,16 @@ class PictureCheckMemory {
     /// program runs on either way.
     static bool save(std::string& error);
 
-    /// The remembered size and kind of the file at `path` with `status`, when it was found sound.
+    /// The remembered size and kind of the file at `path` with `status`, when it was found sound, and
+    /// whether its pixels were decoded whole (`info.decodedBefore`).
     static bool recall(const std::string& path, const struct stat& status, PictureFileInfo& info,
                        PictureFormat& format);
     /// Notes that the file at `path` with `status` was found sound.
     static void remember(const std::string& path, const struct stat& status, const PictureFileInfo& info,
                          PictureFormat format);
+    /// Notes that the pixels of the file at `path` with `status`, found sound before, were decoded whole
+    /// with every checksum checked.
+    static void rememberDecoded(const std::string& path, const struct stat& status);
 };
 
 }  // namespace engine

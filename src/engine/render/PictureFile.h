@@ -10,6 +10,8 @@ namespace engine {
 struct PictureFileInfo {
     int width = 0;   ///< pixels
     int height = 0;  ///< pixels
+    /// The very same file was decoded whole, checksums and all, in an earlier run (see PictureCheckMemory).
+    bool decodedBefore = false;
 };
 
 /// The kind of picture file, from its first bytes.

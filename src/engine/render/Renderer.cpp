@@ -538,6 +538,8 @@ void Renderer::clear(const Color4B& color) {
         if (framesDrawn_++ == 0) {
             prepareKeptTextures();
             Texture2D::prepareAll(*this);
+        } else {
+            Texture2D::takeBackgroundDecodes(*this);
         }
         impl_->frame = framesDrawn_;
         // Now and then, what has not been used for a while goes: copies first, then their textures.

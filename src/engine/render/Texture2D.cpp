@@ -1,16 +1,21 @@
 #include "engine/render/Texture2D.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/render/ImageLibrary.h"
+#include "engine/render/PictureCheckMemory.h"
 #include "engine/render/PictureFile.h"
+#include "engine/render/PngDecoder.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 
@@ -43,8 +48,9 @@ bool allOpaque(const SDL_Surface* rgba) {
     return true;
 }
 
-// A picture file's pixels as RGBA32, and whether all are opaque; null when it cannot be decoded.
-SDL_Surface* decodeRGBA(const std::string& path, bool& opaque) {
+// A picture file's pixels as RGBA32 through the picture library, and whether all are opaque; null when it
+// cannot be decoded.
+SDL_Surface* decodeWithLibrary(const std::string& path, bool& opaque) {
     std::string error;
     const ImageLibrary* images = ImageLibrary::load(error);
     if (!images) {
@@ -58,7 +64,100 @@ SDL_Surface* decodeRGBA(const std::string& path, bool& opaque) {
     if (rgba) opaque = allOpaque(rgba);
     return rgba;
 }
+
+// A picture file's pixels as RGBA32, and whether all are opaque; null when it cannot be decoded (or
+// `cancelled` when `cancel` was raised meanwhile). The PNG files of the game go straight through libpng,
+// without checksums when `trusted`; a file decoded whole with every check is remembered as such.
+SDL_Surface* decodeRGBA(const std::string& path, bool trusted, const std::atomic<bool>* cancel, bool& opaque,
+                        bool& cancelled) {
+    cancelled = false;
+    SDL_Surface* rgba = nullptr;
+    struct stat status {};
+    std::string problem;
+    switch (decodePngFile(path, trusted, cancel, rgba, opaque, status, problem)) {
+        case PngDecodeResult::DECODED:
+            if (!trusted) PictureCheckMemory::rememberDecoded(path, status);
+            return rgba;
+        case PngDecodeResult::FAILED:
+            SDL_SetError("%s", problem.c_str());
+            return nullptr;
+        case PngDecodeResult::CANCELLED:
+            cancelled = true;
+            return nullptr;
+        case PngDecodeResult::UNSUPPORTED:
+            break;
+    }
+    // Its identity before it is read: a file replaced meanwhile is not the one remembered as decoded.
+    const bool known = ::stat(path.c_str(), &status) == 0;
+    rgba = decodeWithLibrary(path, opaque);
+    if (rgba && known && !trusted) PictureCheckMemory::rememberDecoded(path, status);
+    return rgba;
+}
+
 }  // namespace
+
+// The pictures waiting to be decoded in the background and the threads decoding them. A thread ends when
+// none is left. Every field here, and the decoding fields of each texture, are guarded by `mutex`.
+struct Texture2D::Background {
+    enum State { NONE, WAITING, RUNNING, DONE };
+    std::mutex mutex;
+    std::condition_variable changed;  // a picture's decode finished or was cancelled
+    std::vector<Texture2D*> queue;    // taken from the back
+    std::vector<std::thread> threads;
+    int active = 0;                // threads still taking pictures
+    bool started = false;          // pictures were ever handed to it (main thread only)
+    std::atomic<int> finished{0};  // decodes finished and not yet taken by the main thread
+    ~Background() { stop(); }
+
+    /// Each thread's work: the next picture in the queue until none is left.
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!queue.empty()) {
+            Texture2D* texture = queue.back();
+            queue.pop_back();
+            texture->decodeState_ = RUNNING;
+            lock.unlock();
+            bool opaque = false, cancelled = false;
+            SDL_Surface* rgba = decodeRGBA(texture->path_, texture->decodedBefore_, &texture->cancelDecode_,
+                                           opaque, cancelled);
+            lock.lock();
+            if (cancelled) {
+                texture->decodeState_ = NONE;  // decoded when needed, if ever
+            } else {
+                texture->decodedSurface_ = rgba;
+                texture->decodedOpaque_ = opaque;
+                texture->decodeState_ = DONE;
+                finished.fetch_add(1, std::memory_order_relaxed);
+            }
+            changed.notify_all();
+        }
+        --active;
+        lock.unlock();
+        // A decoder that failed left SDL's error text in this thread's storage, which SDL frees only for
+        // threads it made itself.
+        SDL_TLSCleanup();
+    }
+
+    /// Takes every waiting picture out of the queue, cancels those being decoded and joins the threads.
+    void stop() {
+        std::vector<std::thread> ending;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (Texture2D* texture : queue) texture->decodeState_ = NONE;
+            queue.clear();
+            for (Texture2D* texture : liveTextures())
+                if (texture->decodeState_ == RUNNING) texture->cancelDecode_ = true;
+            ending.swap(threads);
+        }
+        for (std::thread& thread : ending) thread.join();
+        for (Texture2D* texture : liveTextures()) texture->cancelDecode_ = false;
+    }
+};
+
+Texture2D::Background& Texture2D::background() {
+    static Background b;
+    return b;
+}
 
 void Texture2D::setScaledCopiesEnabled(bool enabled) {
     scaledCopiesEnabled = enabled;
@@ -114,6 +213,7 @@ Texture2D* Texture2D::createWithImageFileDeferred(const std::string& path, std::
     }
     Texture2D* texture = new Texture2D();
     texture->deferred_ = true;
+    texture->decodedBefore_ = info.decodedBefore;
     texture->width_ = info.width;
     texture->height_ = info.height;
     texture->path_ = path;
@@ -124,9 +224,13 @@ Texture2D* Texture2D::createWithImageFileDeferred(const std::string& path, std::
 
 bool Texture2D::ensurePixels() const {
     if (!deferred_) return surface_ != nullptr || pixelsOnTexture_;
-    deferred_ = false;
     bool opaque = false;
-    SDL_Surface* rgba = decodeRGBA(path_, opaque);
+    SDL_Surface* rgba = nullptr;
+    if (!takeDecoded(rgba, opaque)) {
+        bool cancelled = false;
+        rgba = decodeRGBA(path_, decodedBefore_, nullptr, opaque, cancelled);
+    }
+    deferred_ = false;
     // The header gave the size the picture has been laid out with; pixels of another size are not it.
     if (rgba && (rgba->w != width_ || rgba->h != height_)) {
         SDL_FreeSurface(rgba);
@@ -137,10 +241,68 @@ bool Texture2D::ensurePixels() const {
     return surface_ != nullptr;
 }
 
+bool Texture2D::takeDecoded(SDL_Surface*& rgba, bool& opaque) const {
+    Background& b = background();
+    std::unique_lock<std::mutex> lock(b.mutex);
+    switch (decodeState_) {
+        case Background::NONE:
+            return false;
+        case Background::WAITING:
+            // Not started: decoded here and now, by the thread that needs it.
+            b.queue.erase(std::find(b.queue.begin(), b.queue.end(), this));
+            decodeState_ = Background::NONE;
+            return false;
+        case Background::RUNNING:
+            b.changed.wait(lock, [this] { return decodeState_ != Background::RUNNING; });
+            if (decodeState_ != Background::DONE) return false;
+            break;
+        case Background::DONE:
+            break;
+    }
+    rgba = decodedSurface_;
+    opaque = decodedOpaque_;
+    decodedSurface_ = nullptr;
+    decodeState_ = Background::NONE;
+    b.finished.fetch_sub(1, std::memory_order_relaxed);
+    return true;
+}
+
+void Texture2D::forgetDecode() {
+    Background& b = background();
+    std::unique_lock<std::mutex> lock(b.mutex);
+    if (decodeState_ == Background::WAITING) b.queue.erase(std::find(b.queue.begin(), b.queue.end(), this));
+    if (decodeState_ == Background::RUNNING) {
+        cancelDecode_ = true;
+        b.changed.wait(lock, [this] { return decodeState_ != Background::RUNNING; });
+        cancelDecode_ = false;
+    }
+    if (decodeState_ == Background::DONE) b.finished.fetch_sub(1, std::memory_order_relaxed);
+    if (decodedSurface_) SDL_FreeSurface(decodedSurface_);
+    decodedSurface_ = nullptr;
+    decodeState_ = Background::NONE;
+}
+
+namespace {
+int decodingThreads(int threads) {
+    return threads > 0 ? threads : int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+}
+}  // namespace
+
 std::vector<std::string> Texture2D::decodeDeferred(int threads) {
+    return decodeNow(threads, false);
+}
+
+std::vector<std::string> Texture2D::decodeUnproven(int threads) {
+    std::vector<std::string> failed = decodeNow(threads, true);
+    // The main thread goes on building the game meanwhile: one core fewer.
+    startBackgroundDecoding(std::max(1, decodingThreads(threads) - 1));
+    return failed;
+}
+
+std::vector<std::string> Texture2D::decodeNow(int threads, bool unprovenOnly) {
     std::vector<Texture2D*> pending;
     for (Texture2D* texture : liveTextures())
-        if (texture->deferred_) pending.push_back(texture);
+        if (texture->deferred_ && !(unprovenOnly && texture->decodedBefore_)) pending.push_back(texture);
     std::vector<std::string> failed;
     if (pending.empty()) return failed;
     // The largest first, so that no thread starts a large picture when the others are nearly done (the
@@ -152,8 +314,7 @@ std::vector<std::string> Texture2D::decodeDeferred(int threads) {
     // The library is loaded and its decoders set up once here, so that the threads below only use them.
     std::string error;
     ImageLibrary::load(error);
-    if (threads <= 0) threads = int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
-    threads = std::min(threads, int(pending.size()));
+    threads = std::min(decodingThreads(threads), int(pending.size()));
     // Each picture is decoded by exactly one thread; nothing else touches them until all are joined.
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -172,6 +333,51 @@ std::vector<std::string> Texture2D::decodeDeferred(int threads) {
     for (Texture2D* texture : pending)
         if (!texture->surface_) failed.push_back(texture->path_);
     return failed;
+}
+
+void Texture2D::startBackgroundDecoding(int threads) {
+    Background& b = background();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    std::vector<Texture2D*> pending;
+    for (Texture2D* texture : liveTextures())
+        if (texture->deferred_ && texture->decodeState_ == Background::NONE) pending.push_back(texture);
+    if (pending.empty()) return;
+    // Taken from the back: the largest first.
+    std::sort(pending.begin(), pending.end(), [](const Texture2D* a, const Texture2D* b) {
+        const long areaA = long(a->width_) * a->height_, areaB = long(b->width_) * b->height_;
+        return areaA != areaB ? areaA < areaB : a->path_ > b->path_;
+    });
+    for (Texture2D* texture : pending) texture->decodeState_ = Background::WAITING;
+    b.queue.insert(b.queue.begin(), pending.begin(), pending.end());
+    b.started = true;
+    for (int i = b.active; i < std::min(threads, int(b.queue.size())); ++i) {
+        ++b.active;
+        b.threads.emplace_back([&b] { b.work(); });
+    }
+}
+
+void Texture2D::stopDecoding() {
+    background().stop();
+}
+
+void Texture2D::takeBackgroundDecodes(Renderer& renderer) {
+    Background& b = background();
+    if (b.finished.load(std::memory_order_relaxed) == 0) return;
+    std::vector<Texture2D*> done;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        for (Texture2D* texture : liveTextures())
+            if (texture->decodeState_ == Background::DONE) done.push_back(texture);
+    }
+    // About a millisecond or two of a frame's time: at least one picture, then up to half a million
+    // pixels.
+    constexpr long PIXELS_PER_FRAME = 512L * 1024L;
+    long pixels = 0;
+    for (Texture2D* texture : done) {
+        if (pixels > 0 && pixels + long(texture->width_) * texture->height_ > PIXELS_PER_FRAME) continue;
+        pixels += long(texture->width_) * texture->height_;
+        texture->getSDLTexture(renderer);
+    }
 }
 
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height) {
@@ -276,6 +482,7 @@ bool Texture2D::writePNG(const std::string& path, const uint8_t* rgba, int width
 }
 
 Texture2D::~Texture2D() {
+    forgetDecode();
     liveTextures().erase(this);
     dropCopies();
     if (texture_) SDL_DestroyTexture(texture_);
@@ -351,7 +558,26 @@ SDL_Texture* Texture2D::getSDLTexture(Renderer& renderer) {
     // renderer's texture can be locked to read its pixels (streaming), so the picture's own copy goes.
     const uint32_t format = renderer.getPixelFormat();
     const bool holdsPixels = renderer.isSoftware() && format == SDL_PIXELFORMAT_ARGB8888;
-    SDL_Surface* native = SDL_ConvertSurfaceFormat(surface_, format, 0);
+    if (holdsPixels) {
+        // Converted straight into the texture's own pixels.
+        texture_ = SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (texture_ && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+            const bool converted =
+                SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, surface_->pixels, surface_->pitch,
+                                  format, pixels, pitch) == 0;
+            SDL_UnlockTexture(texture_);
+            if (!converted) {
+                SDL_DestroyTexture(texture_);
+                texture_ = nullptr;
+            }
+        } else if (texture_) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+        }
+    }
+    SDL_Surface* native = texture_ ? nullptr : SDL_ConvertSurfaceFormat(surface_, format, 0);
     if (native) {
         texture_ = SDL_CreateTexture(sdl, format,
                                      holdsPixels ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
@@ -542,7 +768,9 @@ void Texture2D::prepareAll(Renderer& renderer) {
     // Room for a screenful, so that mirroring a picture in a drawn frame only writes into it.
     const Size size = renderer.getSize();
     passingPixels().reserve(size_t(std::max(0.0f, size.width)) * size_t(std::max(0.0f, size.height)));
-    decodeDeferred();
+    // Pictures handed to the background decoding are put on the renderer a few a frame as they are done
+    // (or when first drawn, whichever comes first), not waited for here; the others are decoded now.
+    if (!background().started) decodeDeferred();
     for (Texture2D* texture : liveTextures())
         if (texture->surface_ && !texture->streaming_) texture->getSDLTexture(renderer);
 }

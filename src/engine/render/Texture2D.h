@@ -7,6 +7,7 @@
 // opened with its size alone, its pixels decoded only once something needs them (a program that never
 // draws decodes none). A picture drawn again and
 // again at one scaled size keeps a copy scaled to that size, so that drawing it is a plain copy.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,19 @@ class Texture2D : public Ref {
     /// threads at once (0: as many as the machine has cores, at most 8). Returns the paths of those that
     /// could not be decoded (they then draw nothing).
     static std::vector<std::string> decodeDeferred(int threads = 0);
+    /// Decodes now, as decodeDeferred, only the pictures opened deferred whose file no earlier run decoded
+    /// whole (so that a damaged one is refused before the game starts), and hands the others to background
+    /// threads, the largest first. A picture needed before its turn comes is decoded by the thread that
+    /// needs it, one being decoded is waited for: no picture is ever drawn without its pixels. Returns the
+    /// paths of those decoded now that could not be.
+    static std::vector<std::string> decodeUnproven(int threads = 0);
+    /// Stops the background decoding: pictures not started are left to be decoded when needed, those
+    /// being decoded are given up, and its threads are joined (before the pictures go, at the latest when
+    /// the program ends).
+    static void stopDecoding();
+    /// Puts on `renderer` the pictures whose background decoding has finished since last asked (each
+    /// drawn frame asks first), so that drawing them later makes nothing.
+    static void takeBackgroundDecodes(Renderer& renderer);
     /// Whether the picture's pixels are in memory (false for one opened deferred and not yet needed).
     bool hasPixels() const { return surface_ != nullptr || pixelsOnTexture_; }
     /// Whether its pixels are held by its renderer's texture alone (no copy of them in memory).
@@ -108,8 +122,18 @@ class Texture2D : public Ref {
   private:
     Texture2D() = default;
     void dropCopies();
-    /// Decodes a deferred picture's pixels now; false when it has none.
+    struct Background;
+    static Background& background();
+    static std::vector<std::string> decodeNow(int threads, bool unprovenOnly);
+    static void startBackgroundDecoding(int threads);
+    /// Decodes a deferred picture's pixels now (or takes them from its background decoding, waiting for
+    /// it when it has started); false when it has none.
     bool ensurePixels() const;
+    /// The pixels its background decoding made (null: it could not decode them), waited for while it
+    /// runs; false when it has none to give (never queued, not started, or given up).
+    bool takeDecoded(SDL_Surface*& rgba, bool& opaque) const;
+    /// Takes it out of the background decoding, giving up a decode that runs.
+    void forgetDecode();
     /// Puts the pixels held by the renderer's texture alone back in memory (before that texture goes).
     void takePixelsBack();
     /// Rows of the picture's pixels as they are held: RGBA bytes in memory, or ARGB words on the
@@ -131,7 +155,13 @@ class Texture2D : public Ref {
     };
     mutable SDL_Surface* surface_ = nullptr;  // owned, RGBA32
     mutable bool deferred_ = false;           // opened from a file whose pixels are not decoded yet
-    SDL_Texture* texture_ = nullptr;          // owned
+    bool decodedBefore_ = false;              // an earlier run decoded the very same file whole
+    // Its background decoding, guarded by the background's lock.
+    mutable int decodeState_ = 0;
+    mutable SDL_Surface* decodedSurface_ = nullptr;
+    mutable bool decodedOpaque_ = false;
+    std::atomic<bool> cancelDecode_{false};
+    SDL_Texture* texture_ = nullptr;  // owned
     SDL_Renderer* textureRenderer_ = nullptr;
     ScaledCopy copies_[8] = {};  // texture null when unused
     ScaledCopy misses_[8] = {};  // the last sizes asked for that had no copy
