@@ -21,12 +21,14 @@ if [ "${CI:-}" = "true" ]; then
   # The thread sanitizer watches the one piece of the core that runs on several threads, the command queue
   # (also drained by a connected match while another thread fills it), the computer opponent's thinking
   # thread, the peer link's network thread, and online play (the search off the frame loop, the lobby, the
-  # sealed link on the client library's threads) against a nats-server each test starts.
+  # sealed link on the client library's threads) against a nats-server each test starts, and the pictures
+  # decoded in the background while the game draws.
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_app bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_cpu bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_net bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_connected bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
   BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_online bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
-  (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -R 'SyncQueue|MessageHandler|NativeMessage|ComputerPlayerTest|PlannerTest|PeerLink|CommandBurst|LobbyTest|OnlineLinkTest|OnlineClusterTest|OnlineSearchTest|^Seal\.|ServerList|ServerConnection|GuardedServerTest|CredentialsTest') || status=1
+  BUILD_DIR=build-tsan BUILD_TARGET=flick_tests_engine bash scripts/build.sh -DFLICK_SANITIZE_THREAD=ON -DFLICK_BUILD_BENCH=OFF "${sanitized[@]}"
+  (cd build-tsan && ctest --output-on-failure -j "$(nproc)" -R 'SyncQueue|MessageHandler|NativeMessage|ComputerPlayerTest|PlannerTest|PeerLink|CommandBurst|LobbyTest|OnlineLinkTest|OnlineClusterTest|OnlineSearchTest|^Seal\.|ServerList|ServerConnection|GuardedServerTest|CredentialsTest|PictureDecodingTest') || status=1
 fi
 exit $status

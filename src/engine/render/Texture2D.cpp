@@ -105,7 +105,7 @@ struct Texture2D::Background {
     std::vector<Texture2D*> queue;    // taken from the back
     std::vector<std::thread> threads;
     int active = 0;                // threads still taking pictures
-    bool started = false;          // pictures were ever handed to it (main thread only)
+    bool started = false;          // pictures were handed to it since it last stopped
     std::atomic<int> finished{0};  // decodes finished and not yet taken by the main thread
     ~Background() { stop(); }
 
@@ -148,6 +148,7 @@ struct Texture2D::Background {
             for (Texture2D* texture : liveTextures())
                 if (texture->decodeState_ == RUNNING) texture->cancelDecode_ = true;
             ending.swap(threads);
+            started = false;
         }
         for (std::thread& thread : ending) thread.join();
         for (Texture2D* texture : liveTextures()) texture->cancelDecode_ = false;
@@ -155,6 +156,9 @@ struct Texture2D::Background {
 };
 
 Texture2D::Background& Texture2D::background() {
+    // The set of textures first, so that it is still there when the background stops at the program's
+    // end (statics go in the reverse order they were made).
+    liveTextures();
     static Background b;
     return b;
 }
