@@ -1,6 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include <SDL.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -287,8 +288,14 @@ void Texture2D::forgetDecode() {
 }
 
 namespace {
+// The cores this program may run on (fewer than the machine's when it is pinned to some), at most 8.
 int decodingThreads(int threads) {
-    return threads > 0 ? threads : int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    if (threads > 0) return threads;
+    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = unsigned(CPU_COUNT(&allowed));
+    return int(std::min(8u, std::max(1u, cores)));
 }
 }  // namespace
 
