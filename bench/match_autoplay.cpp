@@ -4,7 +4,8 @@
 // - BM_UndrawnMatch: a match of the default length with --no-draw;
 // - BM_StartUp: the program starting and running one undrawn frame (checking the assets' files, decoding
 //   no picture), so that the undrawn match's figure can also be given without it;
-// - BM_StartUpDrawn: the same with the frame drawn (every picture decoded, on every core);
+// - BM_StartUpDrawn: the same with the frame drawn (pictures no earlier run decoded are decoded before it,
+//   on every core, the others in the background; its one frame is the empty scene the program starts with);
 // - BM_ProgramLoad: the program loading its shared libraries and printing its version, nothing more.
 // Each repetition plays the same seed, so the medians compare like with like.
 #include <benchmark/benchmark.h>
@@ -110,8 +111,9 @@ int main(int argc, char** argv) {
             "median; " + std::to_string(int(play)) + " s of play, the whole program with its start-up");
         printFigure("start-up, not drawn (asset files checked, no picture decoded, one frame)", startUp / 1e6,
                     "ms", "median; goal 20 ms");
-        printFigure("start-up, drawn (every picture decoded, one frame drawn)",
-                    m("BM_StartUpDrawn", "") / 1e6, "ms", "median; goal 45 ms");
+        printFigure(
+            "start-up, drawn (pictures known from earlier runs decoded in the background, one frame drawn)",
+            m("BM_StartUpDrawn", "") / 1e6, "ms", "median; goal 45 ms");
         printFigure("program load (shared libraries, --version)", m("BM_ProgramLoad", "") / 1e6, "ms",
                     "median; part of both start-ups");
         printFigure("autoplayed headless match, not drawn, without start-up",

@@ -5,7 +5,7 @@
 // read from it (and put back in memory before that renderer goes). Created from an image file (PNG or JPG)
 // or from pixels; sizes are in pixels, and one pixel is drawn as one point. A picture file can be
 // opened with its size alone, its pixels decoded only once something needs them (a program that never
-// draws decodes none). A picture drawn again and
+// draws decodes none), and decoded on background threads while the game runs. A picture drawn again and
 // again at one scaled size keeps a copy scaled to that size, so that drawing it is a plain copy.
 #include <atomic>
 #include <cstdint>
@@ -34,8 +34,8 @@ class Texture2D : public Ref {
     /// Other files are decoded at once. Null, autoreleased, with `problem` saying why, on failure.
     static Texture2D* createWithImageFileDeferred(const std::string& path, std::string* problem = nullptr);
     /// Decodes the pixels of every picture opened deferred and not decoded yet, on up to `threads`
-    /// threads at once (0: as many as the machine has cores, at most 8). Returns the paths of those that
-    /// could not be decoded (they then draw nothing).
+    /// threads at once (0: as many as the cores the program may run on, at most 8). Returns the paths of
+    /// those that could not be decoded (they then draw nothing).
     static std::vector<std::string> decodeDeferred(int threads = 0);
     /// Decodes now, as decodeDeferred, only the pictures opened deferred whose file no earlier run decoded
     /// whole (so that a damaged one is refused before the game starts), and hands the others to background
@@ -47,8 +47,9 @@ class Texture2D : public Ref {
     /// being decoded are given up, and its threads are joined (before the pictures go, at the latest when
     /// the program ends).
     static void stopDecoding();
-    /// Puts on `renderer` the pictures whose background decoding has finished since last asked (each
-    /// drawn frame asks first), so that drawing them later makes nothing.
+    /// Puts on `renderer` some of the pictures whose background decoding has finished (about half a
+    /// million pixels' worth; each drawn frame but the first asks), so that drawing them later makes
+    /// nothing.
     static void takeBackgroundDecodes(Renderer& renderer);
     /// Whether the picture's pixels are in memory (false for one opened deferred and not yet needed).
     bool hasPixels() const { return surface_ != nullptr || pixelsOnTexture_; }
