@@ -3,6 +3,7 @@
 // and drawn as if decoded at once; a file damaged since is refused before the game as any other; a
 // picture may go while it is being decoded.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -291,4 +292,38 @@ TEST_F(PictureDecodingTest, PicturesCanGoWhileTheBackgroundDecodesThem) {
     // A picture opened afterwards decodes as ever.
     ASSERT_EQ(pictureLoadProblem(paths[3]), "");
     expectSameAsLibrary(cache().getTextureForKey(paths[3]), paths[3]);
+}
+
+// A memory that vouches for a file its checks would refuse (written by hand, or a file changed without
+// its times telling): the file is not checked before the game, and the picture is drawn as nothing.
+TEST_F(PictureDecodingTest, APictureRememberedWronglyAsDecodedIsDrawnAsNothing) {
+    const std::string memory = tempDir() + "/memory";
+    std::vector<unsigned char> bytes = pngFile(30, 20, 6, 8);
+    bytes[8 + 25 + 8] = 0x00;  // the zlib stream's header in the IDAT chunk (its checksum now wrong too)
+    const std::string path = write("vouched.png", bytes);
+    struct stat now {};
+    ASSERT_EQ(::stat(path.c_str(), &now), 0);
+    auto ns = [](const struct timespec& t) {
+        return std::to_string(int64_t(t.tv_sec) * 1000000000 + t.tv_nsec);
+    };
+    std::ofstream(memory) << "flick checked pictures 2 flick test\n"
+                          << uint64_t(now.st_dev) << " " << uint64_t(now.st_ino) << " "
+                          << uint64_t(now.st_size) << " " << ns(now.st_mtim) << " " << ns(now.st_ctim)
+                          << " 30 20 0 1 " << path << "\n";
+    PictureCheckMemory::use(memory, "flick test\n");
+    ASSERT_EQ(pictureLoadProblem(path), "") << "the memory is trusted";
+    ASSERT_EQ(picturesDecodeProblem(), "") << "and the picture left to the background";
+    Texture2D* texture = cache().getTextureForKey(path);
+    ASSERT_NE(texture, nullptr);
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setScale(4);
+    sprite->setPosition(Vec2(640, 360));
+    scene->addChild(sprite);
+    runScene(scene);
+    step(2);
+    EXPECT_FALSE(texture->hasPixels());
+    EXPECT_EQ(texture->getContentSize(), Size(30, 20)) << "laid out at the size its header gives";
+    EXPECT_EQ(pixel(640, 360), pixel(100, 100)) << "nothing drawn where it stands";
 }

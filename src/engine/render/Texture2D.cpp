@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/render/ImageLibrary.h"
 #include "engine/render/PictureCheckMemory.h"
 #include "engine/render/PictureFile.h"
@@ -241,6 +242,10 @@ bool Texture2D::ensurePixels() const {
         SDL_FreeSurface(rgba);
         rgba = nullptr;
     }
+    // Remembered as decoded, it was not checked again before the game: say why it draws nothing.
+    if (!rgba && decodedBefore_)
+        logLine(LogPriority::WARN, "picture",
+                path_ + " no longer decodes as it did in an earlier run; it is drawn as nothing");
     surface_ = rgba;
     opaque_ = opaque;
     return surface_ != nullptr;
