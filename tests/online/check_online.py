@@ -326,12 +326,14 @@ def check_failures(flick):
     if status != 3 or "server is full" not in err or password in err:
         fail("full server: exit %s, '%s'" % (status, err))
     # The credentials file the settings name: one that is not there, or is no credentials file, is named.
+    # On a server of its own: the full one may still count the holder's connection for a moment.
+    credentials_server = Server("credentials", 'authorization { users: [ { user: "flick", password: "%s" } ] }\n' % password)
     for name, contents in (("nocreds", None), ("badcreds", "-----BEGIN NATS USER JWT-----\nnone\n")):
         path = os.path.join(WORKDIR, name + ".creds")
         if contents is not None:
             with open(path, "w") as f:
                 f.write(contents)
-        p, _ = start(flick, name, ["--online", guarded.url()], settings={"online": {"credentials": path}})
+        p, _ = start(flick, name, ["--online", credentials_server.url()], settings={"online": {"credentials": path}})
         status = wait(p, 10, name)
         if status != 3 or "the credentials file '%s' cannot be used" % path not in stderr_of(name):
             fail("%s: exit %s, '%s'" % (name, status, stderr_of(name)))
