@@ -1,14 +1,16 @@
 #pragma once
 // One rule state of an owner (the ball, a team or the match layer). States hold no decision data of their
-// own: they read and change their owner, and ask their machine to change state when a rule says so.
+// own: they read and change their owner, and ask their machine to change state when a rule says so. A
+// machine makes a new state object at every change: their memory comes from the small-object pool.
 #include <string_view>
 
+#include "engine/base/SmallObjectPool.h"
 #include "framework/Telegram.h"
 
 class Field;
 
 template <typename T>
-class State {
+class State : public engine::Pooled {
   public:
     /// `name` must outlive the state: states are named by string literals.
     State(Field* field, std::string_view name) : name(name), field(field) {}

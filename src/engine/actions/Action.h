@@ -1,13 +1,16 @@
 #pragma once
 // Something a node does over time, run by the ActionManager once per frame after the scheduler. An action
 // is started on one target with startWithTarget(), advanced with step(dt) until isDone(), then stopped.
+// Actions are made by the dozen for a banner or an animation and dropped when done: their memory comes
+// from the small-object pool.
 #include "engine/base/Ref.h"
+#include "engine/base/SmallObjectPool.h"
 
 namespace engine {
 
 class Node;
 
-class Action : public Ref {
+class Action : public Ref, public Pooled {
   public:
     static constexpr int INVALID_TAG = -1;
 

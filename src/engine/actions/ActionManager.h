@@ -2,8 +2,11 @@
 // Runs the actions of all nodes once a frame (after the scheduler). It retains each running action until
 // it is done or removed; adding and removing actions (of any node) from inside an action is safe.
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/base/SmallObjectPool.h"
 
 namespace engine {
 
@@ -45,7 +48,11 @@ class ActionManager {
     void sweep();
 
     std::vector<Entry> entries_;
-    std::unordered_map<const Node*, bool> paused_;
+    // Its entries come from the pool: a node's entry is made when its first action starts and dropped
+    // with its actions, a banner's labels each time.
+    std::unordered_map<const Node*, bool, std::hash<const Node*>, std::equal_to<const Node*>,
+                       PoolAllocator<std::pair<const Node* const, bool>>>
+        paused_;
     bool updating_ = false;
 };
 

@@ -6,10 +6,13 @@ namespace {
 constexpr double END_EPSILON = 1e-6;
 }
 
-Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
+Sequence* Sequence::createWithList(FiniteTimeAction* const* actions, size_t count) {
     Sequence* sequence = new Sequence();
+    sequence->actions_.reserve(count);
+    sequence->ends_.reserve(count);
     double total = 0.0;
-    for (FiniteTimeAction* action : actions) {
+    for (size_t i = 0; i < count; ++i) {
+        FiniteTimeAction* action = actions[i];
         if (!action) continue;
         action->retain();
         sequence->actions_.push_back(action);
@@ -26,9 +29,10 @@ Sequence::~Sequence() {
 }
 
 Sequence* Sequence::clone() const {
-    std::vector<FiniteTimeAction*> copies;
+    std::vector<FiniteTimeAction*, PoolAllocator<FiniteTimeAction*>> copies;
+    copies.reserve(actions_.size());
     for (FiniteTimeAction* action : actions_) copies.push_back(action->clone());
-    return createWithVector(copies);
+    return createWithList(copies.data(), copies.size());
 }
 
 void Sequence::startWithTarget(Node* target) {

@@ -8,10 +8,12 @@ namespace {
 constexpr double END_EPSILON = 1e-6;
 }
 
-Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
+Spawn* Spawn::createWithList(FiniteTimeAction* const* actions, size_t count) {
     Spawn* spawn = new Spawn();
+    spawn->actions_.reserve(count);
     float longest = 0.0f;
-    for (FiniteTimeAction* action : actions) {
+    for (size_t i = 0; i < count; ++i) {
+        FiniteTimeAction* action = actions[i];
         if (!action) continue;
         action->retain();
         spawn->actions_.push_back(action);
@@ -27,9 +29,10 @@ Spawn::~Spawn() {
 }
 
 Spawn* Spawn::clone() const {
-    std::vector<FiniteTimeAction*> copies;
+    std::vector<FiniteTimeAction*, PoolAllocator<FiniteTimeAction*>> copies;
+    copies.reserve(actions_.size());
     for (FiniteTimeAction* action : actions_) copies.push_back(action->clone());
-    return createWithVector(copies);
+    return createWithList(copies.data(), copies.size());
 }
 
 void Spawn::startWithTarget(Node* target) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/SmallObjectPool.h"
+
 namespace engine {
 
 namespace {
@@ -9,7 +11,8 @@ namespace {
 constexpr double TIME_EPSILON = 1e-6;
 }  // namespace
 
-struct Scheduler::Timer {
+// Made for every callback scheduled (a state's one-shot timer among them): from the small-object pool.
+struct Scheduler::Timer : Pooled {
     void* target;
     std::string key;
     Callback callback;
