@@ -28,6 +28,12 @@ void AutoreleasePool::clear() {
     releasing_.swap(objects_);
     for (Ref* object : releasing_) object->release();
     releasing_.clear();
+    // The larger buffer collects the next frame's objects (it holds the few autoreleased just now):
+    // otherwise the two would take turns and every other frame could have only the smaller one.
+    if (releasing_.capacity() > objects_.capacity()) {
+        releasing_.assign(objects_.begin(), objects_.end());
+        releasing_.swap(objects_);
+    }
     clearing_ = false;
 }
 

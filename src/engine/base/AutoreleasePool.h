@@ -22,8 +22,9 @@ class AutoreleasePool {
 
   private:
     std::vector<Ref*> objects_;
-    // The objects being released by clear(); the two vectors trade buffers, so that neither gives up
-    // its room and a frame that autoreleases no more objects than an earlier one allocates nothing.
+    // The objects being released by clear(); the two vectors trade buffers and objects_ is left with
+    // the larger, so that neither gives up its room and a frame that autoreleases no more objects than
+    // an earlier one allocates nothing.
     std::vector<Ref*> releasing_;
     bool clearing_ = false;
 };

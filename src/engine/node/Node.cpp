@@ -270,10 +270,19 @@ void Node::reorderChild(Node* child, int localZOrder) {
 
 void Node::sortAllChildren() const {
     if (childrenSorted_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+    // Sorted in place by insertion, stable like std::stable_sort but without its scratch buffer (one
+    // heap allocation every time a child comes): the children are nearly in order, one or a few added
+    // or moved since the last sort.
+    auto before = [](const Node* a, const Node* b) {
         if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
         return a->orderOfArrival_ < b->orderOfArrival_;
-    });
+    };
+    for (size_t i = 1; i < children_.size(); ++i) {
+        Node* child = children_[i];
+        size_t j = i;
+        for (; j > 0 && before(child, children_[j - 1]); --j) children_[j] = children_[j - 1];
+        children_[j] = child;
+    }
     childrenSorted_ = true;
 }
 
