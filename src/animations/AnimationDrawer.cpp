@@ -1,6 +1,5 @@
 #include "animations/AnimationDrawer.h"
 
-#include <functional>
 #include <vector>
 
 #include "config/CurrentLanguage.h"
@@ -15,6 +14,7 @@
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/node/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -136,15 +136,15 @@ void animateLetters(std::array<engine::Sprite*, 10>& letters, const std::vector<
             yellow->stopAllActions();
             yellow->setScale(1.0f);
             yellow->setOpacity(0);
-            std::vector<engine::FiniteTimeAction*> blinks;
-            for (int i = 0; i < 4; ++i) {
-                blinks.push_back(engine::FadeIn::create(GOAL_STEP));
-                blinks.push_back(engine::FadeOut::create(GOAL_STEP));
+            std::array<engine::FiniteTimeAction*, 8> blinks;
+            for (size_t i = 0; i < blinks.size(); i += 2) {
+                blinks[i] = engine::FadeIn::create(GOAL_STEP);
+                blinks[i + 1] = engine::FadeOut::create(GOAL_STEP);
             }
-            yellow->runAction(
-                engine::Sequence::create(engine::DelayTime::create(1.0f),
-                                         engine::Spawn::create(engine::ScaleTo::create(GOAL_STEP, scale),
-                                                               engine::Sequence::createWithVector(blinks))));
+            yellow->runAction(engine::Sequence::create(
+                engine::DelayTime::create(1.0f),
+                engine::Spawn::create(engine::ScaleTo::create(GOAL_STEP, scale),
+                                      engine::Sequence::createWithList(blinks.data(), blinks.size()))));
         }
     }
 }
@@ -182,15 +182,40 @@ AnimationDrawer::~AnimationDrawer() {
 }
 
 void AnimationDrawer::removeShownWarning() {
-    for (engine::Label*& label : {std::ref(shownText), std::ref(shownShadow)}) {
+    for (engine::Label* label : {shownText, shownShadow}) {
         if (!label) continue;
-        if (label->getParent()) {
-            label->stopAllActions();
-            label->removeFromParent();
-        }
-        label->release();
-        label = nullptr;
+        label->stopAllActions();
+        if (label->getParent()) label->removeFromParent();
     }
+}
+
+engine::Label* AnimationDrawer::readyLabel(engine::Label*& kept, const std::string& text, float fontSize) {
+    // Shown again only when nothing but this drawer (and the frame's autorelease pool, for a label made
+    // in this frame) holds it: whoever else does keeps the label as it was.
+    if (kept &&
+        kept->getReferenceCount() != 1u + (engine::AutoreleasePool::getInstance().contains(kept) ? 1u : 0u)) {
+        kept->release();
+        kept = nullptr;
+    }
+    if (!kept) {
+        kept = engine::Label::createWithTTF(text, Resources::FONT_EDOSZ, fontSize, engine::Size::ZERO,
+                                            engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+        if (kept) kept->retain();
+        return kept;
+    }
+    engine::Label* label = kept;
+    // Its picture is made now, as a new label's is, rather than in the frame that first draws it.
+    label->treatAsNew();
+    label->setString(text);
+    if (label->getFontSize() != fontSize) label->setFontSize(fontSize);
+    label->setTextColor(engine::Color4B::WHITE);
+    if (label->getOutlineSize() != 0) label->disableOutline();
+    label->setScale(1.0f);
+    label->setRotation(0.0f);
+    label->setColor(engine::Color3B::WHITE);
+    label->setVisible(true);
+    label->setOpacity(255);
+    return label;
 }
 
 std::vector<std::string> AnimationDrawer::shownWarnings() const {
@@ -209,18 +234,10 @@ void AnimationDrawer::warningAnimation(const std::string& text) {
     const float fontSize = win.width * 100.0f / 1024.0f;
     const engine::Vec2 centre(win.width / 2, win.height / 2);
 
-    engine::Label* label =
-        engine::Label::createWithTTF(text, Resources::FONT_EDOSZ, fontSize, engine::Size::ZERO,
-                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
-    engine::Label* shadow =
-        engine::Label::createWithTTF(text, Resources::FONT_EDOSZ, fontSize, engine::Size::ZERO,
-                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
-    if (!label || !shadow) return;
     removeShownWarning();
-    label->retain();
-    shadow->retain();
-    shownText = label;
-    shownShadow = shadow;
+    engine::Label* label = readyLabel(shownText, text, fontSize);
+    engine::Label* shadow = readyLabel(shownShadow, text, fontSize);
+    if (!label || !shadow) return;
     label->setPosition(centre);
     label->setOpacity(0);
     layer->addChild(label, WARNING_TEXT_Z, WARNING_TAG);

@@ -29,7 +29,8 @@ class AnimationDrawer {
     void goalAnimationEn();
     void goalAnimationPt();
     /// Shows `text` centred with its shadow; the foul and own-goal texts shake, others fade and grow.
-    /// A warning still on screen gives way at once, so that two texts never cover each other.
+    /// A warning still on screen gives way at once, so that two texts never cover each other. The two
+    /// labels are kept and shown again, with their text and look set afresh, for the next warning.
     void warningAnimation(const std::string& text);
     /// The texts of the warnings on the layer now (not their shadows), in the layer's order.
     std::vector<std::string> shownWarnings() const;
@@ -42,9 +43,13 @@ class AnimationDrawer {
     std::array<engine::Sprite*, 10> letters{};
 
   private:
-    /// Takes the warning still on screen (text and shadow) away.
+    /// Takes the warning still on screen (text and shadow) away; the labels stay kept.
     void removeShownWarning();
+    /// `kept` ready to show `text` at `fontSize` points in white without outline, at scale 1, as a new
+    /// label would be; a new label (kept instead) when there is none or another holds it too. Null when
+    /// the font cannot be opened.
+    static engine::Label* readyLabel(engine::Label*& kept, const std::string& text, float fontSize);
 
-    engine::Label* shownText = nullptr;    ///< retained: the last warning's text, until the next one
+    engine::Label* shownText = nullptr;    ///< retained: the last warning's text, shown again for the next
     engine::Label* shownShadow = nullptr;  ///< retained: its shadow
 };

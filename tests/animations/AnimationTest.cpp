@@ -327,6 +327,50 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WarningLifetimeTest,
                                            WarningCase{GlobalResources::TEXT_OWN_GOAL, 2.12f, -1.0f},
                                            WarningCase{GlobalResources::TEXT_HALF_TIME, 2.8f, 2.0f}));
 
+// The warning's labels are kept and shown again: each showing looks as a new label would, whatever
+// the one before it left (a dark red text, a rim, a grown scale, a shake), whether it had gone or not.
+TEST_F(AnimationTest, AWarningShownAgainOnTheKeptLabelsLooksAsNew) {
+    start();
+    AnimationDrawer& drawer = *layer->animationDrawer;
+    using R = GlobalResources::Resource;
+    struct Case {
+        R text;
+        int wait;  // frames before the next one
+        engine::Color4B color;
+        int outline;
+    };
+    const Case cases[] = {{R::TEXT_OWN_GOAL, 120, engine::Color4B(158, 0, 0, 255), 3},
+                          {R::TEXT_HALF_TIME, 45, engine::Color4B::WHITE, 0},  // still growing
+                          {R::TEXT_FOUL, 0, engine::Color4B::WHITE, 3},        // mid-shake
+                          {R::TEXT_SECOND_PERIOD, 120, engine::Color4B::WHITE, 0},
+                          {R::TEXT_FOUL, 0, engine::Color4B::WHITE, 3}};
+    engine::Label* kept = nullptr;
+    for (const Case& c : cases) {
+        drawer.warningAnimation(GlobalResources::getResource(c.text));
+        engine::Label* text = drawer.textLabel;
+        engine::Label* shadow = drawer.shadowLabel;
+        const std::string name = GlobalResources::getResource(c.text);
+        if (kept) {
+            EXPECT_EQ(text, kept) << name << ": the kept label is shown again";
+        }
+        kept = text;
+        EXPECT_EQ(warningTexts(), std::vector<std::string>{name});
+        EXPECT_EQ(text->getTextColor(), c.color) << name;
+        EXPECT_EQ(text->getOutlineSize(), c.outline) << name;
+        EXPECT_EQ(text->getScale(), 1.0f) << name;
+        EXPECT_EQ(text->getOpacity(), 0) << name;
+        EXPECT_EQ(text->getPosition(), engine::Vec2(640, 360)) << name;
+        EXPECT_EQ(text->getNumberOfRunningActions(), 1u) << name;
+        EXPECT_EQ(shadow->getTextColor(), engine::Color4B::BLACK) << name;
+        EXPECT_EQ(shadow->getOutlineSize(), 0) << name;
+        EXPECT_EQ(shadow->getScale(), 1.0f) << name;
+        EXPECT_EQ(shadow->getPosition(), engine::Vec2(645, 355)) << name;
+        step(12);
+        EXPECT_GT(text->getOpacity(), 0) << name << ": it fades in";
+        step(c.wait);
+    }
+}
+
 TEST_F(AnimationTest, OwnGoalWarningIsDarkRedWithABlackRimAndPeriodMessagesGrow) {
     start();
     AnimationDrawer& drawer = *layer->animationDrawer;

@@ -405,6 +405,69 @@ TEST_F(LabelTest, ATextChangeAllocatesNothingOnceItsGlyphsAreKnown) {
     EXPECT_TRUE(inked);
 }
 
+// A banner's label is kept and shown again with another text and look: it must draw exactly as a new
+// label with that text and look, and the frame that shows it again must not compose (or allocate) it.
+TEST_F(LabelTest, AKeptLabelShownAgainDrawsAsANewOneWithoutAllocating) {
+    const std::string font = asset("fonts/Impact.ttf");
+    Label* kept =
+        Label::createWithTTF("FOUL", font, 90.0f, Size::ZERO, TextHAlignment::CENTER, TextVAlignment::CENTER);
+    ASSERT_NE(kept, nullptr);
+    kept->retain();
+    kept->enableOutline(Color4B(255, 0, 0, 255), 3);
+    kept->setPosition(400, 300);
+    scene->addChild(kept);
+    step(3);
+    kept->removeFromParent();
+    step();
+
+    struct Look {
+        const char* text;
+        Color4B color;
+        int outline;
+    };
+    // Longer than the first (its buffers and picture must grow), then shorter, then the first again.
+    const Look looks[] = {{"OWN GOAL", Color4B(158, 0, 0, 255), 3},
+                          {"HALF TIME", Color4B::WHITE, 0},
+                          {"GO", Color4B::WHITE, 0},
+                          {"FOUL", Color4B::WHITE, 3}};
+    Renderer& renderer = *Director::getInstance()->getRenderer();
+    for (const Look& look : looks) {
+        kept->treatAsNew();
+        kept->setString(look.text);
+        kept->setTextColor(look.color);
+        if (look.outline > 0)
+            kept->enableOutline(Color4B(255, 0, 0, 255), look.outline);
+        else
+            kept->disableOutline();
+        scene->addChild(kept);
+        if (countingmalloc::available()) {
+            countingmalloc::allocations = 0;
+            countingmalloc::counting = true;
+            scene->visit(renderer, AffineTransform::IDENTITY);
+            countingmalloc::counting = false;
+            EXPECT_EQ(countingmalloc::allocations.load(), 0) << look.text << ": composed when shown";
+        }
+        kept->removeFromParent();
+
+        Label* fresh = Label::createWithTTF(look.text, font, 90.0f, Size::ZERO, TextHAlignment::CENTER,
+                                            TextVAlignment::CENTER);
+        fresh->setTextColor(look.color);
+        if (look.outline > 0) fresh->enableOutline(Color4B(255, 0, 0, 255), look.outline);
+        EXPECT_EQ(kept->getContentSize().width, fresh->getContentSize().width) << look.text;
+        const int w = int(fresh->getContentSize().width), h = int(fresh->getContentSize().height);
+        std::vector<Color4B> shownAgain, made;
+        drawnSideBySide(kept, fresh, 20, 40, w, h, shownAgain, made);
+        int differing = 0, inked = 0;
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (!(shownAgain[i] == made[i])) ++differing;
+            if (made[i].r > 100) ++inked;
+        }
+        EXPECT_EQ(differing, 0) << look.text;
+        EXPECT_GT(inked, 20) << look.text << ": the text is drawn";
+    }
+    kept->release();
+}
+
 TEST_F(LabelTest, AFadingLabelFadesAsOnePictureAndTakesTheNodesColour) {
     // Over black: where the letters are, a half-transparent label shows half of its text colour, not
     // the stroke beneath it; a grey node colour greys the whole picture.

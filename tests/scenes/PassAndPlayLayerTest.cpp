@@ -222,9 +222,8 @@ TEST_F(PassAndPlayLayerTest, OpposingPiecesTouchingWhileNobodyMovesAreIgnoredSil
     // Both sides wait (as they do around a goalkeeper's preparation).
     team1->getFSM()->SetInitialState(std::make_unique<TeamWaitingState>(layer->field.get()));
     ASSERT_TRUE(team2->getFSM()->IsInState<TeamWaitingState>());
-    step(60);  // the first-period banner is gone
+    step(60);
     engine::AudioEngine::getInstance()->clearPlayLog();
-    engine::Label* lastBanner = layer->animationDrawer->textLabel;
 
     layer->clearCollisions();
     layer->pushCollision({team1->pieces[0], team2->pieces[0]});
@@ -232,7 +231,9 @@ TEST_F(PassAndPlayLayerTest, OpposingPiecesTouchingWhileNobodyMovesAreIgnoredSil
 
     EXPECT_EQ(team1->faults + team2->faults, 0);
     EXPECT_EQ(playCount(Resources::SOUND_WHISTLE), 0) << "no whistle";
-    EXPECT_EQ(layer->animationDrawer->textLabel, lastBanner) << "no FOUL banner";
+    // The banner's labels are kept and shown again: the first period's may still show, a foul's not.
+    for (const std::string& shown : layer->animationDrawer->shownWarnings())
+        EXPECT_NE(shown, GlobalResources::getResource(GlobalResources::TEXT_FOUL)) << "no FOUL banner";
     EXPECT_FALSE(team2->pieces[0]->isKicker);
     EXPECT_TRUE(layer->foulCheckArmed);
     ASSERT_FALSE(layer->collisions.empty()) << "the pair stays at the head";

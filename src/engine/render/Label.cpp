@@ -132,6 +132,11 @@ Label::~Label() {
     if (picture_) picture_->release();
 }
 
+void Label::treatAsNew() {
+    drawn_ = false;
+    if (Director* director = Director::getInstanceIfExists()) madeInFrame_ = director->getTotalFrames();
+}
+
 void Label::setString(const std::string& text) {
     markContentChanged();
     if (text == text_) return;

@@ -62,6 +62,11 @@ class Label : public Node {
     const std::string& getShownString() const { return shownText_; }
     float getShownFontSize() const { return shownFontSize_; }
 
+    /// Counts the label as made in this frame: a label kept to be shown again (a banner) then has its
+    /// picture made as soon as its text or look is set, as a new label does, rather than in the frame
+    /// that first draws it.
+    void treatAsNew();
+
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
   protected:
