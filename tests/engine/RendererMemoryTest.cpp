@@ -143,3 +143,37 @@ TEST_F(RendererMemoryTest, WhatDrawingNeededOnlyForAWhileGoesAndComesBackTheSame
     EXPECT_EQ(area(530, 250, 750, 470), clipped);
     EXPECT_EQ(area(250, 260, 350, 340), scaled);
 }
+
+// A target for scaling, made again after being idle, is made as large as it once was, larger than what
+// is drawn through it now, and holds what was drawn before: only the part drawn now may show.
+TEST_F(RendererMemoryTest, AnOversizedReusedScalingTargetShowsNoStalePixels) {
+    const std::vector<uint8_t> rgba = patterned();
+    Texture2D* texture = Texture2D::createWithRGBA(rgba.data(), W, H);
+    ASSERT_NE(texture, nullptr);
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(400, 300);
+    sprite->setColor(Color3B(200, 120, 255));
+    scene->addChild(sprite);
+    // Its size changes every frame (as a banner's does while it grows), so it is scaled while drawn.
+    auto drawnAt = [&](float scale) {
+        std::vector<Color4B> shown;
+        for (float s : {scale + 0.05f, scale}) {
+            sprite->setScale(s);
+            step();
+        }
+        // The sprite's box and a margin of 6 pixels around it, every pixel.
+        const int halfW = int(W * scale / 2) + 6, halfH = int(H * scale / 2) + 6;
+        for (int y = 300 - halfH; y < 300 + halfH; ++y)
+            for (int x = 400 - halfW; x < 400 + halfW; ++x) shown.push_back(pixel(x, y));
+        return shown;
+    };
+    // Drawn the first time, then again once its copies exist (the two ways may differ by a unit).
+    const std::vector<Color4B> first = drawnAt(1.5f);
+    const std::vector<Color4B> small = drawnAt(1.5f);
+    drawnAt(9.0f);  // the target grows large, full of this picture's pixels
+    EXPECT_EQ(drawnAt(1.5f), small) << "drawn small through the large target";
+    sprite->setVisible(false);
+    step(100);  // idle: the target goes, to the pool
+    sprite->setVisible(true);
+    EXPECT_EQ(drawnAt(1.5f), first) << "drawn small through a target made again as large as it was";
+}

@@ -92,6 +92,9 @@ struct Renderer::Impl {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         uint64_t lastUse = 0;  // the drawn frame it was last used in
+        // The largest it has been: made again after being idle, it is made that large at once (what
+        // needed it, a banner growing, comes back the same way).
+        int largestWidth = 0, largestHeight = 0;
     };
     // What drawing needs only now and then (the targets of scaling, textures for copies no longer kept)
     // is freed once it has not been used for this many drawn frames, so that what making the first
@@ -216,15 +219,25 @@ struct Renderer::Impl {
         h = std::max(1, h);
         grown.lastUse = frame;
         if (grown.texture && grown.width >= w && grown.height >= h) return grown.texture;
-        // Room to spare, so that a picture a little larger than the last does not make another.
-        const int newW = std::min(std::max(1, width), std::max(grown.width, (w + 63) / 64 * 64));
-        const int newH = std::min(std::max(1, height), std::max(grown.height, (h + 63) / 64 * 64));
+        // Room to spare, so that a picture a little larger than the last does not make another, and
+        // never smaller than the largest it was (made again after being idle, for a banner that grows
+        // again as the last one did).
+        auto side = [](int asked, int had, int largest, int limit) {
+            return std::min(std::max(1, limit), std::max({had, largest, (asked + 63) / 64 * 64}));
+        };
+        const int newW = side(w, grown.width, grown.largestWidth, width);
+        const int newH = side(h, grown.height, grown.largestHeight, height);
         if (newW < w || newH < h) return nullptr;
         int madeW = 0, madeH = 0;
         SDL_Texture* made = make(SDL_PIXELFORMAT_ARGB8888, access, newW, newH, false, madeW, madeH);
         if (!made) return nullptr;
         release(grown.texture);
-        grown = Grown{made, madeW, madeH, frame};
+        grown = Grown{made,
+                      madeW,
+                      madeH,
+                      frame,
+                      std::max(grown.largestWidth, madeW),
+                      std::max(grown.largestHeight, madeH)};
         return made;
     }
     SDL_Texture* scratchFor(int kind, int w, int h) {
@@ -271,7 +284,7 @@ void Renderer::Impl::releaseIdle() {
                          &scratch[6], &scratch[7], &staging[0], &staging[1], &scaler})
         if (grown->texture && idle(grown->lastUse)) {
             release(grown->texture);
-            *grown = Grown{};
+            *grown = Grown{nullptr, 0, 0, 0, grown->largestWidth, grown->largestHeight};
         }
     copyTextures.erase(std::remove_if(copyTextures.begin(), copyTextures.end(),
                                       [&](const CopyTexture& copy) {
