@@ -138,10 +138,17 @@ struct Renderer::Impl {
             if (entry.texture) SDL_DestroyTexture(entry.texture);
             return;
         }
-        while (!pool.empty() && (pooledBytes + entry.bytes > poolBudget() || pool.size() >= MAX_POOLED))
-            dropOldestPooled();
-        pooledBytes += entry.bytes;
+        // Over the budget, the largest go first (the new one too): one large buffer would push out many
+        // small ones, which come back more often.
         pool.push_back(std::move(entry));
+        pooledBytes += pool.back().bytes;
+        while (!pool.empty() && (pooledBytes > poolBudget() || pool.size() > MAX_POOLED)) {
+            auto largest = std::max_element(
+                pool.begin(), pool.end(), [](const Pooled& a, const Pooled& b) { return a.bytes < b.bytes; });
+            if (largest->texture) SDL_DestroyTexture(largest->texture);
+            pooledBytes -= largest->bytes;
+            pool.erase(largest);
+        }
     }
     // Destroys `texture` into the pool.
     void release(SDL_Texture* texture) {
@@ -276,26 +283,34 @@ struct Renderer::Impl {
 
 void Renderer::Impl::releaseIdle() {
     auto idle = [this](uint64_t lastUse) { return frame > lastUse + IDLE_FRAMES; };
+    // What is small stays though idle: a disc's copies, a piece's mirrored picture, the pixels a
+    // disc is scaled through come back now and then, and keeping them costs little.
+    const size_t small = poolBudget() / 64;
+    auto large = [small](int w, int h) {
+        return size_t(std::max(0, w)) * size_t(std::max(0, h)) * 4 > small;
+    };
     if (frame > lastLayerUse + IDLE_LAYER_FRAMES) {
         for (Layer& layer : spare) release(layer.texture);
         spare.clear();
     }
     for (Grown* grown : {&scratch[0], &scratch[1], &scratch[2], &scratch[3], &scratch[4], &scratch[5],
                          &scratch[6], &scratch[7], &staging[0], &staging[1], &scaler})
-        if (grown->texture && idle(grown->lastUse)) {
+        if (grown->texture && idle(grown->lastUse) && large(grown->width, grown->height)) {
             release(grown->texture);
             *grown = Grown{nullptr, 0, 0, 0, grown->largestWidth, grown->largestHeight};
         }
-    copyTextures.erase(std::remove_if(copyTextures.begin(), copyTextures.end(),
-                                      [&](const CopyTexture& copy) {
-                                          if (copy.taken || !idle(copy.lastUse)) return false;
-                                          release(copy.texture);
-                                          return true;
-                                      }),
-                       copyTextures.end());
+    copyTextures.erase(
+        std::remove_if(copyTextures.begin(), copyTextures.end(),
+                       [&](const CopyTexture& copy) {
+                           if (copy.taken || !idle(copy.lastUse) || !large(copy.width, copy.height))
+                               return false;
+                           release(copy.texture);
+                           return true;
+                       }),
+        copyTextures.end());
     if (frame > lastPixelsUse + IDLE_LAYER_FRAMES) {
         for (std::vector<uint8_t>* pixels : {&contentPixels, &maskPixels, &outPixels, &scaledPixels})
-            release(*pixels);
+            if (pixels->capacity() > small) release(*pixels);
         release(composite);
         composite = nullptr;
         compositeW = compositeH = 0;
