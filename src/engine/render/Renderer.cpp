@@ -107,7 +107,7 @@ struct Renderer::Impl {
     uint64_t lastPixelsUse = 0;  // ... the pixel buffers below were last used in
     void releaseIdle();
     // What is freed for being idle (and a texture outgrown or beyond the kept number) waits here, the
-    // oldest first to go once the pool is over its budget, for the next texture or pixel buffer it fits:
+    // largest first to go once the pool is over its budget, for the next texture or pixel buffer it fits:
     // drawing that comes back now and then (a banner's shape baked again, a copy made again) takes it
     // instead of asking the heap. Only the software renderer's textures are pooled (elsewhere a copy
     // must be exactly its size).
@@ -119,7 +119,7 @@ struct Renderer::Impl {
         int width = 0, height = 0;
         size_t bytes = 0;
     };
-    std::vector<Pooled> pool;  // oldest first
+    std::vector<Pooled> pool;
     size_t pooledBytes = 0;
     // One output's worth: room for the copies and scaling targets that come back now and then, or for
     // one layer; every byte of it may add to the program's peak memory.
@@ -127,28 +127,25 @@ struct Renderer::Impl {
     static constexpr size_t MAX_POOLED = 64;
     bool scaleModeKnown = false;
     SDL_ScaleMode freshScaleMode = SDL_ScaleModeNearest;  // what SDL gives a texture it makes
-    void dropOldestPooled() {
-        Pooled& oldest = pool.front();
-        if (oldest.texture) SDL_DestroyTexture(oldest.texture);
-        pooledBytes -= oldest.bytes;
-        pool.erase(pool.begin());
+    // Over its budget or its number, the pool drops its largest entries first (a new one too): one
+    // large buffer would otherwise push out many small ones, which come back more often.
+    void dropLargestPooled() {
+        auto largest = std::max_element(pool.begin(), pool.end(),
+                                        [](const Pooled& a, const Pooled& b) { return a.bytes < b.bytes; });
+        if (largest->texture) SDL_DestroyTexture(largest->texture);
+        pooledBytes -= largest->bytes;
+        pool.erase(largest);
     }
     void addPooled(Pooled entry) {
         if (!software || entry.bytes == 0 || entry.bytes > poolBudget()) {
             if (entry.texture) SDL_DestroyTexture(entry.texture);
             return;
         }
-        // Over the budget, the largest go first (the new one too): one large buffer would push out many
-        // small ones, which come back more often.
+        // Room for it within the reserved number first, so that adding never grows the list.
+        while (pool.size() >= MAX_POOLED) dropLargestPooled();
+        pooledBytes += entry.bytes;
         pool.push_back(std::move(entry));
-        pooledBytes += pool.back().bytes;
-        while (!pool.empty() && (pooledBytes > poolBudget() || pool.size() > MAX_POOLED)) {
-            auto largest = std::max_element(
-                pool.begin(), pool.end(), [](const Pooled& a, const Pooled& b) { return a.bytes < b.bytes; });
-            if (largest->texture) SDL_DestroyTexture(largest->texture);
-            pooledBytes -= largest->bytes;
-            pool.erase(largest);
-        }
+        while (!pool.empty() && pooledBytes > poolBudget()) dropLargestPooled();
     }
     // Destroys `texture` into the pool.
     void release(SDL_Texture* texture) {
