@@ -223,11 +223,13 @@ struct Renderer::Impl {
         h = std::max(1, h);
         grown.lastUse = frame;
         if (grown.texture && grown.width >= w && grown.height >= h) return grown.texture;
-        // Room to spare, so that a picture a little larger than the last does not make another, and
-        // never smaller than the largest it was (made again after being idle, for a banner that grows
-        // again as the last one did).
+        // Room to spare, so that a picture a little larger than the last does not make another: a side
+        // that grows grows by half at least (a banner growing over two seconds makes two, not one every
+        // 64 pixels), and never smaller than the largest it was (made again after being idle, for a
+        // banner that grows again as the last one did).
         auto side = [](int asked, int had, int largest, int limit) {
-            return std::min(std::max(1, limit), std::max({had, largest, (asked + 63) / 64 * 64}));
+            const int grownBy = had > 0 && asked > had ? had + had / 2 : 0;
+            return std::min(std::max(1, limit), std::max({had, largest, grownBy, (asked + 63) / 64 * 64}));
         };
         const int newW = side(w, grown.width, grown.largestWidth, width);
         const int newH = side(h, grown.height, grown.largestHeight, height);
