@@ -121,7 +121,8 @@ int Runner::runHeadless() {
     Director* director = Director::getInstance();
     // Before the backend: a run that does not draw makes none of the renderer's drawing textures.
     director->setDrawingEnabled(!options_.noDraw);
-    if (!director->setBackend(std::make_unique<HeadlessBackend>(options_.size))) {
+    // A run that does not draw makes its surface only if it comes to draw (a screenshot).
+    if (!director->setBackend(std::make_unique<HeadlessBackend>(options_.size, options_.noDraw))) {
         std::cerr << "flick: " << director->getLastError() << "\n";
         return 1;
     }

@@ -1,13 +1,14 @@
 #include "engine/cache/AssetLoadCheck.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
+#include <ft2build.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
+#include FT_FREETYPE_H
 
 #include "engine/cache/FileUtils.h"
 #include "engine/cache/FontCache.h"
@@ -30,6 +31,21 @@ std::string fileProblem(const std::string& fullPath) {
     if (!S_ISREG(info.st_mode)) return "it is not a regular file";
     if (access(fullPath.c_str(), R_OK) != 0) return std::strerror(errno);
     return {};
+}
+
+// FreeType's own words for its errors (its error list, read as a table).
+const char* freeTypeMessage(FT_Error error) {
+#undef FTERRORS_H_
+#define FT_ERRORDEF(code, value, text) {value, text},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}};
+    static const struct {
+        int code;
+        const char* text;
+    } MESSAGES[] =
+#include FT_ERRORS_H
+        for (const auto& message : MESSAGES) if (message.text && message.code == error) return message.text;
+    return "unknown FreeType error";
 }
 
 }  // namespace
@@ -72,16 +88,21 @@ std::string fontLoadProblem(const std::string& path) {
     const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     std::string problem = fileProblem(full);
     if (!problem.empty()) return problem;
-    const bool started = TTF_WasInit() == 0;
-    if (started && TTF_Init() != 0)
-        return std::string("the font library cannot start (") + TTF_GetError() + ")";
-    // From the bytes the font cache keeps, so that the file is read once for the check and the labels.
+    // Opened with FreeType, as the text library opens it, from the bytes the font cache keeps (the file
+    // is read once for the check and the labels); a run that only lays text out never loads the text
+    // library.
     const std::shared_ptr<const std::string> bytes = FontCache::getInstance().fileBytes(full);
-    TTF_Font* font =
-        bytes ? TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, 16) : nullptr;
-    if (!font) problem = std::string("not a font that can be opened (") + TTF_GetError() + ")";
-    if (font) TTF_CloseFont(font);
-    if (started) TTF_Quit();
+    if (!bytes) return "not a font that can be opened (it cannot be read)";
+    FT_Library library = nullptr;
+    if (FT_Error error = FT_Init_FreeType(&library))
+        return std::string("the font library cannot start (") + freeTypeMessage(error) + ")";
+    FT_Face face = nullptr;
+    FT_Error error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes->data()),
+                                        FT_Long(bytes->size()), 0, &face);
+    if (!error) error = FT_Set_Char_Size(face, 0, 16 * 64, 0, 0);
+    if (error) problem = std::string("not a font that can be opened (") + freeTypeMessage(error) + ")";
+    if (face) FT_Done_Face(face);
+    FT_Done_FreeType(library);
     return problem;
 }
 

@@ -1,13 +1,25 @@
 #include "engine/cache/FileUtils.h"
 
-#include <SDL.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace engine {
+
+namespace {
+// The directory of the running executable, with its closing slash; empty when the system does not say.
+std::string executableDirectory() {
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0) return {};
+    const std::string executable(path, size_t(length));
+    const size_t slash = executable.rfind('/');
+    return slash == std::string::npos ? std::string() : executable.substr(0, slash + 1);
+}
+}  // namespace
 
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
@@ -23,9 +35,9 @@ FileUtils::FileUtils() {
 #ifdef FLICK_INSTALLED_ASSET_DIR
     // An installed program finds its assets beside it: FLICK_INSTALLED_ASSET_DIR is relative to the
     // directory of the executable.
-    if (char* base = SDL_GetBasePath()) {
-        const std::string installed = std::string(base) + FLICK_INSTALLED_ASSET_DIR;
-        SDL_free(base);
+    const std::string base = executableDirectory();
+    if (!base.empty()) {
+        const std::string installed = base + FLICK_INSTALLED_ASSET_DIR;
         if (isDirectoryExist(installed)) {
             assetRoot_ = installed;
             return;

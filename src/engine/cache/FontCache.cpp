@@ -48,7 +48,8 @@ std::shared_ptr<const std::string> FontCache::fileBytes(const std::string& path)
 
 void FontCache::clear() {
     GlyphCache::getInstance().clear();
-    if (TTF_WasInit())
+    // A run that only laid text out opened no font of the text library, and does not load it here.
+    if (!fonts_.empty() && TTF_WasInit())
         for (auto& entry : fonts_) TTF_CloseFont(entry.second);
     fonts_.clear();
     files_.clear();

@@ -323,4 +323,8 @@ Renderer* Director::getRenderer() const {
     return backend_ ? backend_->getRenderer() : nullptr;
 }
 
+Renderer* Director::getRendererIfMade() const {
+    return backend_ ? backend_->getRendererIfMade() : nullptr;
+}
+
 }  // namespace engine

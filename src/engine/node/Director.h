@@ -137,6 +137,9 @@ class Director {
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
     /// The backend's renderer, or null without a backend.
     Renderer* getRenderer() const;
+    /// The backend's renderer if it has been made, without making it: a run that has not drawn may have
+    /// none yet.
+    Renderer* getRendererIfMade() const;
     TextureCache* getTextureCache() const { return textureCache_.get(); }
 
     // --- language -------------------------------------------------------------------------------------

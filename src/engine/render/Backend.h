@@ -21,6 +21,8 @@ class Backend {
     /// Output size in points (one point is one pixel).
     virtual Size getSize() const = 0;
     virtual Renderer* getRenderer() = 0;
+    /// The renderer if it has been made, without making it (a backend may make it on first use).
+    virtual Renderer* getRendererIfMade() const = 0;
     /// Delivers the input gathered since the last frame (touches, keys) to `dispatcher`.
     virtual void processInput(EventDispatcher& dispatcher) = 0;
     /// Called after the scene is drawn: shows the frame.

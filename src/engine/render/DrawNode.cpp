@@ -52,7 +52,7 @@ void DrawNode::dropPicture() {
     if (!picture_.texture) return;
     // Given back to the renderer it was kept with, if that one still draws.
     Director* director = Director::getInstanceIfExists();
-    if (Renderer* renderer = director ? director->getRenderer() : nullptr) renderer->giveBack(picture_);
+    if (Renderer* renderer = director ? director->getRendererIfMade() : nullptr) renderer->giveBack(picture_);
     picture_ = Renderer::KeptPicture{};
 }
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <ft2build.h>
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +23,13 @@ constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
 
 int floor26(int32_t v) {
     return v >= 0 ? v >> 6 : -((-v + 63) >> 6);
+}
+// Whole pixels below and above a 26.6 length.
+int floorPixels(FT_Pos v) {
+    return int((v & -64) / 64);
+}
+int ceilPixels(FT_Pos v) {
+    return int(((v + 63) & -64) / 64);
 }
 }  // namespace
 
@@ -45,8 +54,7 @@ GlyphCache::Font::~Font() {
 GlyphCache::Font* GlyphCache::font(const std::string& path, int size, int outline) {
     auto it = fonts_.find(FontKeyView{path, size, outline});
     if (it != fonts_.end()) return it->second.get();
-    TTF_Font* ttf = FontCache::getInstance().get(path, size, outline);
-    if (!ttf) return nullptr;
+    if (path.empty() || size <= 0) return nullptr;
     if (!library_) {
         FT_Library library = nullptr;
         if (FT_Init_FreeType(&library) != 0) return nullptr;
@@ -61,18 +69,36 @@ GlyphCache::Font* GlyphCache::font(const std::string& path, int size, int outlin
         return nullptr;
     FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 0, 0);
     std::unique_ptr<Font> made(new Font());
-    made->ttf_ = ttf;
     made->face_ = face;
     made->bytes_ = std::move(bytes);
+    made->path_ = path;
     made->outline_ = std::max(0, outline);
     made->size_ = size;
-    made->ascent_ = TTF_FontAscent(ttf);
-    made->height_ = TTF_FontHeight(ttf) + 2 * made->outline_;
-    made->lineSkip_ = TTF_FontLineSkip(ttf);
+    if (FT_IS_SCALABLE(face)) {
+        // The text library's metrics of a scalable font, without opening it: a text that is only laid
+        // out, never drawn, needs nothing of it. Its ascent includes the outline on both sides.
+        const FT_Fixed scale = face->size->metrics.y_scale;
+        made->ascent_ = ceilPixels(FT_MulFix(face->ascender, scale)) + 2 * made->outline_;
+        made->height_ = ceilPixels(FT_MulFix(face->ascender - face->descender, scale)) + 2 * made->outline_;
+        made->lineSkip_ = ceilPixels(FT_MulFix(face->height, scale));
+    } else {
+        // A font of fixed bitmap sizes: its metrics as the text library gives them.
+        made->scalable_ = false;
+        TTF_Font* ttf = made->textLibraryFont();
+        if (!ttf) return nullptr;
+        made->ascent_ = TTF_FontAscent(ttf);
+        made->height_ = TTF_FontHeight(ttf) + 2 * made->outline_;
+        made->lineSkip_ = TTF_FontLineSkip(ttf);
+    }
     Font* result = made.get();
     if (FT_HAS_KERNING(face)) result->calibrateKerning();
     fonts_.emplace(FontKey{path, size, outline}, std::move(made));
     return result;
+}
+
+TTF_Font* GlyphCache::Font::textLibraryFont() {
+    if (!ttf_) ttf_ = FontCache::getInstance().get(path_, size_, outline_);
+    return ttf_;
 }
 
 GlyphCache::Glyph& GlyphCache::Font::slot(uint32_t codepoint) {
@@ -103,9 +129,24 @@ void GlyphCache::Font::measureGlyph(uint32_t codepoint, Glyph& glyph) {
     FT_Fixed advance = 0;
     if (FT_Get_Advance(face_, glyph.index, LOAD_FLAGS, &advance) == 0)
         glyph.advance = int32_t((advance + (1 << 9)) >> 10);  // 16.16 to 26.6, rounded
-    glyph.provided = TTF_GlyphIsProvided32(ttf_, codepoint) != 0;
-    int minX = 0, maxX = 0, minY = 0, maxY = 0, whole = 0;
-    if (TTF_GlyphMetrics32(ttf_, codepoint, &minX, &maxX, &minY, &maxY, &whole) == 0) {
+    glyph.provided = glyph.index != 0;
+    int minX = 0, maxX = 0, maxY = 0;
+    bool measured = false;
+    if (scalable_) {
+        // The box the text library gives the glyph: whole pixels around its hinted outline, widened by
+        // the outline on both sides.
+        if (FT_Load_Glyph(face_, glyph.index, LOAD_FLAGS) == 0) {
+            const FT_Glyph_Metrics& metrics = face_->glyph->metrics;
+            minX = floorPixels(metrics.horiBearingX);
+            maxX = minX + ceilPixels(metrics.width) + 2 * outline_;
+            maxY = floorPixels(metrics.horiBearingY) + 2 * outline_;
+            measured = true;
+        }
+    } else if (TTF_Font* ttf = textLibraryFont()) {
+        int minY = 0, whole = 0;
+        measured = TTF_GlyphMetrics32(ttf, codepoint, &minX, &maxX, &minY, &maxY, &whole) == 0;
+    }
+    if (measured) {
         glyph.minX = minX;
         glyph.boxWidth = std::max(0, maxX - minX - 2 * outline_);
         glyph.originX = std::min(0, minX);
@@ -115,7 +156,9 @@ void GlyphCache::Font::measureGlyph(uint32_t codepoint, Glyph& glyph) {
 
 void GlyphCache::Font::renderGlyph(uint32_t codepoint, Glyph& glyph) {
     glyph.rendered = true;
-    SDL_Surface* picture = TTF_RenderGlyph32_Blended(ttf_, codepoint, SDL_Color{255, 255, 255, 255});
+    TTF_Font* ttf = textLibraryFont();
+    if (!ttf) return;
+    SDL_Surface* picture = TTF_RenderGlyph32_Blended(ttf, codepoint, SDL_Color{255, 255, 255, 255});
     if (!picture) return;
     SDL_Surface* argb = picture->format->format == SDL_PIXELFORMAT_ARGB8888
                             ? picture
@@ -152,18 +195,45 @@ const uint8_t* GlyphCache::Font::coverage(const Glyph& glyph) const {
 }
 
 void GlyphCache::Font::calibrateKerning() {
-    // The text library shapes lines, and its shaper applies the pairs of the font's kerning table for
-    // some fonts and not for others (it follows the positioning table's own kerning when there is
-    // one, which may leave Latin text unkerned). Pairs that the kerning table tightens show which:
-    // the layout kerns as the text library does.
+    // The text library shapes lines with HarfBuzz, and its shaper applies the pairs of the font's
+    // kerning table for some fonts and not for others (it follows the positioning table's own kerning
+    // when there is one, which may leave Latin text unkerned). Pairs that the kerning table tightens
+    // show which: each is shaped as the text library shapes a line, its width measured as the text
+    // library measures one, and the layout kerns as the text library does.
     static const char* const PAIRS[] = {"AV", "VA", "To", "Ta", "Wa", "Yo",
                                         "LT", "AT", "Ty", "P.", "AY", "LV"};
+    hb_font_t* shaper = hb_ft_font_create_referenced(face_);
+    hb_ft_font_set_load_flags(shaper, LOAD_FLAGS);
+    hb_buffer_t* buffer = hb_buffer_create();
+    const hb_feature_t kern{HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
     int agreeKerned = 0, agreePlain = 0;
     for (const char* pair : PAIRS) {
         const uint32_t cps[2] = {uint32_t(static_cast<unsigned char>(pair[0])),
                                  uint32_t(static_cast<unsigned char>(pair[1]))};
-        int w = 0, h = 0;
-        if (TTF_SizeUTF8(ttf_, pair, &w, &h) != 0) continue;
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, HB_SCRIPT_UNKNOWN);
+        hb_buffer_add_utf8(buffer, pair, 2, 0, 2);
+        hb_shape(shaper, buffer, &kern, 1);
+        unsigned count = 0;
+        const hb_glyph_info_t* shaped = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* placed = hb_buffer_get_glyph_positions(buffer, &count);
+        if (count != 2) continue;
+        // The shaped line's width: each glyph's box at its floored pen, the pen's end included.
+        int32_t pen = 0;
+        int minX = 0, maxX = 0;
+        bool same = true;
+        for (unsigned i = 0; i < count; ++i) {
+            const Glyph& g = glyph(cps[i]);
+            same = same && shaped[i].codepoint == g.index;
+            const int left = floor26(pen + placed[i].x_offset) + g.minX;
+            minX = std::min(minX, left);
+            maxX = std::max(maxX, left + g.boxWidth);
+            pen += placed[i].x_advance;
+        }
+        if (!same) continue;  // the shaper put other glyphs in their place
+        maxX = std::max(maxX, floor26(pen));
+        const int w = maxX - minX + 2 * outline_;
         kerns_ = true;
         const int kerned = measure(cps, 2);
         kerns_ = false;
@@ -172,6 +242,8 @@ void GlyphCache::Font::calibrateKerning() {
         agreeKerned += w == kerned ? 1 : 0;
         agreePlain += w == plain ? 1 : 0;
     }
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(shaper);
     kerns_ = agreeKerned > agreePlain;
 }
 

@@ -65,6 +65,8 @@ class GlyphCache {
         /// Rows of a line without glyphs reaching above the ascent (the outline included).
         int lineHeight() const { return height_; }
         int outline() const { return outline_; }
+        /// Whether lines are kerned with the font's kerning table (as the text library's shaper does).
+        bool kerns() const { return kerns_; }
 
         /// Width in pixels of a line of `count` codepoints, as the text library measures it.
         int measure(const uint32_t* codepoints, size_t count);
@@ -83,9 +85,14 @@ class GlyphCache {
         void renderGlyph(uint32_t codepoint, Glyph& glyph);
         void calibrateKerning();
 
-        TTF_Font* ttf_ = nullptr;                   // borrowed from the font cache
-        FT_Face face_ = nullptr;                    // owned: the advances and kerning the line layout uses
+        /// The text library's font, opened when a glyph is first rendered (null if it cannot be).
+        TTF_Font* textLibraryFont();
+
+        TTF_Font* ttf_ = nullptr;  // borrowed from the font cache; opened when first needed
+        FT_Face face_ = nullptr;   // owned: the metrics, advances and kerning the line layout uses
         std::shared_ptr<const std::string> bytes_;  // the font file, which the face reads from
+        std::string path_;
+        bool scalable_ = true;  // false: a font of bitmap sizes, measured by the text library
         int outline_ = 0;
         int size_ = 0;  // pixels
         int ascent_ = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventKeyboard.h"
 #include "engine/input/EventTouch.h"
@@ -14,7 +15,8 @@
 
 namespace engine {
 
-HeadlessBackend::HeadlessBackend(const Size& size) : size_(size) {}
+HeadlessBackend::HeadlessBackend(const Size& size, bool surfaceWhenFirstDrawn)
+    : size_(size), surfaceWhenFirstDrawn_(surfaceWhenFirstDrawn) {}
 
 HeadlessBackend::~HeadlessBackend() {
     close();
@@ -27,6 +29,24 @@ bool HeadlessBackend::open(std::string& error) {
         error = "invalid headless size " + std::to_string(w) + "x" + std::to_string(h);
         return false;
     }
+    if (!surfaceWhenFirstDrawn_ && !makeSurface(error)) return false;
+    open_ = true;
+    return true;
+}
+
+Renderer* HeadlessBackend::getRenderer() {
+    if (!renderer_ && open_ && surfaceWhenFirstDrawn_) {
+        std::string error;
+        if (!makeSurface(error)) {
+            logLine(LogPriority::ERROR, "flick", error + "; nothing is drawn");
+            surfaceWhenFirstDrawn_ = false;  // told once; the backend stays without a renderer
+        }
+    }
+    return renderer_.get();
+}
+
+bool HeadlessBackend::makeSurface(std::string& error) {
+    int w = int(std::lround(size_.width)), h = int(std::lround(size_.height));
     // Zeroed pages from calloc, which the system maps only when they are first written: a run that
     // never draws does not pay for clearing a screenful of pixels it never looks at.
     pixels_ = std::calloc(size_t(w) * size_t(h), 4);
@@ -54,6 +74,16 @@ bool HeadlessBackend::open(std::string& error) {
     return true;
 }
 
+void HeadlessBackend::dropSurface() {
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    std::free(pixels_);
+    pixels_ = nullptr;
+}
+
 void HeadlessBackend::close() {
     inputs_.clear();
     if (touch_) {
@@ -65,13 +95,8 @@ void HeadlessBackend::close() {
         spareTouch_ = nullptr;
     }
     touchDown_ = false;
-    renderer_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
-    sdlRenderer_ = nullptr;
-    if (surface_) SDL_FreeSurface(surface_);
-    surface_ = nullptr;
-    std::free(pixels_);
-    pixels_ = nullptr;
+    dropSurface();
+    open_ = false;
 }
 
 void HeadlessBackend::injectTouchDown(float x, float y) {
@@ -179,6 +204,8 @@ void HeadlessBackend::processInput(EventDispatcher& dispatcher) {
 }
 
 bool HeadlessBackend::saveScreenshot(const std::string& path, std::string& error) {
+    // A run that has drawn nothing yet writes the empty surface it would have drawn into.
+    if (!surface_ && open_ && !makeSurface(error)) return false;
     return writePngFile(surface_, path, error);
 }
 

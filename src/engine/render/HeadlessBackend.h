@@ -19,14 +19,18 @@ class Touch;
 
 class HeadlessBackend : public Backend {
   public:
-    explicit HeadlessBackend(const Size& size = Size(1280, 720));
+    /// `surfaceWhenFirstDrawn`: the surface and its renderer are made when first asked for (the first
+    /// drawn frame or screenshot), not when the backend opens, so that a run that never draws makes
+    /// neither and needs no drawing library; a failure to make them is then logged and nothing is drawn.
+    explicit HeadlessBackend(const Size& size = Size(1280, 720), bool surfaceWhenFirstDrawn = false);
     ~HeadlessBackend() override;
 
     bool open(std::string& error) override;
     void close() override;
     bool isHeadless() const override { return true; }
     Size getSize() const override { return size_; }
-    Renderer* getRenderer() override { return renderer_.get(); }
+    Renderer* getRenderer() override;
+    Renderer* getRendererIfMade() const override { return renderer_.get(); }
     void processInput(EventDispatcher& dispatcher) override;
     void present() override {}
     bool quitRequested() const override { return false; }
@@ -62,6 +66,9 @@ class HeadlessBackend : public Backend {
         std::string text;
     };
 
+    /// Makes the surface and its renderer; false with `error` set when they cannot be made.
+    bool makeSurface(std::string& error);
+    void dropSurface();
     Touch* newTouch();
     /// The backend is done with `touch` (its reference passes to the spare).
     void finishTouch(Touch* touch);
@@ -71,6 +78,8 @@ class HeadlessBackend : public Backend {
     void* pixels_ = nullptr;               // owned: the surface's pixels (calloc)
     SDL_Renderer* sdlRenderer_ = nullptr;  // owned
     std::unique_ptr<Renderer> renderer_;
+    bool surfaceWhenFirstDrawn_ = false;
+    bool open_ = false;
     std::vector<Input> inputs_;    // delivered in order at the next frame, then cleared (capacity kept)
     Touch* touch_ = nullptr;       // retained while down
     Touch* spareTouch_ = nullptr;  // retained; a finished touch nobody else holds, reused for the next

@@ -552,7 +552,7 @@ bool Renderer::scaleInto(SDL_Texture* into, const uint32_t* argb, int fromWidth,
 
 Renderer* Renderer::drawingRenderer() {
     Director* director = Director::getInstanceIfExists();
-    Renderer* renderer = director ? director->getRenderer() : nullptr;
+    Renderer* renderer = director ? director->getRendererIfMade() : nullptr;
     if (!renderer || !renderer->hasDrawnFrames()) return nullptr;
     // Drawing now: a frame was drawn in this frame or one of the last two.
     return director->getTotalFrames() <= renderer->lastDrawnFrame_ + 2 ? renderer : nullptr;

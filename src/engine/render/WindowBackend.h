@@ -30,6 +30,7 @@ class WindowBackend : public Backend {
     bool isHeadless() const override { return false; }
     Size getSize() const override { return size_; }
     Renderer* getRenderer() override { return renderer_.get(); }
+    Renderer* getRendererIfMade() const override { return renderer_.get(); }
     void processInput(EventDispatcher& dispatcher) override;
     void present() override;
     bool quitRequested() const override { return quit_; }
