@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/audio/MixerLibrary.h"
+#include "engine/base/LazyLibrary.h"
 #include "engine/cache/FileUtils.h"
 #include "engine/node/Director.h"
 
@@ -100,8 +101,10 @@ bool AudioEngine::ensureDevice() {
     impl_->attempted = true;
     // Headless runs have nobody listening: they use SDL's silent output (no probing of sound cards and
     // no driver noise) unless SDL_AUDIODRIVER asks for a real one.
+    std::string sdlFailure;
+    const bool sdl = loadLazyLibrary(LazyLibraryId::SDL, sdlFailure);
     Director* director = Director::getInstanceIfExists();
-    if (director && director->isHeadless() && !std::getenv("SDL_AUDIODRIVER"))
+    if (sdl && director && director->isHeadless() && !std::getenv("SDL_AUDIODRIVER"))
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     // Sound libraries probing for a card write their own complaints to standard error; they are held
     // back while the device opens, and a failure is told once, in one line, through onNoDevice.
@@ -109,9 +112,10 @@ bool AudioEngine::ensureDevice() {
     const int savedStderr = ::dup(STDERR_FILENO);
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (savedStderr >= 0 && devNull >= 0) ::dup2(devNull, STDERR_FILENO);
-    std::string failure;
-    if (!mixer) mixer = MixerLibrary::load(failure);
-    if (!mixer) {
+    std::string failure = sdlFailure;
+    if (!sdl) {
+        // `failure` says why SDL could not be loaded.
+    } else if (!mixer && !(mixer = MixerLibrary::load(failure))) {
         // `failure` says why the library could not be loaded.
     } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = SDL_GetError();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/LazyLibrary.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventKeyboard.h"
@@ -46,6 +47,10 @@ Renderer* HeadlessBackend::getRenderer() {
 }
 
 bool HeadlessBackend::makeSurface(std::string& error) {
+    if (!loadLazyLibrary(LazyLibraryId::SDL, error)) {
+        error = "cannot create the offscreen surface: " + error;
+        return false;
+    }
     int w = int(std::lround(size_.width)), h = int(std::lround(size_.height));
     // Zeroed pages from calloc, which the system maps only when they are first written: a run that
     // never draws does not pay for clearing a screenful of pixels it never looks at.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/LazyLibrary.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventKeyboard.h"
 #include "engine/input/EventMouse.h"
@@ -70,6 +71,7 @@ WindowBackend::~WindowBackend() {
 
 bool WindowBackend::open(std::string& error) {
     close();
+    if (!loadLazyLibrary(LazyLibraryId::SDL, error)) return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot initialise the display: ") + SDL_GetError();
         return false;
