@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/node/Director.h"
 #include "engine/node/Layer.h"
@@ -180,10 +182,16 @@ void addTeamExtras(const MatchLayer& layer, const SoccerTeam* team, nlohmann::or
 namespace Dump {
 
 std::string typeName(const std::type_info& type) {
+    // Asked every frame for the running scene and at every state change: each type is read once.
+    thread_local std::unordered_map<const std::type_info*, std::string> known;
+    auto it = known.find(&type);
+    if (it != known.end()) return it->second;
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> readable(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
+    std::string name = status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
+    known.emplace(&type, name);
+    return name;
 }
 
 std::string className(const engine::Node& node) {

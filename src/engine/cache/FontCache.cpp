@@ -13,6 +13,12 @@ FontCache& FontCache::getInstance() {
     return cache;
 }
 
+FontCache::FontCache() {
+    // The glyph cache, which this cache clears when it goes, is made first so that it goes last: the
+    // program's lasting objects end in the reverse order of their making.
+    GlyphCache::getInstance();
+}
+
 FontCache::~FontCache() {
     clear();
 }

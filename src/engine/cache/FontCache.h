@@ -27,7 +27,7 @@ class FontCache {
     ~FontCache();
 
   private:
-    FontCache() = default;
+    FontCache();
     FontMap<TTF_Font*> fonts_;
     std::unordered_map<std::string, std::shared_ptr<const std::string>> files_;  // by path
 };

@@ -40,11 +40,33 @@ GlyphCache& GlyphCache::getInstance() {
 
 GlyphCache::~GlyphCache() {
     fonts_.clear();
+    dropShapingFaces();
     if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
 
 void GlyphCache::clear() {
     fonts_.clear();
+    dropShapingFaces();
+}
+
+void* GlyphCache::shapingFace(const std::string& path, const std::shared_ptr<const std::string>& bytes) {
+    auto it = shapingFaces_.find(path);
+    if (it != shapingFaces_.end() && it->second.bytes == bytes) return it->second.face;
+    if (it != shapingFaces_.end()) {  // the file was read anew
+        hb_face_destroy(static_cast<hb_face_t*>(it->second.face));
+        shapingFaces_.erase(it);
+    }
+    hb_blob_t* blob =
+        hb_blob_create(bytes->data(), unsigned(bytes->size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);  // the face keeps its own reference
+    shapingFaces_.emplace(path, ShapingFace{face, bytes});
+    return face;
+}
+
+void GlyphCache::dropShapingFaces() {
+    for (auto& entry : shapingFaces_) hb_face_destroy(static_cast<hb_face_t*>(entry.second.face));
+    shapingFaces_.clear();
 }
 
 GlyphCache::Font::~Font() {
@@ -91,7 +113,7 @@ GlyphCache::Font* GlyphCache::font(const std::string& path, int size, int outlin
         made->lineSkip_ = TTF_FontLineSkip(ttf);
     }
     Font* result = made.get();
-    if (FT_HAS_KERNING(face)) result->calibrateKerning();
+    if (FT_HAS_KERNING(face)) result->calibrateKerning(shapingFace(path, result->bytes_));
     fonts_.emplace(FontKey{path, size, outline}, std::move(made));
     return result;
 }
@@ -126,16 +148,15 @@ const GlyphCache::Glyph& GlyphCache::Font::glyph(uint32_t codepoint, bool render
 void GlyphCache::Font::measureGlyph(uint32_t codepoint, Glyph& glyph) {
     glyph = Glyph{};
     glyph.index = FT_Get_Char_Index(face_, FT_ULong(codepoint));
-    FT_Fixed advance = 0;
-    if (FT_Get_Advance(face_, glyph.index, LOAD_FLAGS, &advance) == 0)
-        glyph.advance = int32_t((advance + (1 << 9)) >> 10);  // 16.16 to 26.6, rounded
     glyph.provided = glyph.index != 0;
     int minX = 0, maxX = 0, maxY = 0;
     bool measured = false;
     if (scalable_) {
         // The box the text library gives the glyph: whole pixels around its hinted outline, widened by
-        // the outline on both sides.
+        // the outline on both sides. The hinted advance comes with it, as the shaper reads it (FreeType
+        // loads the glyph the same way for an advance alone).
         if (FT_Load_Glyph(face_, glyph.index, LOAD_FLAGS) == 0) {
+            glyph.advance = int32_t(face_->glyph->advance.x);
             const FT_Glyph_Metrics& metrics = face_->glyph->metrics;
             minX = floorPixels(metrics.horiBearingX);
             maxX = minX + ceilPixels(metrics.width) + 2 * outline_;
@@ -143,6 +164,9 @@ void GlyphCache::Font::measureGlyph(uint32_t codepoint, Glyph& glyph) {
             measured = true;
         }
     } else if (TTF_Font* ttf = textLibraryFont()) {
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(face_, glyph.index, LOAD_FLAGS, &advance) == 0)
+            glyph.advance = int32_t((advance + (1 << 9)) >> 10);  // 16.16 to 26.6, rounded
         int minY = 0, whole = 0;
         measured = TTF_GlyphMetrics32(ttf, codepoint, &minX, &maxX, &minY, &maxY, &whole) == 0;
     }
@@ -194,7 +218,30 @@ const uint8_t* GlyphCache::Font::coverage(const Glyph& glyph) const {
     return pool_.data() + glyph.offset;
 }
 
-void GlyphCache::Font::calibrateKerning() {
+namespace {
+// A shaper for `face` as the text library makes one from its own face (HarfBuzz's FreeType functions,
+// the same scale, size and load flags), on HarfBuzz's face of the same file `shared`; one made on a face
+// of its own when the sizes would not come out the same.
+hb_font_t* makeShaper(FT_Face face, hb_face_t* shared, FT_Int32 loadFlags) {
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    hb_font_t* shaper = hb_font_create(shared);
+    hb_font_set_scale(shaper, int((uint64_t(metrics.x_scale) * face->units_per_EM + (1u << 15)) >> 16),
+                      int((uint64_t(metrics.y_scale) * face->units_per_EM + (1u << 15)) >> 16));
+    hb_font_set_ppem(shaper, metrics.x_ppem, metrics.y_ppem);
+    hb_ft_font_set_funcs(shaper);
+    FT_Face own = hb_ft_font_get_face(shaper);
+    if (!own || own->size->metrics.x_scale != metrics.x_scale ||
+        own->size->metrics.y_scale != metrics.y_scale || own->size->metrics.x_ppem != metrics.x_ppem ||
+        own->size->metrics.y_ppem != metrics.y_ppem) {
+        hb_font_destroy(shaper);
+        shaper = hb_ft_font_create_referenced(face);
+    }
+    hb_ft_font_set_load_flags(shaper, loadFlags);
+    return shaper;
+}
+}  // namespace
+
+void GlyphCache::Font::calibrateKerning(void* shapingFace) {
     // The text library shapes lines with HarfBuzz, and its shaper applies the pairs of the font's
     // kerning table for some fonts and not for others (it follows the positioning table's own kerning
     // when there is one, which may leave Latin text unkerned). Pairs that the kerning table tightens
@@ -202,8 +249,7 @@ void GlyphCache::Font::calibrateKerning() {
     // library measures one, and the layout kerns as the text library does.
     static const char* const PAIRS[] = {"AV", "VA", "To", "Ta", "Wa", "Yo",
                                         "LT", "AT", "Ty", "P.", "AY", "LV"};
-    hb_font_t* shaper = hb_ft_font_create_referenced(face_);
-    hb_ft_font_set_load_flags(shaper, LOAD_FLAGS);
+    hb_font_t* shaper = makeShaper(face_, static_cast<hb_face_t*>(shapingFace), LOAD_FLAGS);
     hb_buffer_t* buffer = hb_buffer_create();
     const hb_feature_t kern{HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
     int agreeKerned = 0, agreePlain = 0;

@@ -83,7 +83,8 @@ class GlyphCache {
         Glyph& slot(uint32_t codepoint);
         void measureGlyph(uint32_t codepoint, Glyph& glyph);
         void renderGlyph(uint32_t codepoint, Glyph& glyph);
-        void calibrateKerning();
+        /// `shapingFace`: HarfBuzz's face of the font's file (hb_face_t), shared by its sizes.
+        void calibrateKerning(void* shapingFace);
 
         /// The text library's font, opened when a glyph is first rendered (null if it cannot be).
         TTF_Font* textLibraryFont();
@@ -116,7 +117,17 @@ class GlyphCache {
 
   private:
     GlyphCache() = default;
+    /// HarfBuzz's face of one font file (hb_face_t), shared by the fonts of every size made from it: its
+    /// tables are read and its shaping plans made once.
+    void* shapingFace(const std::string& path, const std::shared_ptr<const std::string>& bytes);
+    void dropShapingFaces();
+
+    struct ShapingFace {
+        void* face = nullptr;                      // hb_face_t, owned
+        std::shared_ptr<const std::string> bytes;  // the file it reads from
+    };
     FontMap<std::unique_ptr<Font>> fonts_;
+    std::unordered_map<std::string, ShapingFace> shapingFaces_;
     void* library_ = nullptr;  // FT_Library
 };
 
