@@ -2,9 +2,11 @@
 
 #include <cxxabi.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -23,11 +25,36 @@
 
 namespace {
 
+// dynamic_cast<To*>(from), its answer remembered for the last few classes `from` was of: the answer
+// (none, or where in the object the `To` part lies) depends on the object's class alone. Asked several
+// times a frame of the running scene's content, where the cast's walk through the class names showed.
+template <typename To, typename From>
+To* cast(From* from) {
+    if (!from) return nullptr;
+    struct Known {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    thread_local Known known[4];
+    thread_local unsigned next = 0;
+    const std::type_info* type = &typeid(*from);
+    auto* bytes = reinterpret_cast<char*>(const_cast<std::remove_const_t<From>*>(from));
+    for (const Known& k : known)
+        if (k.type == type) return k.is ? reinterpret_cast<To*>(bytes + k.offset) : nullptr;
+    To* to = dynamic_cast<To*>(from);
+    Known& slot = known[next++ % 4];
+    slot.type = type;
+    slot.is = to != nullptr;
+    slot.offset = to ? reinterpret_cast<const char*>(to) - bytes : 0;
+    return to;
+}
+
 // The scene's content: its first child that is a layer (every scene of the game wraps one).
 engine::Layer* sceneLayer(engine::Scene* scene) {
     if (!scene) return nullptr;
     for (engine::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<engine::Layer*>(child)) return layer;
+        if (auto* layer = cast<engine::Layer>(child)) return layer;
     }
     return nullptr;
 }
@@ -207,7 +234,7 @@ std::string runningSceneClass() {
 
 BaseLayer* runningGameLayer() {
     engine::Director* director = engine::Director::getInstanceIfExists();
-    return director ? dynamic_cast<BaseLayer*>(sceneLayer(director->getRunningScene())) : nullptr;
+    return director ? cast<BaseLayer>(sceneLayer(director->getRunningScene())) : nullptr;
 }
 
 std::array<const void*, 4> currentStates() {
@@ -215,7 +242,7 @@ std::array<const void*, 4> currentStates() {
     BaseLayer* game = runningGameLayer();
     if (!game) return states;
     if (game->getFSM()) states[0] = game->getFSM()->getCurrentState();
-    if (auto* match = dynamic_cast<MatchLayer*>(game)) {
+    if (auto* match = cast<MatchLayer>(game)) {
         if (match->team1 && match->team1->getFSM()) states[1] = match->team1->getFSM()->getCurrentState();
         if (match->team2 && match->team2->getFSM()) states[2] = match->team2->getFSM()->getCurrentState();
         if (match->ball && match->ball->getFSM()) states[3] = match->ball->getFSM()->getCurrentState();
