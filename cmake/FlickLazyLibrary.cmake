@@ -73,22 +73,34 @@ function(flick_lazy_library output name library_file)
   foreach(symbol ${names})
     math(EXPR slot "8 * ${index}")
     string(APPEND text "\t.globl ${symbol}\n\t.hidden ${symbol}\n\t.type ${symbol},@function\n${symbol}:\n")
-    string(APPEND text "\tjmp *.Lslots+${slot}(%rip)\n\t.size ${symbol}, .-${symbol}\n")
-    string(APPEND text ".Lresolve${index}:\n\tpushq $${index}\n\tjmp .Lresolve\n")
+    string(APPEND text "\t.cfi_startproc\n\tjmp *.Lslots+${slot}(%rip)\n\t.cfi_endproc\n\t.size ${symbol}, .-${symbol}\n")
+    string(APPEND text ".Lresolve${index}:\n\t.cfi_startproc\n\tpushq $${index}\n\t.cfi_adjust_cfa_offset 8\n")
+    string(APPEND text "\tjmp .Lresolve\n\t.cfi_endproc\n")
     math(EXPR index "${index} + 1")
   endforeach()
   # Every register a call may pass arguments in is kept (the six integer ones, %rax for a variadic
-  # call's count of vector registers, %xmm0-7), the stack aligned to 16 bytes for the call.
+  # call's count of vector registers, %xmm0-7), the stack aligned to 16 bytes for the call. The CFI lines
+  # let debuggers and sanitizers walk the stack through it.
   string(APPEND text [=[
 .Lresolve:
+	.cfi_startproc
+	.cfi_def_cfa_offset 16
 	pushq %rdi
+	.cfi_adjust_cfa_offset 8
 	pushq %rsi
+	.cfi_adjust_cfa_offset 8
 	pushq %rdx
+	.cfi_adjust_cfa_offset 8
 	pushq %rcx
+	.cfi_adjust_cfa_offset 8
 	pushq %r8
+	.cfi_adjust_cfa_offset 8
 	pushq %r9
+	.cfi_adjust_cfa_offset 8
 	pushq %rax
+	.cfi_adjust_cfa_offset 8
 	subq $136, %rsp
+	.cfi_adjust_cfa_offset 136
 	movdqu %xmm0, 0(%rsp)
 	movdqu %xmm1, 16(%rsp)
 	movdqu %xmm2, 32(%rsp)
@@ -112,15 +124,25 @@ function(flick_lazy_library output name library_file)
 	movdqu 96(%rsp), %xmm6
 	movdqu 112(%rsp), %xmm7
 	addq $136, %rsp
+	.cfi_adjust_cfa_offset -136
 	popq %rax
+	.cfi_adjust_cfa_offset -8
 	popq %r9
+	.cfi_adjust_cfa_offset -8
 	popq %r8
+	.cfi_adjust_cfa_offset -8
 	popq %rcx
+	.cfi_adjust_cfa_offset -8
 	popq %rdx
+	.cfi_adjust_cfa_offset -8
 	popq %rsi
+	.cfi_adjust_cfa_offset -8
 	popq %rdi
+	.cfi_adjust_cfa_offset -8
 	addq $8, %rsp
+	.cfi_adjust_cfa_offset -8
 	jmp *%r11
+	.cfi_endproc
 	.section .note.GNU-stack,"",@progbits
 ]=])
   # Written only when it changed, so that configuring again rebuilds nothing.
