@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those missing. Names the package that fails and stops.
 set -euo pipefail
 packages=(build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev libbox2d-dev zlib1g-dev libpng-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev libbox2d-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libcairo2-dev libmp3lame-dev libvorbis-dev fonts-bebas-neue fonts-dejavu-core fonts-dejavu-extra nlohmann-json3-dev
