@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/node/Director.h"
@@ -176,4 +177,42 @@ TEST_F(RendererMemoryTest, AnOversizedReusedScalingTargetShowsNoStalePixels) {
     step(100);  // idle: the target goes, to the pool
     sprite->setVisible(true);
     EXPECT_EQ(drawnAt(1.5f), first) << "drawn small through a target made again as large as it was";
+}
+
+// A kept texture for copies, taken again for a smaller picture, still holds the larger one it held; a
+// copy drawn scaled (a window larger than the game) samples one pixel beyond the part it was drawn from,
+// so the row below and the column right of that part are transparent, as in a new texture.
+TEST_F(RendererMemoryTest, AReusedCopyTextureIsTransparentJustBeyondWhatIsDrawnFrom) {
+    SDL_Renderer* sdl = renderer().getSDLRenderer();
+    auto beyond = [&](SDL_Texture* texture, int w, int h) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        std::vector<uint32_t> row(static_cast<size_t>(tw)), column(static_cast<size_t>(th));
+        SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+        SDL_SetRenderTarget(sdl, texture);
+        const SDL_Rect below{0, h, w + 1, 1}, right{w, 0, 1, h + 1};
+        EXPECT_EQ(SDL_RenderReadPixels(sdl, &below, SDL_PIXELFORMAT_ARGB8888, row.data(), tw * 4), 0);
+        EXPECT_EQ(SDL_RenderReadPixels(sdl, &right, SDL_PIXELFORMAT_ARGB8888, column.data(), 4), 0);
+        SDL_SetRenderTarget(sdl, previous);
+        row.resize(size_t(w) + 1);
+        column.resize(size_t(h) + 1);
+        return std::make_pair(row, column);
+    };
+    const std::vector<uint32_t> clearRow(13, 0u), clearColumn(10, 0u);
+    for (const bool anyLarger : {false, true}) {
+        SDL_Texture* first = renderer().takeCopyTexture(30, 30, anyLarger);
+        ASSERT_NE(first, nullptr);
+        SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+        SDL_SetRenderTarget(sdl, first);
+        SDL_SetRenderDrawColor(sdl, 140, 150, 170, 255);  // the larger picture, opaque everywhere
+        SDL_RenderClear(sdl);
+        SDL_SetRenderTarget(sdl, previous);
+        renderer().giveBackCopyTexture(first);
+        SDL_Texture* again = renderer().takeCopyTexture(12, 9, anyLarger);
+        ASSERT_EQ(again, first) << "the free texture is taken for the smaller picture";
+        const auto [row, column] = beyond(again, 12, 9);
+        EXPECT_EQ(row, clearRow) << "the row below the picture";
+        EXPECT_EQ(column, clearColumn) << "the column right of it";
+        renderer().giveBackCopyTexture(again);
+    }
 }

@@ -246,8 +246,34 @@ struct Renderer::Impl {
                       std::max(grown.largestHeight, madeH)};
         return made;
     }
+    // Clears the row just below and the column just right of the top-left `w` x `h` part of `texture`
+    // (a drawing target larger than that part) to transparency. Drawing from that part scaled (a window
+    // larger than the game) may sample one pixel beyond it, where a reused texture still holds what it
+    // held before: the pixels there are then those of a new texture.
+    void clearBeyond(SDL_Texture* texture, int w, int h) {
+        int tw = 0, th = 0;
+        if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || (tw <= w && th <= h))
+            return;
+        SDL_Texture* target = SDL_GetRenderTarget(renderer);
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        uint8_t r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRenderDrawBlendMode(renderer, &blend);
+        SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+        SDL_SetRenderTarget(renderer, texture);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        const SDL_Rect below{0, h, std::min(tw, w + 1), 1}, right{w, 0, 1, std::min(th, h + 1)};
+        if (h < th) SDL_RenderFillRect(renderer, &below);
+        if (w < tw) SDL_RenderFillRect(renderer, &right);
+        SDL_SetRenderTarget(renderer, target);
+        SDL_SetRenderDrawBlendMode(renderer, blend);
+        SDL_SetRenderDrawColor(renderer, r, g, b, a);
+    }
+    // A kept picture for drawing a `w` x `h` picture through, copied from its top-left part.
     SDL_Texture* scratchFor(int kind, int w, int h) {
-        return grow(scratch[kind], SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_Texture* texture = grow(scratch[kind], SDL_TEXTUREACCESS_TARGET, w, h);
+        clearBeyond(texture, w, h);
+        return texture;
     }
     // Scaling a new copy: the picture's pixels are put in a staging texture (one for each scaling),
     // scaled from it into a kept target and read back, so that each of these is always copied the same
@@ -456,6 +482,7 @@ SDL_Texture* Renderer::takeCopyTexture(int width, int height, bool anyLarger) {
     if (best && (anyLarger || long(best->width) * best->height <= 4L * width * height + 128L * 128L)) {
         best->taken = true;
         best->lastUse = impl_->frame;
+        impl_->clearBeyond(best->texture, width, height);
         return best->texture;
     }
     // On the software renderer a little larger than asked, so that it also fits copies a few pixels
@@ -466,6 +493,7 @@ SDL_Texture* Renderer::takeCopyTexture(int width, int height, bool anyLarger) {
     const int w = roomy ? (width + 7) / 8 * 8 : width, h = roomy ? (height + 7) / 8 * 8 : height;
     int madeW = 0, madeH = 0;
     SDL_Texture* made = impl_->make(pixelFormat_, SDL_TEXTUREACCESS_TARGET, w, h, false, madeW, madeH);
+    impl_->clearBeyond(made, width, height);  // one from the pool holds what it held
     if (made && impl_->copyTextures.size() < Impl::MAX_COPY_TEXTURES)
         impl_->copyTextures.push_back({made, madeW, madeH, true, false, impl_->frame});
     return made;
@@ -859,7 +887,8 @@ bool Renderer::endLayerAsKept(KeptPicture& picture) {
         picture.capacityWidth = tw;
         picture.capacityHeight = th;
         picture.generation = generation_;
-    }
+    } else if (picture.width > w || picture.height > h)
+        impl_->clearBeyond(picture.texture, w, h);  // it held a larger picture
     const SDL_Rect rect{0, 0, w, h};
     if (SDL_UpdateTexture(picture.texture, &rect, impl_->contentPixels.data(), w * 4) != 0) {
         giveBack(picture);
