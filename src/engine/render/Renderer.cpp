@@ -66,6 +66,8 @@ struct Renderer::Impl {
     static constexpr size_t MAX_SPARE_LAYERS = 2;
     int nextLayerId = 1;
     SDL_Texture* composite = nullptr;  // streaming texture for masked results
+    // Transparent pixels, an output's side long: what goes just beyond the masked result in `composite`.
+    std::vector<uint32_t> transparent;
     // The software renderer blends a translucent filled triangle through a temporary surface of its
     // own, and scales a blended picture through two: each draw would allocate. Filled triangles are
     // drawn textured from a white picture instead, and scaled pictures are first scaled into a kept
@@ -423,6 +425,7 @@ void Renderer::prepareKeptTextures() {
     keptTexturesMade_ = true;
     impl_->copyTextures.reserve(Impl::MAX_COPY_TEXTURES);
     impl_->pool.reserve(Impl::MAX_POOLED);
+    impl_->transparent.assign(size_t(std::max(0, std::max(impl_->width, impl_->height))) + 1, 0u);
 }
 
 Renderer::~Renderer() {
@@ -1001,6 +1004,19 @@ void Renderer::drawMaskedLayer(int contentId, int maskId, float alphaThreshold, 
             if (impl_->composite) {
                 SDL_Rect source{0, 0, rect.w, rect.h};
                 SDL_UpdateTexture(impl_->composite, &source, out.data(), rect.w * 4);
+                // The row below and the column right of it hold an earlier, larger result: cleared, since
+                // a copy drawn scaled samples one pixel beyond.
+                const int cw = impl_->compositeW, ch = impl_->compositeH;
+                const void* none = impl_->transparent.data();
+                const size_t room = impl_->transparent.size();
+                if (rect.h < ch && size_t(rect.w) < room) {
+                    const SDL_Rect below{0, rect.h, std::min(cw, rect.w + 1), 1};
+                    SDL_UpdateTexture(impl_->composite, &below, none, below.w * 4);
+                }
+                if (rect.w < cw && size_t(rect.h) < room) {
+                    const SDL_Rect right{rect.w, 0, 1, std::min(ch, rect.h + 1)};
+                    SDL_UpdateTexture(impl_->composite, &right, none, 4);
+                }
                 SDL_RenderCopy(impl_->renderer, impl_->composite, &source, &rect);
                 impl_->track(float(rect.x), float(rect.y));
                 impl_->track(float(rect.x + rect.w), float(rect.y + rect.h));
