@@ -173,6 +173,7 @@ struct Renderer::Impl {
     // when `exact`) from the pool, else a new one exactly that large; its size goes to `madeW` and
     // `madeH`. It comes as SDL makes one: blended when its format has alpha, untinted, scaled the
     // default way (its pixels are what they were).
+    bool madeFromPool = false;  // whether the last texture make gave came from the pool
     SDL_Texture* make(uint32_t format, int access, int w, int h, bool exact, int& madeW, int& madeH) {
         Pooled* best = nullptr;
         for (Pooled& entry : pool)
@@ -191,8 +192,10 @@ struct Renderer::Impl {
             SDL_SetTextureColorMod(texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(texture, 255);
             SDL_SetTextureScaleMode(texture, freshScaleMode);
+            madeFromPool = true;
             return texture;
         }
+        madeFromPool = false;
         SDL_Texture* made = SDL_CreateTexture(renderer, format, access, w, h);
         if (made && !scaleModeKnown) {
             scaleModeKnown = SDL_GetTextureScaleMode(made, &freshScaleMode) == 0;
@@ -496,7 +499,7 @@ SDL_Texture* Renderer::takeCopyTexture(int width, int height, bool anyLarger) {
     const int w = roomy ? (width + 7) / 8 * 8 : width, h = roomy ? (height + 7) / 8 * 8 : height;
     int madeW = 0, madeH = 0;
     SDL_Texture* made = impl_->make(pixelFormat_, SDL_TEXTUREACCESS_TARGET, w, h, false, madeW, madeH);
-    impl_->clearBeyond(made, width, height);  // one from the pool holds what it held
+    if (impl_->madeFromPool) impl_->clearBeyond(made, width, height);  // it holds what it held
     if (made && impl_->copyTextures.size() < Impl::MAX_COPY_TEXTURES)
         impl_->copyTextures.push_back({made, madeW, madeH, true, false, impl_->frame});
     return made;
